@@ -1,0 +1,262 @@
+#include "DataSetCodec.h"
+
+#include "common/Error.h"
+
+#include <QCoreApplication>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QString tr(const char *s) { return QCoreApplication::translate("ClientDataSet", s); }
+
+struct DbCloser { void operator()(sqlite3 *db) const { sqlite3_close_v2(db); } };
+struct StmtFinalizer { void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); } };
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+class Failure
+{
+public:
+    explicit Failure(QString what) : what(std::move(what)) {}
+    QString what;
+};
+
+void check(sqlite3 *db, int rc, int want = SQLITE_OK)
+{
+    if (rc != want)
+        throw Failure(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void exec(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw Failure(msg);
+    }
+}
+
+Stmt prepare(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *s = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr));
+    return Stmt(s);
+}
+
+Db openMemory()
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK)
+        throw Failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    return db;
+}
+
+// Column names are positional (c0, c1, ...): user text never becomes SQL.
+QByteArray column(size_t i) { return "c" + QByteArray::number(qulonglong(i)); }
+
+void bindValue(sqlite3 *db, sqlite3_stmt *s, int pos, const QVariant &v, FieldType type)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid()) {
+        rc = sqlite3_bind_null(s, pos);
+    } else {
+        switch (type) {
+        case FieldType::ftString: {
+            const QByteArray u = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(s, pos, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case FieldType::ftInteger:
+            rc = sqlite3_bind_int(s, pos, v.toInt());
+            break;
+        case FieldType::ftFloat:
+            rc = sqlite3_bind_double(s, pos, v.toDouble());
+            break;
+        case FieldType::ftBlob: {
+            const QByteArray b = v.toByteArray();
+            // A zero-length blob must stay a blob, not turn into null.
+            rc = sqlite3_bind_blob64(s, pos, b.isEmpty() ? "" : b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    check(db, rc);
+}
+
+QVariant columnValue(sqlite3_stmt *s, int i, FieldType type)
+{
+    const int t = sqlite3_column_type(s, i);
+    if (t == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::ftString: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
+    }
+    case FieldType::ftInteger:
+        return int(sqlite3_column_int(s, i));
+    case FieldType::ftFloat:
+        return sqlite3_column_double(s, i);
+    case FieldType::ftBlob: {
+        const void *p = sqlite3_column_blob(s, i);
+        const int n = sqlite3_column_bytes(s, i);
+        return QByteArray(static_cast<const char *>(p), n);
+    }
+    }
+    return QVariant();
+}
+
+bool validType(int t) { return t >= int(FieldType::ftString) && t <= int(FieldType::ftBlob); }
+
+} // namespace
+
+namespace dataset_codec {
+
+QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows)
+{
+    try {
+        Db holder = openMemory();
+        sqlite3 *db = holder.get();
+        exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                 "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+                 "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,"
+                 " size INTEGER NOT NULL, required INTEGER NOT NULL);");
+        QByteArray create = "CREATE TABLE records(";
+        for (size_t i = 0; i < defs.size(); ++i)
+            create += (i ? "," : "") + column(i);
+        if (defs.empty())
+            create += "c";
+        create += ")";
+        exec(db, create.constData());
+        exec(db, "BEGIN");
+        {
+            Stmt m = prepare(db, "INSERT INTO meta(key, value) VALUES(?, ?)");
+            check(db, sqlite3_bind_text(m.get(), 1, "format", -1, SQLITE_STATIC));
+            check(db, sqlite3_bind_text(m.get(), 2, kFormatName, -1, SQLITE_STATIC));
+            check(db, sqlite3_step(m.get()), SQLITE_DONE);
+            sqlite3_reset(m.get());
+            check(db, sqlite3_bind_text(m.get(), 1, "version", -1, SQLITE_STATIC));
+            check(db, sqlite3_bind_int(m.get(), 2, kFormatVersion));
+            check(db, sqlite3_step(m.get()), SQLITE_DONE);
+        }
+        {
+            Stmt f = prepare(db, "INSERT INTO fields(pos, name, type, size, required) VALUES(?, ?, ?, ?, ?)");
+            for (size_t i = 0; i < defs.size(); ++i) {
+                const QByteArray name = defs[i].name.toUtf8();
+                sqlite3_reset(f.get());
+                check(db, sqlite3_bind_int64(f.get(), 1, sqlite3_int64(i)));
+                check(db, sqlite3_bind_text(f.get(), 2, name.constData(), int(name.size()), SQLITE_TRANSIENT));
+                check(db, sqlite3_bind_int(f.get(), 3, int(defs[i].type)));
+                check(db, sqlite3_bind_int(f.get(), 4, defs[i].size));
+                check(db, sqlite3_bind_int(f.get(), 5, defs[i].required ? 1 : 0));
+                check(db, sqlite3_step(f.get()), SQLITE_DONE);
+            }
+        }
+        if (!defs.empty()) {
+            QByteArray ins = "INSERT INTO records VALUES(";
+            for (size_t i = 0; i < defs.size(); ++i)
+                ins += i ? ",?" : "?";
+            ins += ")";
+            Stmt r = prepare(db, ins);
+            for (const auto &row : rows) {
+                sqlite3_reset(r.get());
+                for (size_t i = 0; i < defs.size(); ++i)
+                    bindValue(db, r.get(), int(i) + 1, i < row.size() ? row[i] : QVariant(), defs[i].type);
+                check(db, sqlite3_step(r.get()), SQLITE_DONE);
+            }
+        }
+        exec(db, "COMMIT");
+        sqlite3_int64 size = 0;
+        unsigned char *image = sqlite3_serialize(db, "main", &size, 0);
+        if (!image)
+            throw Failure(QStringLiteral("out of memory"));
+        QByteArray out(reinterpret_cast<const char *>(image), qsizetype(size));
+        sqlite3_free(image);
+        return out;
+    } catch (const Failure &f) {
+        throw KartovoError(tr("保存数据集失败：%1").arg(f.what));
+    }
+}
+
+void decode(const QByteArray &bytes, const QString &sourceName, std::vector<FieldDef> &defs,
+            std::vector<std::vector<QVariant>> &rows)
+{
+    const QString source = sourceName.isEmpty() ? tr("数据流") : QStringLiteral("\"%1\"").arg(sourceName);
+    auto fail = [&](const QString &what) {
+        return KartovoError(tr("无法读取数据集 %1：%2").arg(source, what));
+    };
+    static const char magic[] = "SQLite format 3";
+    if (bytes.isEmpty())
+        throw fail(tr("文件为空"));
+    if (bytes.size() < 512 || std::memcmp(bytes.constData(), magic, sizeof magic) != 0)
+        throw fail(tr("不是本系统的数据集文件"));
+    try {
+        Db holder = openMemory();
+        sqlite3 *db = holder.get();
+        auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+        if (!copy)
+            throw Failure(QStringLiteral("out of memory"));
+        std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+        check(db, sqlite3_deserialize(db, "main", copy, bytes.size(), bytes.size(),
+                                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
+        {
+            Stmt m = prepare(db, "SELECT value FROM meta WHERE key = 'format'");
+            if (sqlite3_step(m.get()) != SQLITE_ROW
+                || QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m.get(), 0))) != kFormatName)
+                throw fail(tr("不是本系统的数据集文件"));
+            Stmt v = prepare(db, "SELECT value FROM meta WHERE key = 'version'");
+            if (sqlite3_step(v.get()) != SQLITE_ROW)
+                throw fail(tr("缺少格式版本"));
+            const int version = sqlite3_column_int(v.get(), 0);
+            if (version < 1 || version > kFormatVersion)
+                throw fail(tr("不支持的格式版本 %1").arg(version));
+        }
+        std::vector<FieldDef> d;
+        {
+            Stmt f = prepare(db, "SELECT pos, name, type, size, required FROM fields ORDER BY pos");
+            int rc;
+            while ((rc = sqlite3_step(f.get())) == SQLITE_ROW) {
+                if (sqlite3_column_int64(f.get(), 0) != sqlite3_int64(d.size()))
+                    throw fail(tr("字段定义不完整"));
+                const int type = sqlite3_column_int(f.get(), 2);
+                const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(f.get(), 1));
+                if (!validType(type) || !name || !*name)
+                    throw fail(tr("字段定义损坏"));
+                d.push_back(FieldDef{QString::fromUtf8(name), FieldType(type),
+                                     qMax(0, sqlite3_column_int(f.get(), 3)), sqlite3_column_int(f.get(), 4) != 0});
+            }
+            check(db, rc, SQLITE_DONE);
+        }
+        if (d.empty())
+            throw fail(tr("没有字段定义"));
+        std::vector<std::vector<QVariant>> r;
+        {
+            QByteArray sel = "SELECT ";
+            for (size_t i = 0; i < d.size(); ++i)
+                sel += (i ? "," : "") + column(i);
+            sel += " FROM records ORDER BY rowid";
+            Stmt s = prepare(db, sel);
+            int rc;
+            while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+                std::vector<QVariant> row(d.size());
+                for (size_t i = 0; i < d.size(); ++i)
+                    row[i] = columnValue(s.get(), int(i), d[i].type);
+                r.push_back(std::move(row));
+            }
+            check(db, rc, SQLITE_DONE);
+        }
+        defs = std::move(d);
+        rows = std::move(r);
+    } catch (const Failure &f) {
+        throw fail(f.what);
+    }
+}
+
+} // namespace dataset_codec

@@ -1,0 +1,20 @@
+// The on-disk form of a dataset: one SQLite database image holding a meta table (format
+// name and version), the field definitions, and the records in order.
+#pragma once
+
+#include "ClientDataSet.h"
+
+#include <QByteArray>
+#include <vector>
+
+namespace dataset_codec {
+
+inline constexpr const char *kFormatName = "kartovo-dataset";
+inline constexpr int kFormatVersion = 1;
+
+QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows);
+// Throws KartovoError naming sourceName (or "数据流") and what is wrong.
+void decode(const QByteArray &bytes, const QString &sourceName, std::vector<FieldDef> &defs,
+            std::vector<std::vector<QVariant>> &rows);
+
+} // namespace dataset_codec
