@@ -30,6 +30,8 @@ function(kartovo_tests)
     add_executable(${_target} ${t} ${_support})
     target_link_libraries(${_target} PRIVATE Qt6::Test ${T_LIBS})
     target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    # Tests stay out of bin/, which is the program folder of the built programs.
+    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KARTOVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
