@@ -11,6 +11,9 @@
 // The key every caller uses for the per-table import settings; a setting, not a constant
 // buried in the callers.
 QString ImportSettingsKey();
+// The import settings file "Option.ini" of a table folder, found whatever the letter case of
+// its name; the path to create it under ("Option.ini") when there is none.
+QString ImportSettingsFile(const QString &tableFolder);
 
 class TCrypIni
 {
@@ -30,12 +33,18 @@ public:
     QString Encode(const QByteArray &text) const;
     QByteArray Decode(const QString &code) const;   // throws KartovoError on non-hex text
 
-    // The source of Encode's random start byte (0..255). Tests install a fixed one.
+    // The source of Encode's random start byte (taken modulo 256). Tests install a fixed
+    // one; an empty function restores the default random source.
     static void setSeedSource(std::function<int()> source);
 
 private:
     void open();
     void close();
+    QByteArray decodeLine(qsizetype index, const QString &code) const;
+    bool headerMatches(qsizetype index, const QString &section) const;
+    qsizetype findSection(const QString &section, qsizetype from) const;
+    // Index of the value line of name in the section that starts at header, or -1.
+    qsizetype findValue(qsizetype header, const QString &name, QString *value) const;
 
     QString m_fileName;
     bool m_open = false;
