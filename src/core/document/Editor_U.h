@@ -1,0 +1,113 @@
+// The page surface model: one page of a template with its size, resolution, background colour
+// and card objects in stacking order. It holds no widgets; the designer shows it through a
+// view, and zoom is only a view transform: stored geometry and font sizes never change with it.
+#pragma once
+
+#include "CardObject.h"
+#include "Color.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One row of the zoom table. Index 6 is 100 %.
+struct ZoomStep
+{
+    int index;
+    const char *caption;   // untranslated menu caption; see ZoomCaption()
+    int scale;             // M, the zoom as a ratio M/800
+    float factor;          // F
+    float tickSpacing;     // S, ruler tick spacing in screen pixels
+    double multiplier;     // P, ruler value multiplier
+};
+
+inline constexpr int kZoomIndexMin = 1;
+inline constexpr int kZoomIndexMax = 10;
+inline constexpr int kZoomIndexDefault = 6;
+
+// The row for index 1..10; an index outside that range (0 included) reads as 6.
+const ZoomStep &ZoomStepAt(int index);
+// The menu caption of a zoom step, translated ("5%" ... "默认大小" ... "400%").
+QString ZoomCaption(int index);
+
+// What a ruler shows: tick spacing in screen pixels, page millimetres per tick, decimals.
+struct RulerSettings
+{
+    double tickSpacing = 28.35;
+    double valuePerTick = 1;
+    int decimals = 1;
+    bool operator==(const RulerSettings &) const = default;
+};
+// The settings rulers have before any page set them.
+inline constexpr RulerSettings kRulerCreationSettings{28.35, 1, 1};
+// The ruler settings for a page resolution (0 reads as 72) at a zoom index.
+RulerSettings ComputeRulerSettings(int resolution, int zoomIndex);
+
+class TEditor_F
+{
+public:
+    TEditor_F();
+    TEditor_F(const QString &caption, int width, int height, int resolution);
+    ~TEditor_F();
+    TEditor_F(const TEditor_F &) = delete;
+    TEditor_F &operator=(const TEditor_F &) = delete;
+
+    // Stored properties.
+    QString Caption;
+    int Width = 0;             // page pixels, always the 100 % size
+    int Height = 0;
+    int Left = 0;              // position inside the page frame
+    int Top = 0;
+    TColor Color = clWhite;
+    int Tag = 0;               // resolution in dots per inch; 0 = not set (72)
+
+    int resolution() const;    // Tag, 72 when 0 or below
+
+    // Zoom state for the view. ZoomIndex 0 (or out of range) reads as 6.
+    int ZoomIndex() const;
+    void SetZoom(int index);   // ignored outside 1..10
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    float ZoomFactor() const;
+    int UnzoomedWidth() const { return Width; }
+    int UnzoomedHeight() const { return Height; }
+    // Size on screen at the current zoom (rounded, halves to even).
+    int ZoomedWidth() const;
+    int ZoomedHeight() const;
+    RulerSettings UpdateRulers() const { return ComputeRulerSettings(Tag, ZoomIndex()); }
+
+    // Objects in stacking order (first = bottom).
+    int objectCount() const { return int(m_objects.size()); }
+    CardObject *objectAt(int i) const { return m_objects.at(size_t(i)).get(); }
+    const std::vector<std::unique_ptr<CardObject>> &objects() const { return m_objects; }
+    int indexOf(const CardObject *obj) const;           // -1 when not on this page
+    CardObject *findObject(const QString &name) const;  // case-insensitive; nullptr when none
+
+    // Adds on top; an empty name or one already used on the page is replaced by a unique name
+    // made from the class name without its "T" and a number ("AALabel1", "BarCode2").
+    CardObject *addObject(std::unique_ptr<CardObject> obj);
+    CardObject *insertObject(int index, std::unique_ptr<CardObject> obj);
+    std::unique_ptr<CardObject> takeObject(CardObject *obj); // nullptr when not on this page
+    void removeObject(CardObject *obj);
+    void clearObjects();                                // frees from the last to the first
+    void moveObject(int from, int to);
+    void bringToFront(CardObject *obj);
+    void sendToBack(CardObject *obj);
+    void raiseObject(CardObject *obj);                  // one step up
+    void lowerObject(CardObject *obj);                  // one step down
+    QString uniqueName(const QString &base) const;      // base + the first free number
+    bool isNameUsed(const QString &name, const CardObject *except = nullptr) const;
+
+    // The content stream: ResetZoom, then the surface and every object as one byte stream.
+    QByteArray SaveContent();
+    // Reads a content stream; on success the old objects are replaced, on a KartovoError
+    // (damaged stream, unknown object kind) the surface stays as it was.
+    void LoadContent(const QByteArray &stream);
+
+private:
+    int m_zoomIndex = kZoomIndexDefault;
+    std::vector<std::unique_ptr<CardObject>> m_objects;
+};

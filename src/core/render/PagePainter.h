@@ -1,0 +1,54 @@
+// The one painter of pages and card objects. The designer view, card imaging, printing and
+// export all draw through it, so screen and paper cannot disagree. Painting only reads the
+// model: it is safe to run in worker threads on their own QImage.
+#pragma once
+
+#include "document/CardObjects.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+class TEditor_F;
+
+namespace render {
+
+struct PaintOptions
+{
+    bool paintHidden = false;    // the designer shows objects with Visible = false too
+    bool paintBackground = true; // fill the page with its colour
+};
+
+// Paints the page (background and objects) with its top-left corner at the painter's origin,
+// scale device pixels per page pixel. The painter's state is restored afterwards.
+void paintPage(QPainter &painter, const TEditor_F &page, double scale, const PaintOptions &options = {});
+// Paints one object in page pixel coordinates (the caller sets any scale on the painter).
+// resolution is the page's dots per inch (0 reads as 72), for font sizes.
+void paintObject(QPainter &painter, const CardObject &obj, int resolution);
+// The page as a picture of round(size x scale) pixels, 24-bit colour, with its resolution
+// (times scale) recorded as the image's dots per metre.
+QImage renderPage(const TEditor_F &page, double scale = 1.0);
+
+// The bounds an object is painted in: its stored bounds, except that a text object with
+// AutoSize and a barcode with AutoWidth follow their content (top-left corner kept).
+QRect paintedBounds(const CardObject &obj, int resolution);
+// The size AutoSize / AutoWidth give the object now; the stored size for other objects.
+QSize autoSize(const CardObject &obj, int resolution);
+// Stores autoSize() into the object when it sizes itself; true when the size changed.
+bool applyAutoSize(CardObject &obj, int resolution);
+
+// The encoder's message when the barcode cannot be laid out (painted as a placeholder);
+// empty when it can.
+QString barcodeError(const TBarCode &obj);
+
+// The QFont for a card font at a page resolution, sized in pixels for a device of deviceDpi
+// (QPaintDevice::logicalDpiY of the target).
+QFont makeFont(const CardFont &font, int resolution, int deviceDpi);
+// Maps the classic Chinese and Windows font names to installed CJK fonts; idempotent and
+// thread-safe, called by every entry point above.
+void installFontSubstitutions();
+
+} // namespace render
