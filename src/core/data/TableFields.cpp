@@ -1,0 +1,206 @@
+#include "TableFields.h"
+
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextFieldSize = 255;
+constexpr int kNumberControl = 2;
+// Below this many rows, single row operations beat copying the table.
+constexpr int kRebuildThreshold = 32;
+
+std::vector<QVariant> rowValues(const ClientDataSet &table, int row)
+{
+    std::vector<QVariant> values(size_t(table.fieldCount()));
+    for (int c = 0; c < table.fieldCount(); ++c)
+        values[size_t(c)] = table.cell(row, c);
+    return values;
+}
+
+ClientDataSet emptyLike(const ClientDataSet &table)
+{
+    ClientDataSet out;
+    for (const FieldDef &d : table.fieldDefs())
+        out.addFieldDef(d.name, d.type, d.size, d.required);
+    out.createDataSet();
+    return out;
+}
+
+} // namespace
+
+FieldList ReadFieldList(ClientDataSet &cdsFieldList)
+{
+    FieldList list;
+    const Field name = cdsFieldList.fieldByName(QStringLiteral("sName"));
+    const Field type = cdsFieldList.fieldByName(QStringLiteral("iControlType"));
+    list.reserve(size_t(cdsFieldList.recordCount()));
+    for (cdsFieldList.first(); !cdsFieldList.eof(); cdsFieldList.next())
+        list.push_back(FieldListEntry{name.asString(), type.asInteger()});
+    return list;
+}
+
+FieldList LoadFieldListFile(const QString &path)
+{
+    ClientDataSet cds;
+    cds.loadFromFile(path);
+    return ReadFieldList(cds);
+}
+
+QStringList FieldNames(const FieldList &fields)
+{
+    QStringList names;
+    names.reserve(qsizetype(fields.size()));
+    for (const FieldListEntry &f : fields)
+        names.append(f.name);
+    return names;
+}
+
+FieldDef TableFieldFor(const FieldListEntry &entry)
+{
+    if (entry.controlType == kNumberControl)
+        return FieldDef{entry.name, FieldType::ftInteger, 0, false};
+    return FieldDef{entry.name, FieldType::ftString, kTextFieldSize, false};
+}
+
+ClientDataSet NewTableDataSet(const FieldList &fields)
+{
+    ClientDataSet table;
+    for (const FieldListEntry &f : fields)
+        table.addFieldDef(f.name, FieldType::ftString, kTextFieldSize, false);
+    table.createDataSet();   // throws for an empty list
+    return table;
+}
+
+QStringList SynchronizeTableFields(ClientDataSet &table, const FieldList &fields)
+{
+    std::vector<FieldDef> added;
+    for (const FieldListEntry &f : fields) {
+        const bool known = table.fieldIndex(f.name) >= 0
+            || std::any_of(added.begin(), added.end(), [&](const FieldDef &d) {
+                   return d.name.compare(f.name, Qt::CaseInsensitive) == 0;
+               });
+        if (!known)
+            added.push_back(TableFieldFor(f));
+    }
+    QStringList names;
+    if (added.empty())
+        return names;
+
+    ClientDataSet grown;
+    for (const FieldDef &d : table.fieldDefs())
+        grown.addFieldDef(d.name, d.type, d.size, d.required);
+    for (const FieldDef &d : added) {
+        grown.addFieldDef(d.name, d.type, d.size, d.required);
+        names.append(d.name);
+    }
+    grown.createDataSet();
+    const int oldCount = table.fieldCount();
+    std::vector<QVariant> values(size_t(grown.fieldCount()));
+    for (size_t i = 0; i < added.size(); ++i)
+        values[size_t(oldCount) + i] = added[i].type == FieldType::ftInteger ? QVariant(0) : QVariant(QString());
+    for (int r = 0; r < table.recordCount(); ++r) {
+        for (int c = 0; c < oldCount; ++c)
+            values[size_t(c)] = table.cell(r, c);
+        grown.appendRow(values);
+    }
+    table = std::move(grown);
+    return names;
+}
+
+void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields)
+{
+    ClientDataSet loaded;
+    loaded.loadFromFile(path);
+    if (!SynchronizeTableFields(loaded, fields).isEmpty())
+        loaded.saveToFile(path);
+    table = std::move(loaded);
+}
+
+std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringList &names)
+{
+    std::vector<int> map;
+    map.reserve(size_t(names.size()));
+    for (const QString &n : names)
+        map.push_back(table.fieldIndex(n));
+    return map;
+}
+
+bool IsEmptyRecord(const ClientDataSet &table, int row)
+{
+    for (int c = 0; c < table.fieldCount(); ++c) {
+        const QVariant v = table.cell(row, c);
+        if (!v.isValid())
+            continue;
+        if (v.typeId() == QMetaType::QString ? !v.toString().isEmpty() : true)
+            return false;
+    }
+    return true;
+}
+
+void SaveTableFile(const ClientDataSet &table, const QString &path)
+{
+    bool anyEmpty = false;
+    for (int r = 0; r < table.recordCount() && !anyEmpty; ++r)
+        anyEmpty = IsEmptyRecord(table, r);
+    if (!anyEmpty) {
+        WriteFileAtomic(path, table.imageBytes());
+        return;
+    }
+    std::vector<int> kept;
+    kept.reserve(size_t(table.recordCount()));
+    for (int r = 0; r < table.recordCount(); ++r)
+        if (!IsEmptyRecord(table, r))
+            kept.push_back(r);
+    WriteFileAtomic(path, table_detail::Rebuild(table, kept).imageBytes());
+}
+
+void InsertEmptyRecords(ClientDataSet &table, int row, int count)
+{
+    if (count <= 0)
+        return;
+    row = qBound(0, row, table.recordCount());
+    if (count < kRebuildThreshold || row == table.recordCount()) {
+        const std::vector<QVariant> empty(size_t(table.fieldCount()));
+        for (int i = 0; i < count; ++i)
+            table.insertRow(row, empty);
+        return;
+    }
+    std::vector<int> rows;
+    rows.reserve(size_t(table.recordCount() + count));
+    for (int r = 0; r < row; ++r)
+        rows.push_back(r);
+    rows.insert(rows.end(), size_t(count), -1);
+    for (int r = row; r < table.recordCount(); ++r)
+        rows.push_back(r);
+    table = table_detail::Rebuild(table, rows);
+}
+
+void RemoveRecords(ClientDataSet &table, int row, int count)
+{
+    row = qBound(0, row, table.recordCount());
+    count = qBound(0, count, table.recordCount() - row);
+    if (count == 0)
+        return;
+    if (count < kRebuildThreshold || row + count == table.recordCount()) {
+        for (int r = row + count - 1; r >= row; --r)
+            table.removeRow(r);
+        return;
+    }
+    KeepRecords(table, [&](int r) { return r < row || r >= row + count; });
+}
+
+namespace table_detail {
+
+ClientDataSet Rebuild(const ClientDataSet &table, const std::vector<int> &rows)
+{
+    ClientDataSet out = emptyLike(table);
+    const std::vector<QVariant> empty(size_t(table.fieldCount()));
+    for (int r : rows)
+        out.appendRow(r < 0 ? empty : rowValues(table, r));
+    return out;
+}
+
+} // namespace table_detail
