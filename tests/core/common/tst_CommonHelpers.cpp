@@ -1,0 +1,155 @@
+// Table listing, folder deletion, GUID text, LastCharPos and whole-file helpers.
+#include "common/AtomicFile.h"
+#include "common/Common_U.h"
+#include "common/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void touch(const QString &path, const QByteArray &data = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+class TestCommonHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listDataTables()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"a.DBF", "b.dbf", "c.txt", "sub/d.Dbf", "x.y.dbf", ".hidden.dbf", "sub/deeper/e.dbf", "nodot"})
+            touch(dir.filePath(QString::fromLatin1(name)));
+        QDir().mkpath(dir.filePath(QStringLiteral("folder.dbf")));   // a folder is searched, not listed
+        QStringList list{QStringLiteral("kept")};
+        ListDataTables(dir.path(), list);
+        QCOMPARE(list.first(), QStringLiteral("kept"));   // appended to, not cleared
+        QStringList found = list.mid(1);
+        found.sort();
+        QCOMPARE(found, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"),
+                                     QStringLiteral("e"), QStringLiteral("x.y")}));
+        // The subfolder's tables come together, where the subfolder was met (depth first).
+        const qsizetype d = list.indexOf(QStringLiteral("d"));
+        QVERIFY(qAbs(d - list.indexOf(QStringLiteral("e"))) == 1);
+
+        ListDataTables(dir.filePath(QStringLiteral("missing")), list);
+        QCOMPARE(list.size(), 6);
+    }
+
+    void deleteFolderTree_data()
+    {
+        QTest::addColumn<bool>("removeFolder");
+        QTest::newRow("files only") << false;
+        QTest::newRow("with folders") << true;
+    }
+    void deleteFolderTree()
+    {
+        QFETCH(bool, removeFolder);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("tmp"));
+        touch(root + QStringLiteral("/card1.jpg"));
+        touch(root + QStringLiteral("/.keep"));
+        touch(root + QStringLiteral("/sub/readonly.jpg"));
+        touch(root + QStringLiteral("/sub/inner/x.jpg"));
+        QFile::setPermissions(root + QStringLiteral("/sub/readonly.jpg"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+
+        // Names beginning with "." are skipped: the folder holding one cannot be removed, so
+        // removing folders reports failure while deleting files only succeeds.
+        QCOMPARE(DeleteFolderTree(root, removeFolder), !removeFolder);
+        QVERIFY(!QFile::exists(root + QStringLiteral("/card1.jpg")));
+        QVERIFY(!QFile::exists(root + QStringLiteral("/sub/readonly.jpg")));
+        QVERIFY(!QFile::exists(root + QStringLiteral("/sub/inner/x.jpg")));
+        QVERIFY(QFile::exists(root + QStringLiteral("/.keep")));
+        if (removeFolder) {
+            QVERIFY(!QFileInfo::exists(root + QStringLiteral("/sub")));
+        } else {
+            QVERIFY(QFileInfo(root + QStringLiteral("/sub/inner")).isDir());
+        }
+        QVERIFY(!DeleteFolderTree(dir.filePath(QStringLiteral("missing")), removeFolder));
+    }
+
+    void deleteFolderTreeRemovesTheFolder()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("tmp"));
+        touch(root + QStringLiteral("/a/b/c.jpg"));
+        touch(root + QStringLiteral("/d.jpg"));
+        QVERIFY(DeleteFolderTree(root, true));
+        QVERIFY(!QFileInfo::exists(root));
+        QVERIFY(QFileInfo(dir.path()).isDir());
+    }
+
+    void newGuidText()
+    {
+        const QRegularExpression shape(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+        const QString a = NewGuidText();
+        const QString b = NewGuidText();
+        QCOMPARE(a.size(), 38);
+        QVERIFY2(shape.match(a).hasMatch(), qPrintable(a));
+        QVERIFY(a != b);
+    }
+
+    void lastCharPos_data()
+    {
+        QTest::addColumn<QChar>("ch");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pos");
+        QTest::newRow("last separator") << QChar('/') << "/pics/2024/photo.jpg" << 11;
+        QTest::newRow("first char") << QChar('a') << "abc" << 1;
+        QTest::newRow("last char") << QChar('.') << "name." << 5;
+        QTest::newRow("absent") << QChar('x') << "abc" << -1;
+        QTest::newRow("empty text") << QChar('a') << "" << -1;
+        QTest::newRow("CJK") << QChar(u'照') << "证件照片照" << 5;
+    }
+    void lastCharPos()
+    {
+        QFETCH(QChar, ch);
+        QFETCH(QString, text);
+        QTEST(LastCharPos(ch, text), "pos");
+    }
+
+    void chooseValue()
+    {
+        QCOMPARE(ChooseValue(true, "是", "否"), QStringLiteral("是"));
+        QCOMPARE(ChooseValue(false, "是", "否"), QStringLiteral("否"));
+        QCOMPARE(ChooseValue(false, 1, 2), 2);
+    }
+
+    void wholeFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.bin"));
+        QByteArray data(70000, '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7);
+        WriteFileAtomic(path, data);
+        QCOMPARE(ReadWholeFile(path), data);
+        WriteFileAtomic(path, "short");
+        QCOMPARE(ReadWholeFile(path), QByteArray("short"));
+
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder/b.bin"));
+        for (const auto &op : std::initializer_list<std::function<void()>>{
+                 [&] { WriteFileAtomic(missing, "x"); }, [&] { ReadWholeFile(missing); }}) {
+            try {
+                op();
+                QFAIL("no error");
+            } catch (const KartovoError &e) {
+                QVERIFY2(e.message().contains(missing), qPrintable(e.message()));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommonHelpers)
+#include "tst_CommonHelpers.moc"
