@@ -23,10 +23,11 @@ void CardPicture::loadFromBytes(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
+    const QByteArray format = reader.format().toLower(); // before read(): it probes the data
     QImage image = reader.read();
     if (image.isNull())
         throw KartovoError(tr("无法识别的图片格式：%1").arg(reader.errorString()));
-    m_format = reader.format().toLower();
+    m_format = format;
     m_bytes = bytes;
     m_image = std::move(image);
 }

@@ -1,0 +1,141 @@
+// The page content stream and the object-list stream of the clipboard.
+#include "support_fixtures.h"
+
+#include "common/Error.h"
+#include "document/ContentStream.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QTest>
+
+namespace {
+
+QByteArray cbor(const QCborMap &map)
+{
+    return QCborValue(map).toCbor();
+}
+
+QCborMap pageWith(const QCborMap &object)
+{
+    QCborMap m;
+    m.insert(QStringLiteral("format"), QStringLiteral("kartovo-page"));
+    m.insert(QStringLiteral("version"), 1);
+    m.insert(QStringLiteral("objects"), QCborArray{object});
+    return m;
+}
+
+QCborMap object(const QString &cls, const QString &key = QString(), const QCborValue &value = {})
+{
+    QCborMap m;
+    m.insert(QStringLiteral("class"), cls);
+    if (!key.isEmpty())
+        m.insert(key, value);
+    return m;
+}
+
+} // namespace
+
+class TestContentStream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripKeepsEveryProperty()
+    {
+        const std::unique_ptr<TEditor_F> page = makeFullPage();
+        const QByteArray first = page->SaveContent();
+
+        TEditor_F copy(QStringLiteral("old"), 10, 10, 72);
+        copy.addObject(std::make_unique<TShape>());
+        copy.addObject(std::make_unique<TShape>());
+        copy.LoadContent(first);
+        comparePages(*page, copy);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(copy.SaveContent(), first);
+    }
+
+    void objectListForTheClipboard()
+    {
+        const std::unique_ptr<TEditor_F> page = makeFullPage();
+        const QByteArray bytes = content::writeObjects({page->objectAt(2), page->objectAt(0)});
+        const auto objects = content::readObjects(bytes);
+        QCOMPARE(objects.size(), size_t(2));
+        compareObjects(*page->objectAt(2), *objects[0]);
+        compareObjects(*page->objectAt(0), *objects[1]);
+
+        // An object list is not a page, and a page is not an object list.
+        TEditor_F target;
+        QVERIFY_THROWS_EXCEPTION(KartovoError, target.LoadContent(bytes));
+        QVERIFY_THROWS_EXCEPTION(KartovoError, content::readObjects(page->SaveContent()));
+    }
+
+    void missingPropertiesTakeClassDefaults()
+    {
+        TEditor_F page;
+        page.LoadContent(cbor(pageWith(object(QStringLiteral("TBarCode")))));
+        QCOMPARE(page.objectCount(), 1);
+        const auto *bar = static_cast<const TBarCode *>(page.objectAt(0));
+        QCOMPARE(bar->BarType, int(barcode::bcCode39));
+        QCOMPARE(bar->bounds(), QRect(0, 0, 185, 41));
+        QCOMPARE(bar->Color, clBtnFace);
+        QCOMPARE(bar->BevelOuter, int(bvRaised));
+        QVERIFY(!bar->Name.isEmpty());
+    }
+
+    void damagedStreamIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        const QByteArray good = makeFullPage()->SaveContent();
+        QCborMap newer = pageWith(object(QStringLiteral("TShape")));
+        newer.insert(QStringLiteral("version"), 99);
+        QCborMap noFormat = pageWith(object(QStringLiteral("TShape")));
+        noFormat.remove(QStringLiteral("format"));
+
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated") << good.left(good.size() / 2);
+        QTest::newRow("not cbor") << QByteArray("\xff\xff\x01 plain text", 13);
+        QTest::newRow("trailing bytes") << good + QByteArray(1, '\0');
+        QTest::newRow("not a map") << QCborValue(QCborArray{1, 2}).toCbor();
+        QTest::newRow("no format name") << cbor(noFormat);
+        QTest::newRow("newer version") << cbor(newer);
+        QTest::newRow("text where a number belongs")
+            << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Width"), QStringLiteral("wide"))));
+        QTest::newRow("enumeration out of range")
+            << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Shape"), 9)));
+        QTest::newRow("colour out of range")
+            << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Pen.Color"), -1)));
+        QTest::newRow("picture bytes not a picture")
+            << cbor(pageWith(object(QStringLiteral("TRotateImage"), QStringLiteral("Picture"), QByteArray("JFIF?"))));
+        QCborMap notMap = pageWith(QCborMap());
+        notMap.insert(QStringLiteral("objects"), QCborArray{42});
+        QTest::newRow("object not a map") << cbor(notMap);
+    }
+
+    void damagedStreamIsRefused()
+    {
+        QFETCH(QByteArray, stream);
+        TEditor_F page(QStringLiteral("kept"), 100, 50, 300);
+        page.addObject(std::make_unique<TAALabel>());
+        QVERIFY_THROWS_EXCEPTION(KartovoError, page.LoadContent(stream));
+        // Nothing of the failed stream reached the surface.
+        QCOMPARE(page.Caption, QStringLiteral("kept"));
+        QCOMPARE(page.Width, 100);
+        QCOMPARE(page.objectCount(), 1);
+    }
+
+    void unknownObjectKindIsNamed()
+    {
+        TEditor_F page;
+        try {
+            page.LoadContent(cbor(pageWith(object(QStringLiteral("TDBGrid")))));
+            QFAIL("an unknown kind was accepted");
+        } catch (const KartovoError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("TDBGrid")), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContentStream)
+#include "tst_contentstream.moc"

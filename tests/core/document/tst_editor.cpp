@@ -1,0 +1,164 @@
+// The page surface model: zoom steps, ruler settings and the object list.
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+
+#include <QTest>
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zoomTableAndRulers_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<double>("value72");
+        QTest::addColumn<int>("decimals72");
+        QTest::addColumn<double>("value300");
+        QTest::addColumn<int>("decimals300");
+        QTest::newRow("5%") << 1 << "5%" << 0.05f << 28.35 << 200.0 << 0 << 48.0 << 0;
+        QTest::newRow("10%") << 2 << "10%" << 0.1f << 28.35 << 100.0 << 0 << 24.0 << 0;
+        QTest::newRow("20%") << 3 << "20%" << 0.2f << 28.35 << 50.0 << 0 << 12.0 << 0;
+        QTest::newRow("50%") << 4 << "50%" << 0.5f << 28.35 << 20.0 << 0 << 4.8 << 1;
+        QTest::newRow("80%") << 5 << "80%" << 0.8f << 22.68 << 10.0 << 0 << 2.4 << 1;
+        QTest::newRow("100%") << 6 << "默认大小" << 1.0f << 28.35 << 10.0 << 0 << 2.4 << 1;
+        QTest::newRow("140%") << 7 << "140%" << 1.4f << 39.69 << 10.0 << 0 << 2.4 << 1;
+        QTest::newRow("170%") << 8 << "170%" << 1.7f << 48.19 << 10.0 << 0 << 2.4 << 1;
+        QTest::newRow("200%") << 9 << "200%" << 2.0f << 56.69 << 10.0 << 0 << 2.4 << 1;
+        QTest::newRow("400%") << 10 << "400%" << 4.0f << 113.39 << 10.0 << 0 << 2.4 << 1;
+    }
+
+    void zoomTableAndRulers()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(float, factor);
+        QFETCH(double, spacing);
+        QFETCH(double, value72);
+        QFETCH(int, decimals72);
+        QFETCH(double, value300);
+        QFETCH(int, decimals300);
+
+        TEditor_F page(QStringLiteral("p"), 595, 842, 72);
+        page.SetZoom(index);
+        QCOMPARE(page.ZoomIndex(), index);
+        QCOMPARE(page.ZoomFactor(), factor);
+        QCOMPARE(ZoomCaption(index), caption);
+        QCOMPARE(ZoomStepAt(index).scale, qRound(factor * 800));
+
+        const RulerSettings at72 = page.UpdateRulers();
+        QCOMPARE(float(at72.tickSpacing), float(spacing));
+        QCOMPARE(at72.valuePerTick, value72);
+        QCOMPARE(at72.decimals, decimals72);
+
+        page.Tag = 300;
+        const RulerSettings at300 = page.UpdateRulers();
+        QCOMPARE(at300.valuePerTick, value300);
+        QCOMPARE(at300.decimals, decimals300);
+
+        // A surface without a resolution reads as 72 dpi.
+        page.Tag = 0;
+        QCOMPARE(page.UpdateRulers(), at72);
+        QCOMPARE(page.resolution(), 72);
+    }
+
+    void zoomStepsStopAtTheEnds()
+    {
+        TEditor_F page;
+        QCOMPARE(page.ZoomIndex(), 6);
+        page.ZoomIn();
+        QCOMPARE(page.ZoomIndex(), 7);
+        page.SetZoom(10);
+        page.ZoomIn();
+        QCOMPARE(page.ZoomIndex(), 10);
+        page.SetZoom(1);
+        page.ZoomOut();
+        QCOMPARE(page.ZoomIndex(), 1);
+        page.ZoomOut();
+        page.SetZoom(0);
+        page.SetZoom(11);
+        QCOMPARE(page.ZoomIndex(), 1);
+        page.ResetZoom();
+        QCOMPARE(page.ZoomIndex(), 6);
+        QCOMPARE(ZoomStepAt(0).index, 6);
+    }
+
+    // Zoom is a view transform: the stored page never drifts, whatever the steps taken.
+    void zoomLeavesStoredGeometryAlone()
+    {
+        TEditor_F page(QStringLiteral("p"), 595, 842, 72);
+        auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+        label->setBounds(QRect(13, 27, 101, 33));
+        label->Font.Size = 12;
+
+        page.SetZoom(1);
+        QCOMPARE(page.ZoomedWidth(), 30);
+        QCOMPARE(page.ZoomedHeight(), 42);
+        QCOMPARE(page.UnzoomedWidth(), 595);
+        QCOMPARE(page.UnzoomedHeight(), 842);
+        for (int i : {3, 10, 2, 7, 1, 6}) {
+            page.SetZoom(i);
+            QCOMPARE(page.Width, 595);
+            QCOMPARE(page.Height, 842);
+            QCOMPARE(label->bounds(), QRect(13, 27, 101, 33));
+            QCOMPARE(label->Font.Size, 12);
+        }
+        QCOMPARE(page.Left, 0);
+
+        page.SetZoom(9);
+        page.SaveContent();
+        QCOMPARE(page.ZoomIndex(), 6); // saving shows the page at 100 % again
+    }
+
+    void objectNamesAndStacking()
+    {
+        TEditor_F page;
+        CardObject *a = page.addObject(std::make_unique<TAALabel>());
+        CardObject *b = page.addObject(std::make_unique<TAALabel>());
+        CardObject *c = page.addObject(std::make_unique<TShape>());
+        QCOMPARE(a->Name, QStringLiteral("AALabel1"));
+        QCOMPARE(b->Name, QStringLiteral("AALabel2"));
+        QCOMPARE(c->Name, QStringLiteral("Shape1"));
+
+        auto pasted = std::make_unique<TLMDTechnicalLine>();
+        pasted->Name = QStringLiteral("aalabel1"); // names compare without regard to case
+        CardObject *d = page.addObject(std::move(pasted));
+        QCOMPARE(d->Name, QStringLiteral("LMDTechnicalLine1"));
+        auto named = std::make_unique<TRotateImage>();
+        named->Name = QStringLiteral("Photo");
+        CardObject *e = page.addObject(std::move(named));
+        QCOMPARE(e->Name, QStringLiteral("Photo"));
+        QCOMPARE(page.findObject(QStringLiteral("SHAPE1")), c);
+        QCOMPARE(page.findObject(QStringLiteral("nothing")), nullptr);
+
+        auto order = [&page] {
+            QStringList names;
+            for (const auto &o : page.objects())
+                names << o->Name;
+            return names.join(QLatin1Char(' '));
+        };
+        QCOMPARE(order(), QStringLiteral("AALabel1 AALabel2 Shape1 LMDTechnicalLine1 Photo"));
+        page.bringToFront(a);
+        page.sendToBack(e);
+        QCOMPARE(order(), QStringLiteral("Photo AALabel2 Shape1 LMDTechnicalLine1 AALabel1"));
+        page.raiseObject(b);
+        page.lowerObject(d);
+        page.raiseObject(a); // already on top
+        QCOMPARE(order(), QStringLiteral("Photo Shape1 LMDTechnicalLine1 AALabel2 AALabel1"));
+
+        std::unique_ptr<CardObject> taken = page.takeObject(c);
+        QCOMPARE(taken.get(), c);
+        QCOMPARE(page.indexOf(c), -1);
+        QCOMPARE(page.takeObject(c), nullptr);
+        page.removeObject(e);
+        QCOMPARE(order(), QStringLiteral("LMDTechnicalLine1 AALabel2 AALabel1"));
+        // A freed name is given again.
+        QCOMPARE(page.addObject(std::make_unique<TShape>())->Name, QStringLiteral("Shape1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditor)
+#include "tst_editor.moc"
