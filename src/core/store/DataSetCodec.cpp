@@ -207,7 +207,13 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
         check(db, sqlite3_deserialize(db, "main", copy, bytes.size(), bytes.size(),
                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
         {
-            Stmt m = prepare(db, "SELECT value FROM meta WHERE key = 'format'");
+            // Another program's SQLite database has no meta table: say so, not "no such table".
+            sqlite3_stmt *probe = nullptr;
+            const int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe, nullptr);
+            Stmt m(probe);
+            if (rc == SQLITE_ERROR)
+                throw fail(tr("不是本系统的数据集文件"));
+            check(db, rc);
             if (sqlite3_step(m.get()) != SQLITE_ROW
                 || QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m.get(), 0))) != kFormatName)
                 throw fail(tr("不是本系统的数据集文件"));
@@ -255,7 +261,7 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
         defs = std::move(d);
         rows = std::move(r);
     } catch (const Failure &f) {
-        throw fail(f.what);
+        throw fail(tr("文件已损坏或不完整（%1）").arg(f.what));
     }
 }
 
