@@ -1,0 +1,26 @@
+// Fixtures for the workbook and import tests: small python scripts that write workbooks with
+// openpyxl / xlwt (files made by code nobody here wrote), and zip packages put together by
+// hand for the cases those writers never produce.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// A python3 interpreter that can import every module of modules; empty when there is none.
+// The interpreter on PATH comes first, then the system one (where Debian's python3-openpyxl
+// and python3-xlwt live).
+QString findPython(const QStringList &modules);
+
+// Runs python with the script text and arguments; on failure returns false with the
+// interpreter's output in error.
+bool runPython(const QString &python, const QString &script, const QStringList &arguments, QString *error);
+
+// Writes a zip with the entries in the given order (deflated). False on failure.
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries);
+
+// Writes bytes to path. False on failure.
+bool writeBytes(const QString &path, const QByteArray &bytes);
