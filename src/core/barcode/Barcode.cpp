@@ -22,15 +22,18 @@ void fail(const QString &value, const QString &reason)
     throw KartovoError(QStringLiteral("%1: %2").arg(value, reason));
 }
 
+void failChar(const QString &value, QChar c, int type)
+{
+    // Control characters are named by their code; they would not show in a message box.
+    const QString shown = c.isPrint() ? QString(c)
+                                      : QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    fail(value, tr("字符“%1”不能用 %2 条码表示。").arg(shown, printedName(type)));
+}
+
 void BarBuilder::element(bool isBar, int pixels, Bar::Kind kind)
 {
-    if (isBar) {
-        auto &bars = m_layout.bars;
-        if (!bars.empty() && bars.back().kind == kind && bars.back().x + bars.back().width == m_x)
-            bars.back().width += pixels;
-        else
-            bars.push_back(Bar{m_x, pixels, kind});
-    }
+    if (isBar)
+        m_layout.bars.push_back(Bar{m_x, pixels, kind});
     m_x += pixels;
 }
 
@@ -136,11 +139,6 @@ bool validType(int type)
 bool allDigits(const QString &s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-[[noreturn]] void failChar(const QString &value, QChar c, int type)
-{
-    fail(value, tr("字符“%1”不能用 %2 条码表示。").arg(c, printedName(type)));
 }
 
 // The 2 of 5 digit patterns: which of five elements are wide.

@@ -54,6 +54,7 @@ struct BarLayout
 // modulo-10 digit is not defined over its letters); the modulo-16 check character to Codabar.
 // EAN-13 takes 12 or 13 digits, EAN-8 7 or 8, UPC-A 11 or 12 (a given check digit must be
 // right); UPC-E 6 digits, 7 with the number system first, or 8 with the check digit last.
+// POSTNET takes any number of digits (5, 9 and 11 are the postal lengths).
 // Codabar values may name their start/stop characters (A..D at both ends); otherwise A and B
 // are used. In GS1-128 values the group separator (ASCII 29) encodes FNC1.
 BarLayout layoutBars(int type, const QString &value, int checkSum, int modul, double ratio);

@@ -17,6 +17,8 @@ inline constexpr double kMaxRatio = 10.0;
 
 // Throws KartovoError("<value>: <reason>"), the same shape as the numeric check's message.
 [[noreturn]] void fail(const QString &value, const QString &reason);
+// The same for a character the symbology has no code for.
+[[noreturn]] void failChar(const QString &value, QChar c, int type);
 
 // Appends bars and spaces left to right. A pattern is a run of elements that alternate
 // between bar and space, starting with a bar or a space as the caller says; each character

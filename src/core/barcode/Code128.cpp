@@ -58,7 +58,7 @@ BarLayout layoutCode128(int type, const QString &value, BarBuilder &out)
             codes.push_back((c - u'0') * 10 + next.digitValue());
             ++i;
         } else {
-            fail(value, tr("字符“%1”不能用 %2 条码表示。").arg(text.at(i), printedName(type)));
+            failChar(value, text.at(i), type);
         }
     }
     int sum = codes.front();

@@ -27,7 +27,7 @@ void digit(BarBuilder &out, int d, Parity parity, Bar::Kind kind = Bar::Full)
         const char rev[4] = {a[3], a[2], a[1], a[0]};
         out.add(std::string_view(rev, 4), false, kind);
     } else {
-        out.add(a, parity == Parity::A ? false : true, kind);
+        out.add(a, parity == Parity::C, kind);
     }
 }
 

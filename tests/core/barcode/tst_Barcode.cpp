@@ -509,39 +509,41 @@ void tst_Barcode::refused_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("value");
-    QTest::newRow("EAN-13 too short") << int(bcCodeEAN13) << QStringLiteral("12345");
-    QTest::newRow("EAN-13 too long") << int(bcCodeEAN13) << QStringLiteral("40063813339310");
-    QTest::newRow("EAN-13 wrong check digit") << int(bcCodeEAN13) << QStringLiteral("4006381333932");
-    QTest::newRow("EAN-8 wrong length") << int(bcCodeEAN8) << QStringLiteral("123456789");
-    QTest::newRow("EAN-8 wrong check digit") << int(bcCodeEAN8) << QStringLiteral("96385075");
-    QTest::newRow("UPC-A wrong length") << int(bcCodeUPC_A) << QStringLiteral("0360002914");
-    QTest::newRow("UPC-E0 with number system 1") << int(bcCodeUPC_E0) << QStringLiteral("1123456");
-    QTest::newRow("UPC-E1 with number system 0") << int(bcCodeUPC_E1) << QStringLiteral("01234565");
-    QTest::newRow("UPC-E wrong check digit") << int(bcCodeUPC_E0) << QStringLiteral("01234566");
-    QTest::newRow("UPC-E wrong length") << int(bcCodeUPC_E0) << QStringLiteral("12345");
-    QTest::newRow("EAN-2 three digits") << int(bcCodeUPC_Supp2) << QStringLiteral("123");
-    QTest::newRow("EAN-5 four digits") << int(bcCodeUPC_Supp5) << QStringLiteral("1234");
-    QTest::newRow("Code 128C odd digit count") << int(bcCode128C) << QStringLiteral("12345");
-    QTest::newRow("Code 128C letter") << int(bcCode128C) << QStringLiteral("12a4");
-    QTest::newRow("Code 128A lower case") << int(bcCode128A) << QStringLiteral("abc");
-    QTest::newRow("Code 128B control character") << int(bcCode128B) << QStringLiteral("a\tb");
-    QTest::newRow("Code 128B Chinese") << int(bcCode128B) << QStringLiteral("证件");
-    QTest::newRow("GS1-128 C odd digit count") << int(bcCodeEAN128C) << QStringLiteral("011");
-    QTest::newRow("Code 93 lower case") << int(bcCode93) << QStringLiteral("abc");
-    QTest::newRow("Code 93 full ASCII beyond ASCII") << int(bcCode93Extended) << QStringLiteral("caf\u00e9");
-    QTest::newRow("Code 39 lower case") << int(bcCode39) << QStringLiteral("abc");
-    QTest::newRow("Code 39 asterisk") << int(bcCode39) << QStringLiteral("A*B");
-    QTest::newRow("Code 39 full ASCII beyond ASCII") << int(bcCode39Extended) << QStringLiteral("证件");
-    QTest::newRow("Codabar start character inside") << int(bcCodeCodabar) << QStringLiteral("12A34");
-    QTest::newRow("Codabar start without stop") << int(bcCodeCodabar) << QStringLiteral("A1234");
-    QTest::newRow("Codabar letter") << int(bcCodeCodabar) << QStringLiteral("12X4");
-    QTest::newRow("unknown type") << int(kBarTypeCount) << QStringLiteral("1");
+    QTest::addColumn<QString>("detail"); // a part of the message worth pinning down
+    QTest::newRow("EAN-13 too short") << int(bcCodeEAN13) << QStringLiteral("12345") << QStringLiteral("需要 12 位");
+    QTest::newRow("EAN-13 too long") << int(bcCodeEAN13) << QStringLiteral("40063813339310") << QString();
+    QTest::newRow("EAN-13 wrong check digit") << int(bcCodeEAN13) << QStringLiteral("4006381333932") << QStringLiteral("应为 1");
+    QTest::newRow("EAN-8 wrong length") << int(bcCodeEAN8) << QStringLiteral("123456789") << QString();
+    QTest::newRow("EAN-8 wrong check digit") << int(bcCodeEAN8) << QStringLiteral("96385075") << QString();
+    QTest::newRow("UPC-A wrong length") << int(bcCodeUPC_A) << QStringLiteral("0360002914") << QString();
+    QTest::newRow("UPC-E0 with number system 1") << int(bcCodeUPC_E0) << QStringLiteral("1123456") << QString();
+    QTest::newRow("UPC-E1 with number system 0") << int(bcCodeUPC_E1) << QStringLiteral("01234565") << QStringLiteral("必须是 1");
+    QTest::newRow("UPC-E wrong check digit") << int(bcCodeUPC_E0) << QStringLiteral("01234566") << QStringLiteral("应为 5");
+    QTest::newRow("UPC-E wrong length") << int(bcCodeUPC_E0) << QStringLiteral("12345") << QString();
+    QTest::newRow("EAN-2 three digits") << int(bcCodeUPC_Supp2) << QStringLiteral("123") << QString();
+    QTest::newRow("EAN-5 four digits") << int(bcCodeUPC_Supp5) << QStringLiteral("1234") << QString();
+    QTest::newRow("Code 128C odd digit count") << int(bcCode128C) << QStringLiteral("12345") << QStringLiteral("偶数");
+    QTest::newRow("Code 128C letter") << int(bcCode128C) << QStringLiteral("12a4") << QString();
+    QTest::newRow("Code 128A lower case") << int(bcCode128A) << QStringLiteral("abc") << QString();
+    QTest::newRow("Code 128B control character") << int(bcCode128B) << QStringLiteral("a\tb") << QStringLiteral("U+0009");
+    QTest::newRow("Code 128B Chinese") << int(bcCode128B) << QStringLiteral("证件") << QString();
+    QTest::newRow("GS1-128 C odd digit count") << int(bcCodeEAN128C) << QStringLiteral("011") << QString();
+    QTest::newRow("Code 93 lower case") << int(bcCode93) << QStringLiteral("abc") << QString();
+    QTest::newRow("Code 93 full ASCII beyond ASCII") << int(bcCode93Extended) << QStringLiteral("caf\u00e9") << QString();
+    QTest::newRow("Code 39 lower case") << int(bcCode39) << QStringLiteral("abc") << QString();
+    QTest::newRow("Code 39 asterisk") << int(bcCode39) << QStringLiteral("A*B") << QString();
+    QTest::newRow("Code 39 full ASCII beyond ASCII") << int(bcCode39Extended) << QStringLiteral("证件") << QString();
+    QTest::newRow("Codabar start character inside") << int(bcCodeCodabar) << QStringLiteral("12A34") << QString();
+    QTest::newRow("Codabar start without stop") << int(bcCodeCodabar) << QStringLiteral("A1234") << QString();
+    QTest::newRow("Codabar letter") << int(bcCodeCodabar) << QStringLiteral("12X4") << QString();
+    QTest::newRow("unknown type") << int(kBarTypeCount) << QStringLiteral("1") << QString();
 }
 
 void tst_Barcode::refused()
 {
     QFETCH(int, type);
     QFETCH(QString, value);
+    QFETCH(QString, detail);
     QString message;
     try {
         layoutBars(type, value, csNone, 1, 2.0);
@@ -551,6 +553,7 @@ void tst_Barcode::refused()
     QVERIFY2(!message.isEmpty(), "no error");
     if (type < kBarTypeCount)
         QVERIFY2(message.startsWith(value + QStringLiteral(": ")) && message.size() > value.size() + 3, qPrintable(message));
+    QVERIFY2(message.contains(detail), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(tst_Barcode)
