@@ -1,0 +1,188 @@
+#include "ImportEngine.h"
+
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "store/ClientDataSet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *s) { return QCoreApplication::translate("Import", s); }
+
+constexpr int kReportEvery = 256;
+
+// Appends records to a dataset and takes them all back again unless the import finishes.
+class RecordAppender
+{
+public:
+    explicit RecordAppender(ClientDataSet &target) : m_target(target)
+    {
+        if (!m_target.active())
+            m_target.open();
+        if (m_target.state() == ClientDataSet::State::Edit || m_target.state() == ClientDataSet::State::Insert)
+            m_target.post();
+        m_start = m_target.recordCount();
+        m_blank.assign(size_t(m_target.fieldCount()), QVariant(QString()));
+    }
+
+    ~RecordAppender()
+    {
+        if (!m_done)
+            while (m_target.recordCount() > m_start)
+                m_target.removeRow(m_target.recordCount() - 1);
+    }
+
+    // A record with every field empty (an empty text, null in a number field).
+    std::vector<QVariant> blankRecord() const { return m_blank; }
+
+    // where names the source of the record for a message ("第 3 行", a file).
+    void append(const std::vector<QVariant> &values, const QString &where)
+    {
+        try {
+            m_target.appendRow(values);
+        } catch (const KartovoError &) {
+            for (size_t c = 0; c < values.size(); ++c) {
+                try {
+                    m_target.coerce(int(c), values[c]);
+                } catch (const KartovoError &) {
+                    throw KartovoError(tr("%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。")
+                                           .arg(where, m_target.fieldDef(int(c)).name, values[c].toString()));
+                }
+            }
+            throw;
+        }
+    }
+
+    int added() const { return m_target.recordCount() - m_start; }
+    ImportResult finish()
+    {
+        m_done = true;
+        return ImportResult{added(), false};
+    }
+
+private:
+    ClientDataSet &m_target;
+    int m_start = 0;
+    bool m_done = false;
+    std::vector<QVariant> m_blank;
+};
+
+int requireField(ClientDataSet &target, const QString &name)
+{
+    const int i = target.fieldIndex(name);
+    if (i < 0)
+        throw KartovoError(tr("数据表中没有字段“%1”。").arg(name));
+    return i;
+}
+
+struct FolderWalk
+{
+    const FolderImport &source;
+    const ImportProgress &progress;
+    RecordAppender &appender;
+    int nameField = -1;
+    int pathField = -1;
+    qint64 seen = 0;
+
+    // False when cancelled.
+    bool walk(const QString &folder)
+    {
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QFileInfo &fi : entries) {
+            const QString name = fi.fileName();
+            if (name.startsWith(QLatin1Char('.')))
+                continue;
+            if (progress.cancelled())
+                return false;
+            if (fi.isDir()) {
+                // A linked folder could lead back up the tree; its files are imported where
+                // they really are.
+                if (!fi.isSymLink() && !walk(paths::join(folder, name)))
+                    return false;
+                continue;
+            }
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+            if (!source.extensions.contains(extension))
+                continue;
+            const QString fullPath = paths::join(folder, name);
+            std::vector<QVariant> values = appender.blankRecord();
+            if (nameField >= 0)
+                values[size_t(nameField)] = dot < 0 ? name : name.left(dot);
+            if (pathField >= 0)
+                values[size_t(pathField)] = fullPath;
+            appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
+            if (++seen % kReportEvery == 0 && progress.report)
+                progress.report(seen, -1);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QStringList SplitText(const QString &text, const QString &separator)
+{
+    if (text.isEmpty())
+        return {};
+    if (separator.isEmpty())
+        return {text};
+    return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QStringList ImportExtensions(const QString &filterText)
+{
+    return SplitText(filterText.toUpper(), QStringLiteral(","));
+}
+
+ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, const ImportProgress &progress)
+{
+    RecordAppender appender(target);
+    FolderWalk walk{source, progress, appender};
+    if (!source.fileNameField.isEmpty())
+        walk.nameField = requireField(target, source.fileNameField);
+    if (!source.fullFileField.isEmpty())
+        walk.pathField = requireField(target, source.fullFileField);
+    if (!source.folder.isEmpty() && QFileInfo(source.folder).isDir()) {
+        if (!walk.walk(source.folder))
+            return ImportResult{0, true};
+    }
+    if (progress.report)
+        progress.report(walk.seen, walk.seen);
+    return appender.finish();
+}
+
+ImportResult ImportSheetRows(ClientDataSet &target, const WorkbookSheet &sheet,
+                             const std::vector<SheetBinding> &bindings, const ImportProgress &progress)
+{
+    RecordAppender appender(target);
+    std::vector<std::pair<int, int>> pairs;   // (sheet column, table field)
+    for (const SheetBinding &b : bindings) {
+        if (b.field.isEmpty())
+            continue;
+        const int column = sheet.columnIndex(b.column);
+        if (column < 0)
+            throw KartovoError(tr("工作表“%1”中没有列“%2”。").arg(sheet.name, b.column));
+        pairs.emplace_back(column, requireField(target, b.field));
+    }
+
+    const qint64 total = qint64(sheet.rows.size());
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        if (progress.cancelled())
+            return ImportResult{0, true};
+        const QStringList &row = sheet.rows[r];
+        std::vector<QVariant> values = appender.blankRecord();
+        for (const auto &[column, field] : pairs)
+            values[size_t(field)] = column < row.size() ? row[column] : QString();
+        appender.append(values, tr("第 %1 行").arg(sheet.rowNumber(int(r))));
+        if ((r + 1) % kReportEvery == 0 && progress.report)
+            progress.report(qint64(r + 1), total);
+    }
+    if (progress.report)
+        progress.report(total, total);
+    return appender.finish();
+}

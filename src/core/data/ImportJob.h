@@ -1,0 +1,16 @@
+// A whole import as the dialog and the command line run it: records appended to a table,
+// the table file and the import settings written, all or nothing.
+#pragma once
+
+#include "ImportEngine.h"
+
+// Appends to a copy of table (the dataset loaded from tableFilePath), then writes the import
+// settings into the table folder and the copy to tableFilePath; table takes the new records
+// only once both are written. On an error (thrown as KartovoError) or a cancel, table and both
+// files stay as they were.
+ImportResult ImportFolderIntoTable(ClientDataSet &table, const QString &tableFilePath,
+                                   const FolderImport &source, const ImportProgress &progress = {});
+ImportResult ImportSheetIntoTable(ClientDataSet &table, const QString &tableFilePath,
+                                  const QString &workbookPath, const WorkbookSheet &sheet,
+                                  const std::vector<SheetBinding> &bindings,
+                                  const ImportProgress &progress = {});

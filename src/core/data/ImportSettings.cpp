@@ -1,0 +1,26 @@
+#include "ImportSettings.h"
+
+#include "settings/CrypIni.h"
+
+void SaveImportSettings(const QString &tableFolder, const QString &tableFileName,
+                        const ImportSettings &settings)
+{
+    TCrypIni ini(ImportSettingsFile(tableFolder));
+    ini.CrypKey = ImportSettingsKey();
+    ini.WriteString(tableFileName, QStringLiteral("sPath"), settings.sPath);
+    ini.WriteInteger(tableFileName, QStringLiteral("iType"), settings.iType);
+    ini.WriteString(tableFileName, QStringLiteral("fileNameField"), settings.fileNameField);
+    ini.WriteString(tableFileName, QStringLiteral("fullFileField"), settings.fullFileField);
+}
+
+ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tableFileName)
+{
+    TCrypIni ini(ImportSettingsFile(tableFolder));
+    ini.CrypKey = ImportSettingsKey();
+    ImportSettings s;
+    s.sPath = ini.ReadString(tableFileName, QStringLiteral("sPath"), QString());
+    s.iType = ini.ReadInteger(tableFileName, QStringLiteral("iType"), 0);
+    s.fileNameField = ini.ReadString(tableFileName, QStringLiteral("fileNameField"), QString());
+    s.fullFileField = ini.ReadString(tableFileName, QStringLiteral("fullFileField"), QString());
+    return s;
+}
