@@ -1,15 +1,20 @@
-// Tabulix, the data editor started by Kartovo.
+// Tabulix, the data editor that Kartovo starts with a table folder and a field-list file.
+#include "XLSheet_U.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tabulix"));
+    // Started without arguments there is nothing to edit: end before touching the display.
     if (argc < 2)
         return 0;
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("数据编辑"));
-    w.show();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tabulix"));
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2)
+        return 0;
+    TXLSheetDesigner window;
+    window.show();
+    window.start(args.at(1), args.value(2));
     return app.exec();
 }

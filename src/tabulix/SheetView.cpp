@@ -1,0 +1,161 @@
+#include "SheetView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+SheetView::SheetView(QWidget *parent) : QTableView(parent)
+{
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(true);
+    // Fitting to content looks only at the rows on screen, so a huge table stays quick.
+    horizontalHeader()->setResizeContentsPrecision(0);
+    verticalHeader()->setResizeContentsPrecision(0);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &QTableView::resizeColumnToContents);
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, &QTableView::resizeRowToContents);
+}
+
+QRect SheetView::selectionRect() const
+{
+    if (!selectionModel())
+        return QRect();
+    const QItemSelection sel = selectionModel()->selection();
+    if (!sel.isEmpty()) {
+        QRect r;
+        for (const QItemSelectionRange &range : sel) {
+            const QRect part(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom()));
+            r = r.isNull() ? part : r.united(part);
+        }
+        return r;
+    }
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? QRect(cur.column(), cur.row(), 1, 1) : QRect();
+}
+
+void SheetView::setZoom(int percent)
+{
+    percent = qBound(10, percent, 400);
+    if (percent == m_zoom)
+        return;
+    const double factor = double(percent) / m_zoom;
+    if (m_zoom == 100)
+        m_baseFontSize = font().pointSize() > 0 ? font().pointSize() : 8;
+    m_zoom = percent;
+    QFont f = font();
+    f.setPointSizeF(m_baseFontSize * percent / 100.0);
+    setFont(f);
+    QHeaderView *h = horizontalHeader();
+    QHeaderView *v = verticalHeader();
+    h->setFont(f);
+    v->setFont(f);
+    h->setDefaultSectionSize(qMax(1, qRound(h->defaultSectionSize() * factor)));
+    for (int c = 0; c < h->count(); ++c)
+        h->resizeSection(c, qMax(1, qRound(h->sectionSize(c) * factor)));
+    v->setDefaultSectionSize(qMax(1, qRound(v->defaultSectionSize() * factor)));
+}
+
+void SheetView::moveTo(int row, int column)
+{
+    if (!model())
+        return;
+    const QModelIndex i = model()->index(row, column);
+    if (!i.isValid())
+        return;
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+void SheetView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const QModelIndex cur = currentIndex();
+    const bool onLastRow = cur.isValid() && model() && cur.row() == model()->rowCount() - 1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter in an open editor reaches the view too; the delegate closes the editor and
+        // closeEditor() moves on, so it must not move here as well.
+        if (state() == EditingState) {
+            event->ignore();
+            return;
+        }
+        enterPressed();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
+        emit keyPress(Qt::Key_Tab);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+    if (state() != EditingState)
+        emit keyDown(key, onLastRow);
+}
+
+void SheetView::enterPressed()
+{
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid() || !model())
+        return;
+    if (cur.row() < model()->rowCount() - 1)
+        moveTo(cur.row() + 1, cur.column());
+    else
+        emit keyPress(Qt::Key_Return);
+}
+
+bool SheetView::focusNextPrevChild(bool next)
+{
+    // Tab belongs to the grid's own cursor rules, not to the focus chain.
+    if (next && state() != EditingState && hasFocus())
+        return false;
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && state() == EditingState)
+        setEditMode(trigger == AnyKeyPressed ? EditMode::Typing : EditMode::Editing);
+    return started;
+}
+
+void SheetView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem:
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setEditMode(EditMode::None);
+        emit keyPress(Qt::Key_Tab);
+        return;
+    case QAbstractItemDelegate::SubmitModelCache:
+        // Enter in the editor: the value is committed, then the cursor goes on as for Enter.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setEditMode(EditMode::None);
+        enterPressed();
+        return;
+    default:
+        QTableView::closeEditor(editor, hint);
+        setEditMode(EditMode::None);
+        return;
+    }
+}
+
+void SheetView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    emit currentCellChanged(current);
+}
+
+void SheetView::setEditMode(EditMode mode)
+{
+    if (mode == m_editMode)
+        return;
+    m_editMode = mode;
+    emit editModeChanged(mode);
+}

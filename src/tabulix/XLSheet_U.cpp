@@ -1,0 +1,777 @@
+#include "XLSheet_U.h"
+
+#include "Dialogs.h"
+#include "InputBoxes.h"
+#include "SheetView.h"
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "data/TableCellNames.h"
+#include "data/TableClipboard.h"
+#include "data/TableFiles.h"
+#include "data/TableSheetModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcTabulix, "kartovo.tabulix")
+
+namespace {
+
+constexpr int kDefaultColumnWidth = 200;
+constexpr int kTitleColumnWidth = 25;
+const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300};
+
+} // namespace
+
+TXLSheetDesigner::TXLSheetDesigner(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("XLSheetDesigner"));
+    setWindowTitle(tr("数据编辑"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    DataSheet = new TableSheetModel(this);
+    DataSheet->setObjectName(QStringLiteral("DataSheet"));
+    buildActions();
+    buildLayout();
+    buildMenus();
+    resize(899, 576);
+    FormCreate();
+}
+
+TXLSheetDesigner::~TXLSheetDesigner()
+{
+    // The model must not outlive the table it reads from.
+    Grid->setModel(nullptr);
+    DataSheet->setTable(nullptr);
+}
+
+QAction *TXLSheetDesigner::makeAction(const char *name, const QString &caption, void (TXLSheetDesigner::*slot)())
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, slot);
+    addAction(a);
+    return a;
+}
+
+void TXLSheetDesigner::buildActions()
+{
+    makeAction("myNewTable", tr("新建表"), &TXLSheetDesigner::myNewTableExecute);
+    makeAction("myRename", tr("重命名"), &TXLSheetDesigner::myRenameExecute);
+    makeAction("myDeleteTable", tr("删除表"), &TXLSheetDesigner::myDeleteTableExecute);
+    makeAction("N26", tr("另存为..."), &TXLSheetDesigner::N26Click);
+    makeAction("mySave", tr("保存"), &TXLSheetDesigner::mySaveExecute);
+    QAction *exit = new QAction(tr("退出"), this);
+    exit->setObjectName(QStringLiteral("AFExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    addAction(exit);
+    makeAction("myFind", tr("数据查找"), &TXLSheetDesigner::myFindExecute);
+    makeAction("myUndo", tr("撤消"), &TXLSheetDesigner::myUndoExecute);
+    makeAction("myClear", tr("清空"), &TXLSheetDesigner::myClearExecute);
+    makeAction("myRefresh", tr("刷新"), &TXLSheetDesigner::myRefreshExecute);
+    makeAction("XLCut", tr("剪切"), &TXLSheetDesigner::XLCut)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    makeAction("XLCopy", tr("复制"), &TXLSheetDesigner::XLCopy)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAction("XLPaste", tr("粘贴"), &TXLSheetDesigner::XLPaste)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    QAction *del = makeAction("XLDelete", tr("删除"), &TXLSheetDesigner::XLDelete);
+    del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    del->setToolTip(tr("删除单元格"));
+    del->setStatusTip(tr("删除单元格"));
+    makeAction("XLSelectAll", tr("全选"), &TXLSheetDesigner::XLSelectAll)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    makeAction("XLInsertRows", tr("插入行"), &TXLSheetDesigner::XLInsertRows);
+    makeAction("XLDeleteRows", tr("删除行"), &TXLSheetDesigner::XLDeleteRows);
+    makeAction("AFRowDefHeight", tr("行高度..."), &TXLSheetDesigner::AFRowDefHeight);
+    makeAction("AFColDefWidth", tr("列宽度..."), &TXLSheetDesigner::AFColDefWidth);
+    QAction *import = makeAction("myLoadData", tr("导入数据"), &TXLSheetDesigner::myLoadDataExecute);
+#if !__has_include("LoadData_U.h")
+    import->setEnabled(false);
+#else
+    Q_UNUSED(import);
+#endif
+}
+
+void TXLSheetDesigner::buildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    ListBox1 = new QListWidget(central);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedWidth(189);
+    outer->addWidget(ListBox1);
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    outer->addLayout(right, 1);
+
+    pnl_Find = new QWidget(central);
+    pnl_Find->setObjectName(QStringLiteral("pnl_Find"));
+    pnl_Find->setFixedHeight(35);
+    auto *find = new QHBoxLayout(pnl_Find);
+    find->setContentsMargins(4, 2, 4, 2);
+    cb_FindType = new QComboBox(pnl_Find);
+    cb_FindType->setObjectName(QStringLiteral("cb_FindType"));
+    cb_FindType->addItems({tr("等于"), tr("左匹配"), tr("右匹配"), tr("包含")});
+    cb_FindType->setCurrentIndex(0);
+    edt_Text = new QLineEdit(pnl_Find);
+    edt_Text->setObjectName(QStringLiteral("edt_Text"));
+    cb_Field = new QComboBox(pnl_Find);
+    cb_Field->setObjectName(QStringLiteral("cb_Field"));
+    cb_Field->addItem(tr("全部"));
+    BitBtn1 = new QPushButton(tr("查找"), pnl_Find);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(tr("取消"), pnl_Find);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    find->addWidget(cb_FindType);
+    find->addWidget(new QLabel(tr("查找内容："), pnl_Find));
+    find->addWidget(edt_Text, 1);
+    find->addWidget(new QLabel(tr("字段："), pnl_Find));
+    find->addWidget(cb_Field);
+    find->addWidget(BitBtn1);
+    find->addWidget(BitBtn2);
+    pnl_Find->hide();
+    right->addWidget(pnl_Find);
+    connect(BitBtn1, &QPushButton::clicked, this, &TXLSheetDesigner::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TXLSheetDesigner::BitBtn2Click);
+    connect(edt_Text, &QLineEdit::returnPressed, this, &TXLSheetDesigner::BitBtn1Click);
+
+    Grid = new SheetView(central);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setModel(DataSheet);
+    Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    right->addWidget(Grid, 1);
+    setCentralWidget(central);
+
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_listUpdating)
+            ListBox1Click();
+    });
+    connect(Grid, &SheetView::currentCellChanged, this, &TXLSheetDesigner::GridCurChanged);
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TXLSheetDesigner::GridCurChanged);
+    connect(Grid, &SheetView::editModeChanged, this, &TXLSheetDesigner::GridEditModeChanged);
+    connect(Grid, &SheetView::keyDown, this, &TXLSheetDesigner::GridKeyDown);
+    connect(Grid, &SheetView::keyPress, this, &TXLSheetDesigner::GridKeyPress);
+    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        SelectionMenu->popup(Grid->viewport()->mapToGlobal(pos));
+    });
+    connect(DataSheet, &TableSheetModel::contentChanged, this, [this] { setModified(true); });
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    const int widths[4] = {186, 200, 80, 50};
+    for (int i = 0; i < 4; ++i) {
+        m_status[i] = new QLabel(bar);
+        m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_status[i]->setFixedWidth(widths[i]);
+        m_status[i]->setAlignment(i == 1 || i == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        m_status[i]->setFrameShape(QFrame::Panel);
+        m_status[i]->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(m_status[i]);
+    }
+    setStatusBar(bar);
+}
+
+void TXLSheetDesigner::buildMenus()
+{
+    auto act = [this](const char *name) { return findChild<QAction *>(QString::fromLatin1(name)); };
+
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *file = bar->addMenu(tr("文件(&F)"));
+    for (const char *n : {"myNewTable", "myRename", "myDeleteTable", "N26", "mySave"})
+        file->addAction(act(n));
+    file->addSeparator();
+    file->addAction(act("AFExit"));
+
+    QMenu *edit = bar->addMenu(tr("编辑(&E)"));
+    edit->addAction(act("myFind"));
+    edit->addSeparator();
+    edit->addAction(act("myUndo"));
+    edit->addAction(act("myClear"));
+    edit->addSeparator();
+    for (const char *n : {"XLCut", "XLCopy", "XLPaste", "XLDelete", "XLSelectAll"})
+        edit->addAction(act(n));
+    edit->addSeparator();
+    edit->addAction(act("XLInsertRows"));
+    edit->addAction(act("XLDeleteRows"));
+
+    QMenu *format = bar->addMenu(tr("格式(&M)"));
+    format->addAction(act("AFRowDefHeight"));
+    format->addAction(act("AFColDefWidth"));
+    QMenu *tools = bar->addMenu(tr("工具(&T)"));
+    tools->addAction(act("myLoadData"));
+
+    ToolBar1 = addToolBar(tr("工具栏"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char *n : {"myNewTable", "myRename", "myDeleteTable", "mySave"})
+        ToolBar1->addAction(act(n));
+    ToolBar1->addSeparator();
+    for (const char *n : {"myUndo", "myClear", "myRefresh", "XLCut", "XLCopy", "XLPaste"})
+        ToolBar1->addAction(act(n));
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(act("XLInsertRows"));
+    ToolBar1->addAction(act("XLDeleteRows"));
+    ToolBar1->addSeparator();
+    cb_Zoom = new QComboBox(ToolBar1);
+    cb_Zoom->setObjectName(QStringLiteral("cb_Zoom"));
+    for (int z : kZoomSteps)
+        cb_Zoom->addItem(QStringLiteral("%1%").arg(z), z);
+    cb_Zoom->setCurrentIndex(cb_Zoom->findData(100));
+    connect(cb_Zoom, &QComboBox::activated, this, &TXLSheetDesigner::zoomChosen);
+    ToolBar1->addWidget(cb_Zoom);
+    ToolBar1->addAction(act("myFind"));
+    ToolBar1->addAction(act("myLoadData"));
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(act("AFExit"));
+
+    // The popup's delete has no shortcut of its own: the Delete key goes through the window's.
+    SelectionMenu = new QMenu(this);
+    SelectionMenu->setObjectName(QStringLiteral("SelectionMenu"));
+    for (const char *n : {"XLCut", "XLCopy", "XLPaste"})
+        SelectionMenu->addAction(act(n));
+    QAction *popupDelete = SelectionMenu->addAction(tr("删除"));
+    popupDelete->setToolTip(tr("删除单元格"));
+    connect(popupDelete, &QAction::triggered, this, &TXLSheetDesigner::XLDelete);
+    SelectionMenu->addSeparator();
+    SelectionMenu->addAction(act("myUndo"));
+    SelectionMenu->addAction(act("myClear"));
+}
+
+void TXLSheetDesigner::FormCreate()
+{
+    Grid->setFocus();
+    setGridEnabled(false);
+}
+
+QString TXLSheetDesigner::statusText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_status[panel]->text() : QString();
+}
+
+bool TXLSheetDesigner::run(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const KartovoError &e) {
+        dialogs::error(this, e.message());
+    } catch (const std::exception &e) {
+        dialogs::error(this, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void TXLSheetDesigner::start(const QString &tableFolderArgument, const QString &fieldListFile)
+{
+    Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+    run([&] {
+        SetTableFolder(DecodeTableFolderArgument(tableFolderArgument));
+        cdsFieldList.loadFromFile(fieldListFile);
+        QFile::remove(fieldListFile);
+        m_fields = ReadFieldList(cdsFieldList);
+        const QStringList names = FieldNames(m_fields);
+        DataSheet->setTitles(names);
+        cb_Field->addItems(names);
+        if (ListBox1->count() == 0)
+            setGridEnabled(false);
+        else
+            ListBox1Click();
+    });
+}
+
+void TXLSheetDesigner::SetTableFolder(const QString &folder)
+{
+    if (folder == TableFolder)
+        return;
+    TableFolder = folder;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        throw KartovoError(tr("无法创建文件夹“%1”").arg(folder));
+    RefreshTableList();
+}
+
+void TXLSheetDesigner::RefreshTableList()
+{
+    m_listUpdating = true;
+    ListBox1->clear();
+    ListBox1->addItems(ListTableNames(TableFolder));
+    if (ListBox1->count() > 0)
+        ListBox1->setCurrentRow(0);
+    m_listUpdating = false;
+}
+
+QString TXLSheetDesigner::tableName(int index) const
+{
+    const QListWidgetItem *item = ListBox1->item(index);
+    return item ? item->text() : QString();
+}
+
+void TXLSheetDesigner::selectTableSilently(int index)
+{
+    m_listUpdating = true;
+    ListBox1->setCurrentRow(index);
+    m_listUpdating = false;
+}
+
+void TXLSheetDesigner::setGridEnabled(bool enabled)
+{
+    Grid->setEnabled(enabled);
+}
+
+void TXLSheetDesigner::setModified(bool modified)
+{
+    Modified = modified;
+}
+
+void TXLSheetDesigner::ListBox1Click()
+{
+    const int index = ListBox1->currentRow();
+    // Clicking the table already shown keeps it and its edits.
+    if (index < 0 || index == LoadedIndex)
+        return;
+    const bool done = run([&] {
+        AskSaveChanges();
+        loadTable(index);
+    });
+    if (!done)
+        selectTableSilently(LoadedIndex);
+}
+
+void TXLSheetDesigner::loadTable(int index)
+{
+    const QString name = tableName(index);
+    ClientDataSet loaded;
+    LoadTableFile(loaded, TableFilePath(TableFolder, name), m_fields);
+    DataSheet->setTable(nullptr);
+    cds = std::move(loaded);
+    DataSheet->setTable(&cds);
+    setGridEnabled(true);
+    m_status[0]->setText(name);
+    LoadedIndex = index;
+    selectTableSilently(index);
+    setModified(false);
+    Grid->moveTo(0, 0);
+    FindCol = FindRow = -1;
+}
+
+void TXLSheetDesigner::storeTo(const QString &path)
+{
+    DataSheet->saveTable(path);
+}
+
+void TXLSheetDesigner::AskSaveChanges()
+{
+    if (!Modified || LoadedIndex < 0)
+        return;
+    if (!dialogs::question(this, tr("修改数据没有保存，是否保存？"), tr("保存数据")))
+        return;
+    storeTo(TableFilePath(TableFolder, tableName(LoadedIndex)));
+    setModified(false);
+}
+
+void TXLSheetDesigner::mySaveExecute()
+{
+    if (ListBox1->count() == 0 || LoadedIndex < 0)
+        return;
+    run([&] {
+        storeTo(TableFilePath(TableFolder, tableName(LoadedIndex)));
+        setModified(false);
+        dialogs::information(this, tr("数据已保存！"));
+    });
+}
+
+void TXLSheetDesigner::myNewTableExecute()
+{
+    QString name;
+    if (!AskTableName(this, tr("新建表"), name))
+        return;
+    run([&] {
+        const QString problem = TableNameProblem(name);
+        if (!problem.isEmpty()) {
+            dialogs::error(this, problem, tr("错误"));
+            return;
+        }
+        if (TableFileExists(TableFolder, name)) {
+            dialogs::error(this, tr("数据文件已经存在，创建失败！"), tr("错误"));
+            return;
+        }
+        if (m_fields.empty()) {
+            dialogs::information(this, tr("请先定义好数据结构！"));
+            return;
+        }
+        ClientDataSet table = NewTableDataSet(m_fields);
+        const QString path = paths::join(TableFolder, name + QLatin1String(kTableExtension));
+        qCInfo(lcTabulix).noquote() << "Save To Path:" << path;
+        table.saveToFile(path);
+        m_listUpdating = true;
+        ListBox1->addItem(name);
+        m_listUpdating = false;
+        selectTableSilently(ListBox1->count() - 1);
+        ListBox1Click();
+    });
+}
+
+void TXLSheetDesigner::myRenameExecute()
+{
+    const int index = ListBox1->currentRow();
+    if (ListBox1->count() == 0 || index < 0)
+        return;
+    const QString oldName = tableName(index);
+    QString name = oldName;
+    if (!AskTableName(this, tr("重命名"), name))
+        return;
+    run([&] {
+        const QString problem = TableNameProblem(name);
+        if (!problem.isEmpty()) {
+            dialogs::error(this, problem, tr("错误"));
+            return;
+        }
+        const QString oldPath = TableFilePath(TableFolder, oldName);
+        if (!QFileInfo(oldPath).isFile()) {
+            dialogs::error(this, tr("数据文件不存在，重命名失败！"), tr("错误"));
+            return;
+        }
+        if (TableFileExists(TableFolder, name)) {
+            dialogs::information(this, tr("数据表[%1]已经存在，保存失败！").arg(name));
+            return;
+        }
+        const QString newPath = paths::join(TableFolder, name + QLatin1String(kTableExtension));
+        if (!QFile::rename(oldPath, newPath))
+            throw KartovoError(tr("无法将文件“%1”改名为“%2”").arg(oldPath, newPath));
+        ListBox1->item(index)->setText(name);
+    });
+}
+
+void TXLSheetDesigner::myDeleteTableExecute()
+{
+    const int index = ListBox1->currentRow();
+    if (ListBox1->count() == 0 || index < 0)
+        return;
+    if (!dialogs::question(this, tr("是否确定删除选择的数据表？"), tr("删除")))
+        return;
+    run([&] {
+        const QString path = TableFilePath(TableFolder, tableName(index));
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            throw KartovoError(tr("无法删除文件“%1”").arg(path));
+        setModified(false);
+        m_listUpdating = true;
+        delete ListBox1->takeItem(index);
+        m_listUpdating = false;
+        if (index == LoadedIndex || ListBox1->count() == 0) {
+            LoadedIndex = -1;
+        } else if (index < LoadedIndex) {
+            --LoadedIndex;
+        }
+        if (ListBox1->count() == 0) {
+            DataSheet->setTable(nullptr);
+            cds = ClientDataSet();
+            m_status[0]->clear();
+            setGridEnabled(false);
+            return;
+        }
+        selectTableSilently(0);
+        ListBox1Click();
+    });
+}
+
+void TXLSheetDesigner::N26Click()
+{
+    if (LoadedIndex < 0)
+        return;
+    QString name;
+    if (!AskTableName(this, tr("另存为.."), name))
+        return;
+    run([&] {
+        const QString problem = TableNameProblem(name);
+        if (!problem.isEmpty()) {
+            dialogs::error(this, problem, tr("错误"));
+            return;
+        }
+        if (TableFileExists(TableFolder, name)) {
+            dialogs::error(this, tr("数据文件已经存在，保存失败！"), tr("错误"));
+            return;
+        }
+        storeTo(paths::join(TableFolder, name + QLatin1String(kTableExtension)));
+        // The edits now live in the new table, which is shown next.
+        setModified(false);
+        m_listUpdating = true;
+        ListBox1->addItem(name);
+        m_listUpdating = false;
+        selectTableSilently(ListBox1->count() - 1);
+        ListBox1Click();
+    });
+}
+
+void TXLSheetDesigner::myUndoExecute()
+{
+    setModified(false);
+    if (ListBox1->count() > 0 && LoadedIndex >= 0)
+        run([&] { loadTable(LoadedIndex); });
+}
+
+void TXLSheetDesigner::myClearExecute()
+{
+    if (LoadedIndex < 0)
+        return;
+    DataSheet->clearRows();
+    setModified(true);
+    Grid->moveTo(0, 0);
+}
+
+void TXLSheetDesigner::myRefreshExecute()
+{
+    if (LoadedIndex < 0)
+        return;
+    const QModelIndex cur = Grid->currentIndex();
+    if (DataSheet->dropEmptyRows() > 0)
+        Grid->moveTo(qMin(cur.row(), DataSheet->rowCount() - 1), qMax(0, cur.column()));
+}
+
+void TXLSheetDesigner::myFindExecute()
+{
+    FindCol = FindRow = -1;
+    pnl_Find->show();
+    edt_Text->setFocus();
+}
+
+void TXLSheetDesigner::BitBtn2Click()
+{
+    pnl_Find->hide();
+    Grid->setFocus();
+}
+
+void TXLSheetDesigner::BitBtn1Click()
+{
+    if (edt_Text->text().isEmpty())
+        return;
+    const QString text = edt_Text->text().trimmed();
+    int column = -1;
+    if (cb_Field->currentIndex() > 0) {
+        column = DataSheet->titles().indexOf(cb_Field->currentText());
+        if (column < 0)
+            return;
+    }
+    int col = FindCol;
+    int row = FindRow;
+    if (DataSheet->findCell(MatchType(cb_FindType->currentIndex()), column, text, col, row))
+        Grid->moveTo(row, col);
+    FindCol = col;
+    FindRow = row;
+}
+
+void TXLSheetDesigner::GridCurChanged()
+{
+    const QModelIndex cur = Grid->currentIndex();
+    if (!cur.isValid()) {
+        m_status[1]->clear();
+        m_status[2]->clear();
+        return;
+    }
+    FindCol = cur.column();
+    FindRow = cur.row();
+    QRect sel = Grid->selectionRect();
+    if (!sel.isValid() || (sel.width() == 1 && sel.height() == 1))
+        sel = QRect(cur.column(), cur.row(), 1, 1);
+    m_status[1]->setText(SelectionDescription(sel) + QLatin1String(": ")
+                         + DataSheet->headerData(cur.column(), Qt::Horizontal).toString());
+    m_status[2]->setText(CellReference(cur.column(), cur.row()));
+}
+
+void TXLSheetDesigner::GridEditModeChanged()
+{
+    switch (Grid->editMode()) {
+    case SheetView::EditMode::None:
+        m_status[3]->clear();
+        break;
+    case SheetView::EditMode::Typing:
+        m_status[3]->setText(QStringLiteral("Enter"));
+        break;
+    case SheetView::EditMode::Editing:
+        m_status[3]->setText(QStringLiteral("Edit"));
+        break;
+    }
+}
+
+void TXLSheetDesigner::GridKeyDown(int key, bool wasOnLastRow)
+{
+    const QModelIndex cur = Grid->currentIndex();
+    if (key != Qt::Key_Down || !wasOnLastRow || LoadedIndex < 0 || !cur.isValid())
+        return;
+    if (cur.row() == DataSheet->rowCount() - 1) {
+        DataSheet->appendEmptyRow();
+        Grid->moveTo(cur.row() + 1, cur.column());
+    }
+}
+
+void TXLSheetDesigner::GridKeyPress(int key)
+{
+    Q_UNUSED(key);
+    const QModelIndex cur = Grid->currentIndex();
+    if (LoadedIndex < 0 || !cur.isValid())
+        return;
+    const int lastCol = DataSheet->columnCount() - 1;
+    const int lastRow = DataSheet->rowCount() - 1;
+    if (cur.column() == lastCol && cur.row() == lastRow) {
+        DataSheet->appendEmptyRow();
+        Grid->moveTo(cur.row() + 1, 0);
+    } else if (cur.column() < lastCol) {
+        Grid->moveTo(cur.row(), cur.column() + 1);
+    } else {
+        Grid->moveTo(cur.row() + 1, 0);
+    }
+}
+
+QLineEdit *TXLSheetDesigner::focusedEdit() const
+{
+    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+}
+
+void TXLSheetDesigner::XLCopy()
+{
+    if (QLineEdit *edit = focusedEdit()) {
+        edit->copy();
+        return;
+    }
+    const QRect area = Grid->selectionRect();
+    if (area.isValid())
+        QGuiApplication::clipboard()->setText(CellsToClipboardText(DataSheet->cellTexts(area)));
+}
+
+void TXLSheetDesigner::XLCut()
+{
+    if (QLineEdit *edit = focusedEdit()) {
+        edit->cut();
+        return;
+    }
+    XLCopy();
+    XLDelete();
+}
+
+void TXLSheetDesigner::XLPaste()
+{
+    if (QLineEdit *edit = focusedEdit()) {
+        edit->paste();
+        return;
+    }
+    if (LoadedIndex < 0)
+        return;
+    const QRect target = Grid->selectionRect();
+    if (!target.isValid())
+        return;
+    QList<QStringList> cells = ClipboardTextToCells(QGuiApplication::clipboard()->text());
+    if (cells.isEmpty())
+        return;
+    // One value pasted onto a range fills the range, as office spreadsheets do.
+    if (cells.size() == 1 && cells.first().size() == 1 && (target.width() > 1 || target.height() > 1)) {
+        const QString value = cells.first().first();
+        cells = QList<QStringList>(target.height(), QStringList(target.width(), value));
+    }
+    const QRect area = DataSheet->pasteCells(target.top(), target.left(), cells);
+    if (area.isValid()) {
+        Grid->setCurrentIndex(DataSheet->index(area.top(), area.left()));
+        Grid->selectionModel()->select(QItemSelection(DataSheet->index(area.top(), area.left()),
+                                                      DataSheet->index(area.bottom(), area.right())),
+                                       QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+void TXLSheetDesigner::XLDelete()
+{
+    if (LoadedIndex < 0)
+        return;
+    DataSheet->clearCells(Grid->selectionRect());
+}
+
+void TXLSheetDesigner::XLSelectAll()
+{
+    Grid->selectAll();
+}
+
+void TXLSheetDesigner::XLInsertRows()
+{
+    if (LoadedIndex < 0)
+        return;
+    const QRect area = Grid->selectionRect();
+    const int row = area.isValid() ? area.top() : 0;
+    DataSheet->insertEmptyRows(row, area.isValid() ? qMax(1, area.height()) : 1);
+    setModified(true);
+}
+
+void TXLSheetDesigner::XLDeleteRows()
+{
+    if (LoadedIndex < 0)
+        return;
+    const QRect area = Grid->selectionRect();
+    if (!area.isValid())
+        return;
+    DataSheet->removeRowsAt(area.top(), area.height());
+    setModified(true);
+    if (DataSheet->rowCount() == 0)
+        DataSheet->appendEmptyRow();
+    Grid->moveTo(qMin(area.top(), DataSheet->rowCount() - 1), qMax(0, area.left()));
+}
+
+void TXLSheetDesigner::AFRowDefHeight()
+{
+    int value = Grid->verticalHeader()->defaultSectionSize();
+    if (AskNumber(this, tr("行高度"), tr("输入行的高度:"), 0, INT_MAX, value))
+        Grid->verticalHeader()->setDefaultSectionSize(value);
+}
+
+void TXLSheetDesigner::AFColDefWidth()
+{
+    QHeaderView *h = Grid->horizontalHeader();
+    int value = h->defaultSectionSize();
+    if (!AskNumber(this, tr("列宽度"), tr("输入列的宽度:"), 0, INT_MAX, value))
+        return;
+    h->setDefaultSectionSize(value);
+    for (int c = 0; c < h->count(); ++c)
+        h->resizeSection(c, value);
+    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+}
+
+void TXLSheetDesigner::zoomChosen(int index)
+{
+    Grid->setZoom(cb_Zoom->itemData(index).toInt());
+    Grid->setFocus();
+}
+
+void TXLSheetDesigner::myLoadDataExecute()
+{
+}
+
+void TXLSheetDesigner::closeEvent(QCloseEvent *event)
+{
+    if (ListBox1->count() > 0 && !run([&] { AskSaveChanges(); })) {
+        // The edits could not be stored: the window stays so that nothing is lost.
+        event->ignore();
+        return;
+    }
+    Grid->setModel(nullptr);
+    event->accept();
+}

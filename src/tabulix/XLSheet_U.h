@@ -1,0 +1,122 @@
+// The data editor window: the table list of one table folder, the sheet that shows and edits
+// the loaded table, the find panel, and the table commands.
+#pragma once
+
+#include "data/TableFields.h"
+#include "store/ClientDataSet.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class SheetView;
+class TableSheetModel;
+
+class TXLSheetDesigner : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TXLSheetDesigner(QWidget *parent = nullptr);
+    ~TXLSheetDesigner() override;
+
+    // The start-up steps once the window is shown: decode and create the table folder, load
+    // and delete the field-list file, set up the columns, load the first table. A failing
+    // step is reported in an error box; the steps after it are not done.
+    void start(const QString &tableFolderArgument, const QString &fieldListFile);
+
+    const QString &tableFolder() const { return TableFolder; }
+    const FieldList &fieldList() const { return m_fields; }
+    bool isModified() const { return Modified; }
+    int loadedIndex() const { return LoadedIndex; }
+    int findCol() const { return FindCol; }
+    int findRow() const { return FindRow; }
+    SheetView *grid() const { return Grid; }
+    TableSheetModel *sheet() const { return DataSheet; }
+    QListWidget *tableList() const { return ListBox1; }
+    ClientDataSet &table() { return cds; }
+    QString statusText(int panel) const;
+
+public slots:
+    void SetTableFolder(const QString &folder);
+    void RefreshTableList();
+    void ListBox1Click();
+    void AskSaveChanges();
+    void mySaveExecute();
+    void myNewTableExecute();
+    void myRenameExecute();
+    void myDeleteTableExecute();
+    void N26Click();
+    void myUndoExecute();
+    void myClearExecute();
+    void myRefreshExecute();
+    void myFindExecute();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void myLoadDataExecute();
+    void XLCut();
+    void XLCopy();
+    void XLPaste();
+    void XLDelete();
+    void XLSelectAll();
+    void XLInsertRows();
+    void XLDeleteRows();
+    void AFRowDefHeight();
+    void AFColDefWidth();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildActions();
+    void buildMenus();
+    void buildLayout();
+    QAction *makeAction(const char *name, const QString &caption, void (TXLSheetDesigner::*slot)());
+    // Runs a command; a failure is shown in the standard error box and ends the command.
+    bool run(const std::function<void()> &command);
+    void loadTable(int index);
+    void storeTo(const QString &path);
+    QString tableName(int index) const;
+    void selectTableSilently(int index);
+    void setGridEnabled(bool enabled);
+    void setModified(bool modified);
+    void GridCurChanged();
+    void GridEditModeChanged();
+    void GridKeyDown(int key, bool wasOnLastRow);
+    void GridKeyPress(int key);
+    void zoomChosen(int index);
+    class QLineEdit *focusedEdit() const;
+
+    QString TableFolder;
+    ClientDataSet cdsFieldList;
+    FieldList m_fields;
+    ClientDataSet cds;
+    TableSheetModel *DataSheet = nullptr;
+    int LoadedIndex = -1;
+    int FindCol = -1;
+    int FindRow = -1;
+    bool Modified = false;
+    bool m_listUpdating = false;
+
+    QListWidget *ListBox1 = nullptr;
+    QWidget *pnl_Find = nullptr;
+    QComboBox *cb_FindType = nullptr;
+    QLineEdit *edt_Text = nullptr;
+    QComboBox *cb_Field = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    SheetView *Grid = nullptr;
+    QComboBox *cb_Zoom = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QMenu *SelectionMenu = nullptr;
+    QLabel *m_status[4] = {};
+};

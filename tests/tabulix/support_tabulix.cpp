@@ -1,0 +1,119 @@
+#include "support_tabulix.h"
+
+#include "XLSheet_U.h"
+#include "store/ClientDataSet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+MessageLog::MessageLog()
+{
+    dialogs::setHook([this](const dialogs::Message &m) {
+        messages.append(m);
+        if (m.kind == dialogs::Kind::Question)
+            return answers.isEmpty() ? true : answers.takeFirst();
+        return true;
+    });
+}
+
+MessageLog::~MessageLog() { dialogs::setHook({}); }
+
+QStringList MessageLog::texts() const
+{
+    QStringList t;
+    for (const dialogs::Message &m : messages)
+        t.append(m.text);
+    return t;
+}
+
+void onNextDialog(std::function<void(QDialog *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dlg);
+        }
+    });
+    timer->start();
+}
+
+void typeIntoNextBox(const QString &text)
+{
+    onNextDialog([text](QDialog *dlg) {
+        auto *edit = dlg->findChild<QLineEdit *>();
+        if (text.isNull() || !edit) {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            return;
+        }
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+void writeFieldList(const QString &path, const FieldList &fields)
+{
+    ClientDataSet cds;
+    cds.addFieldDef(QStringLiteral("sName"), FieldType::ftString, 20);
+    cds.addFieldDef(QStringLiteral("iSize"), FieldType::ftInteger);
+    cds.addFieldDef(QStringLiteral("iControlType"), FieldType::ftInteger);
+    cds.createDataSet();
+    for (const FieldListEntry &f : fields)
+        cds.appendRow({f.name, 50, f.controlType});
+    cds.saveToFile(path);
+}
+
+void writeTable(const QString &path, const std::vector<FieldDef> &fields, const std::vector<std::vector<QVariant>> &rows)
+{
+    ClientDataSet cds;
+    for (const FieldDef &d : fields)
+        cds.addFieldDef(d.name, d.type, d.size, d.required);
+    cds.createDataSet();
+    for (const auto &row : rows)
+        cds.appendRow(row);
+    cds.saveToFile(path);
+}
+
+QList<QStringList> readTableTexts(const QString &path, QStringList *fieldNames)
+{
+    ClientDataSet cds;
+    cds.loadFromFile(path);
+    if (fieldNames) {
+        fieldNames->clear();
+        for (const FieldDef &d : cds.fieldDefs())
+            fieldNames->append(d.name);
+    }
+    QList<QStringList> rows;
+    for (int r = 0; r < cds.recordCount(); ++r) {
+        QStringList line;
+        for (int c = 0; c < cds.fieldCount(); ++c)
+            line.append(cds.cell(r, c).toString());
+        rows.append(line);
+    }
+    return rows;
+}
+
+EditorFixture::EditorFixture() : m_oldCwd(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+EditorFixture::~EditorFixture() { QDir::setCurrent(m_oldCwd); }
+
+void EditorFixture::start(TXLSheetDesigner &window, const FieldList &fields)
+{
+    writeFieldList(root() + QStringLiteral("/cdsFieldList.cds"), fields);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("the editor window did not become active");
+    window.start(tableFolder(), QStringLiteral("cdsFieldList.cds"));
+}
