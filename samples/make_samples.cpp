@@ -1,18 +1,21 @@
-// Writes the sample library into a program folder: a student-card template with a bound
-// photo, two text fields and a barcode, a table of twelve students with their photos, the
-// picture new image objects start with, and a recent list that opens the sample first.
+// Writes the sample library into a program folder: an employee badge (front and back) with a
+// bound photo, name, department and a Code 128 employee number; a table of fifty card holders
+// with photos drawn here (no real people), sorted into department folders, and the import
+// settings a photo import leaves; the picture new image objects start with; and a recent list
+// that opens the sample first.
 // Files that already exist are left alone, so a user's changes survive a rebuild.
 #include "common/Paths.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
-#include "output/JpegIO.h"
+#include "settings/CrypIni.h"
 #include "settings/RecentList.h"
 #include "store/ClientDataSet.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Units.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -68,6 +71,15 @@ QImage defaultPicture()
     return img;
 }
 
+QByteArray jpegBytes(const QImage &img)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
 void writeIfMissing(const QString &path, const QByteArray &bytes)
 {
     if (QFileInfo::exists(path))
@@ -93,22 +105,74 @@ std::unique_ptr<TAALabel> text(const QString &caption, int x, int y, int size, b
     return t;
 }
 
-QByteArray studentCardPage(const QString &programFolder)
+QImage logoPicture()
 {
-    TEditor_F page(QStringLiteral("第一页"), MmToPixels(kDpi, 85.6f), MmToPixels(kDpi, 54.0f), kDpi);
+    QImage img(240, 240, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf6b26b));
+    p.drawEllipse(QRectF(10, 10, 220, 220));
+    p.setBrush(QColor(0x1f4e79));
+    QPainterPath k;
+    k.addRect(70, 55, 30, 130);
+    k.moveTo(100, 120);
+    k.lineTo(160, 55);
+    k.lineTo(195, 55);
+    k.lineTo(125, 120);
+    k.lineTo(195, 185);
+    k.lineTo(160, 185);
+    k.closeSubpath();
+    p.drawPath(k);
+    p.end();
+    return img;
+}
+
+QByteArray pngBytes(const QImage &img)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::unique_ptr<TShape> rect(const QRect &r, TColor fill, TColor pen, int penWidth, bool filled = true)
+{
+    auto s = std::make_unique<TShape>();
+    s->setBounds(r);
+    s->Brush.Color = fill;
+    s->Brush.Style = filled ? bsSolid : bsClear;
+    s->Pen.Color = pen;
+    s->Pen.Width = penWidth;
+    return s;
+}
+
+std::unique_ptr<TRotateImage> logo(const QRect &r)
+{
+    auto l = std::make_unique<TRotateImage>();
+    l->setBounds(r);
+    l->Stretch = true;
+    l->UniqueSize = false;
+    l->Transparent = true;
+    l->Picture.loadFromBytes(pngBytes(logoPicture()));
+    return l;
+}
+
+const TColor kNavy = RGBColor(0x1f, 0x4e, 0x79);
+
+QByteArray frontPage(const QString &programFolder, int width, int height)
+{
+    TEditor_F page(QStringLiteral("正面"), width, height, kDpi);
     page.Color = clWhite;
-
-    auto band = std::make_unique<TShape>();
-    band->setBounds(QRect(0, 0, page.Width, 140));
-    band->Brush.Color = RGBColor(0x1f, 0x4e, 0x79);
-    band->Pen.Color = RGBColor(0x1f, 0x4e, 0x79);
-    page.addObject(std::move(band));
-
-    page.addObject(text(QStringLiteral("星光实验学校"), 40, 30, 20, true, clWhite));
-    page.addObject(text(QStringLiteral("学生证"), 770, 38, 18, false, clWhite));
+    page.addObject(rect(QRect(0, 0, width, 150), kNavy, kNavy, 1));
+    page.addObject(logo(QRect(30, 20, 110, 110)));
+    page.addObject(text(QStringLiteral("星河科技有限公司"), 160, 40, 18, true, clWhite));
+    page.addObject(text(QStringLiteral("员工证"), 820, 48, 16, false, clWhite));
 
     auto photo = std::make_unique<TRotateImage>();
-    photo->setBounds(QRect(50, 180, 270, 360));
+    photo->setBounds(QRect(50, 185, 270, 360));
     photo->Stretch = true;
     photo->UniqueSize = false;
     photo->Hint = QStringLiteral("照片");
@@ -119,20 +183,20 @@ QByteArray studentCardPage(const QString &programFolder)
     page.addObject(std::move(photo));
 
     const TColor ink = RGBColor(0x20, 0x20, 0x20);
-    page.addObject(text(QStringLiteral("姓名："), 370, 185, 14, true, ink));
-    page.addObject(text(QStringLiteral("张三"), 540, 185, 14, false, ink, QStringLiteral("姓名")));
-    page.addObject(text(QStringLiteral("班级："), 370, 285, 14, true, ink));
-    page.addObject(text(QStringLiteral("一年级一班"), 540, 285, 14, false, ink, QStringLiteral("班级")));
+    page.addObject(text(QStringLiteral("姓名："), 370, 190, 14, true, ink));
+    page.addObject(text(QStringLiteral("张三"), 540, 190, 14, false, ink, QStringLiteral("姓名")));
+    page.addObject(text(QStringLiteral("部门："), 370, 285, 14, true, ink));
+    page.addObject(text(QStringLiteral("研发部"), 540, 285, 14, false, ink, QStringLiteral("部门")));
 
     auto rule = std::make_unique<TLMDTechnicalLine>();
-    rule->setBounds(QRect(370, 375, 600, 6));
-    rule->LineSettings.Color = RGBColor(0x1f, 0x4e, 0x79);
+    rule->setBounds(QRect(370, 378, 600, 6));
+    rule->LineSettings.Color = kNavy;
     rule->LineSettings.Width = 3;
     rule->SignPlaces = spNoWhere;
     page.addObject(std::move(rule));
 
     auto code = std::make_unique<TBarCode>();
-    code->setBounds(QRect(370, 410, 600, 170));
+    code->setBounds(QRect(370, 405, 600, 180));
     code->BarType = barcode::bcCode128B;
     code->Modul = 3;
     code->TextShow = tsBarCode;
@@ -142,77 +206,119 @@ QByteArray studentCardPage(const QString &programFolder)
     code->Color = clWhite;
     code->BevelOuter = bvNone;
     code->AutoWidth = false;
-    code->Hint = QStringLiteral("学号");
-    code->SetBarCode(QStringLiteral("20260001"));
+    code->Hint = QStringLiteral("工号");
+    code->SetBarCode(QStringLiteral("100001"));
     page.addObject(std::move(code));
 
-    auto frame = std::make_unique<TShape>();
-    frame->setBounds(QRect(0, 0, page.Width, page.Height));
-    frame->Brush.Style = bsClear;
-    frame->Pen.Color = RGBColor(0x1f, 0x4e, 0x79);
-    frame->Pen.Width = 4;
-    page.addObject(std::move(frame));
-
+    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
     return page.SaveContent();
+}
+
+QByteArray backPage(int width, int height)
+{
+    TEditor_F page(QStringLiteral("背面"), width, height, kDpi);
+    page.Color = RGBColor(0xf3, 0xf6, 0xfa);
+    page.addObject(logo(QRect(width / 2 - 90, 50, 180, 180)));
+    const TColor ink = RGBColor(0x20, 0x20, 0x20);
+    auto notice = text(QStringLiteral("使用须知"), 0, 260, 14, true, kNavy);
+    notice->AutoSize = true;
+    notice->Left = 420;
+    page.addObject(std::move(notice));
+    const char *lines[] = {"1. 本证仅限本人使用，不得转借。", "2. 进出公司请主动出示本证。",
+                           "3. 遗失请及时向行政部报告。"};
+    int y = 340;
+    for (const char *l : lines) {
+        page.addObject(text(QString::fromUtf8(l), 120, y, 11, false, ink));
+        y += 70;
+    }
+    auto rule = std::make_unique<TLMDTechnicalLine>();
+    rule->setBounds(QRect(120, 320, width - 240, 4));
+    rule->LineSettings.Color = kNavy;
+    rule->LineSettings.Width = 2;
+    rule->SignPlaces = spNoWhere;
+    page.addObject(std::move(rule));
+    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
+    return page.SaveContent();
+}
+
+PageRecord pageRecord(const QString &name, const QByteArray &content, int width, int height)
+{
+    PageRecord page;
+    page.sName = name;
+    page.bContext = content;
+    page.iWidth = width;
+    page.iHeight = height;
+    // Ten cards to an A4 sheet: two columns, five rows, centred.
+    page.iRowCount = 5;
+    page.iColCount = 2;
+    page.fReportWidth = 85.6;
+    page.fReportHeight = 54.0;
+    page.fColumnGap = 8.0;
+    page.fRowGap = 3.0;
+    page.fMarginLeft = 15.0;
+    page.fMarginTop = 6.0;
+    return page;
 }
 
 void makeLibrary(const QString &programFolder)
 {
-    writeIfMissing(paths::join(programFolder, QStringLiteral("default.jpg")), EncodeJpeg(defaultPicture(), 90, 96));
+    writeIfMissing(paths::join(programFolder, QStringLiteral("default.jpg")), jpegBytes(defaultPicture()));
 
-    const QString templatePath = paths::join(programFolder, QStringLiteral("template/证件样例/学生证.tml"));
+    const QString templatePath = paths::join(programFolder, QStringLiteral("template/示例/员工证.tml"));
     if (!QFileInfo::exists(templatePath)) {
+        const int width = MmToPixels(kDpi, 85.6f);
+        const int height = MmToPixels(kDpi, 54.0f);
         TemplateFile tpl;
-        tpl.sName = QStringLiteral("学生证");
-        tpl.sMemo = QStringLiteral("样例：带照片、姓名、班级和学号条码的学生证");
+        tpl.sName = QStringLiteral("员工证");
+        tpl.sMemo = QStringLiteral("示例：正反两面的员工证，带照片、姓名、部门和工号条码");
         tpl.fWidth = 85.6;
         tpl.fHeight = 54.0;
         tpl.iResolution = kDpi;
         tpl.hasFieldList = true;
-        tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("班级"), 20, 0},
-                      {QStringLiteral("学号"), 10, 2}, {QStringLiteral("照片"), 255, 1}};
+        tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("部门"), 20, 0},
+                      {QStringLiteral("工号"), 10, 2}, {QStringLiteral("照片"), 255, 1}};
         tpl.hasPageList = true;
-        PageRecord page;
-        page.sName = QStringLiteral("第一页");
-        page.bContext = studentCardPage(programFolder);
-        page.iWidth = MmToPixels(kDpi, 85.6f);
-        page.iHeight = MmToPixels(kDpi, 54.0f);
-        page.iRowCount = 5;
-        page.iColCount = 2;
-        page.fReportWidth = 85.6;
-        page.fReportHeight = 54.0;
-        page.fColumnGap = 5.0;
-        page.fRowGap = 3.0;
-        page.fMarginLeft = 15.0;
-        page.fMarginTop = 10.0;
-        tpl.pages.push_back(page);
+        tpl.pages.push_back(pageRecord(QStringLiteral("正面"), frontPage(programFolder, width, height), width, height));
+        tpl.pages.push_back(pageRecord(QStringLiteral("背面"), backPage(width, height), width, height));
         QDir().mkpath(QFileInfo(templatePath).absolutePath());
         WriteTemplateFile(templatePath, tpl);
     }
 
     const QString tableFolder = TableFolderFor(templatePath, programFolder);
-    const QString tablePath = paths::join(tableFolder, QStringLiteral("学生名单.DBF"));
+    const QString tablePath = paths::join(tableFolder, QStringLiteral("员工名单.DBF"));
+    const QString photoRoot = paths::join(programFolder, QStringLiteral("samples/photos"));
     if (!QFileInfo::exists(tablePath)) {
-        static const char *names[] = {"王小明", "李娜", "张伟", "刘洋", "陈静", "杨帆",
-                                      "赵磊", "黄丽", "周杰", "吴敏", "徐涛", "孙悦"};
-        const QString photoFolder = paths::join(programFolder, QStringLiteral("samples/photos"));
-        QDir().mkpath(photoFolder);
+        static const char *surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
+        static const char *given[] = {"小明", "娜", "伟", "洋", "静"};
+        static const char *departments[] = {"研发部", "市场部", "行政部", "财务部", "生产部"};
         ClientDataSet table;
-        for (const char *f : {"姓名", "班级", "学号", "照片"})
+        for (const char *f : {"姓名", "部门", "工号", "照片"})
             table.addFieldDef(QString::fromUtf8(f), FieldType::ftString, 255);
         table.createDataSet();
-        for (int i = 0; i < 12; ++i) {
-            const QString photo = paths::join(photoFolder, QStringLiteral("%1.jpg").arg(20260001 + i));
-            writeIfMissing(photo, EncodeJpeg(portrait(i), 90, 96));
+        for (int i = 0; i < 50; ++i) {
+            const QString department = QString::fromUtf8(departments[i % 5]);
+            const QString id = QString::number(100001 + i);
+            const QString photo = paths::join(paths::join(photoRoot, department), id + QStringLiteral(".jpg"));
+            QDir().mkpath(QFileInfo(photo).absolutePath());
+            writeIfMissing(photo, jpegBytes(portrait(i)));
             table.append();
-            table.fieldByName(QStringLiteral("姓名")).setAsString(QString::fromUtf8(names[i]));
-            table.fieldByName(QStringLiteral("班级")).setAsString(QStringLiteral("%1年级%2班").arg(QChar(0x4e00 + 0)).arg(i / 4 + 1));
-            table.fieldByName(QStringLiteral("学号")).setAsString(QString::number(20260001 + i));
+            table.fieldByName(QStringLiteral("姓名")).setAsString(QString::fromUtf8(surnames[i % 10]) + QString::fromUtf8(given[(i / 10) % 5]));
+            table.fieldByName(QStringLiteral("部门")).setAsString(department);
+            table.fieldByName(QStringLiteral("工号")).setAsString(id);
             table.fieldByName(QStringLiteral("照片")).setAsString(QDir::toNativeSeparators(photo));
             table.post();
         }
         QDir().mkpath(tableFolder);
         table.saveToFile(tablePath);
+
+        // The import settings the data editor writes after a photo-folder import, so that
+        // picture export rebuilds the department folders.
+        TCrypIni ini(paths::join(tableFolder, QStringLiteral("Option.ini")));
+        ini.CrypKey = ImportSettingsKey();
+        const QString section = QStringLiteral("员工名单.DBF");
+        ini.WriteString(section, QStringLiteral("sPath"), QDir::toNativeSeparators(photoRoot));
+        ini.WriteInteger(section, QStringLiteral("iType"), 0);
+        ini.WriteString(section, QStringLiteral("fullFileField"), QStringLiteral("照片"));
     }
 
     RecentList recent(programFolder);
