@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +65,9 @@ TextBlock layoutText(const QString &text, const CardFont &font, int resolution)
     TextBlock b;
     const QImage &device = measuringDevice();
     b.font = makeFont(font, resolution, device.logicalDpiY());
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    b.lines = text.split(breaks);
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    b.lines = normalised.split(QLatin1Char('\n'));
     const QFontMetricsF fm(b.font, &device);
     for (const QString &line : std::as_const(b.lines))
         b.width = std::max(b.width, fm.horizontalAdvance(line));
@@ -110,7 +110,10 @@ void paintText(QPainter &painter, const TAALabel &obj, int resolution, const QSi
         painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(obj.Effect.BackColor));
     const TextBlock b = layoutText(obj.Caption, obj.Font, resolution);
     const auto &fx = obj.Effect.FontEffect;
-    const QSizeF box = rotatedExtent(b, fx.Angle);
+    // The whole-pixel box AutoSize gives; the block is centred in it, so that mirroring
+    // keeps the text in place.
+    const QSizeF extent = rotatedExtent(b, fx.Angle);
+    const QSizeF box(roundUp(extent.width()), roundUp(extent.height()));
     painter.setOpacity(painter.opacity() * std::clamp(fx.Alpha, 0, 100) / 100.0);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
