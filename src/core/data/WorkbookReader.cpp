@@ -176,8 +176,9 @@ WorkbookSheet SheetBuilder::finish()
     int minCol = m_limits.maxColumns;
     int maxCol = -1;
     for (Row &r : m_rows) {
-        std::stable_sort(r.cells.begin(), r.cells.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const auto byColumn = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(r.cells.begin(), r.cells.end(), byColumn))
+            std::stable_sort(r.cells.begin(), r.cells.end(), byColumn);
         minCol = std::min(minCol, r.cells.front().first);
         maxCol = std::max(maxCol, r.cells.back().first);
     }

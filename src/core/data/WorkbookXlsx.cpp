@@ -431,7 +431,7 @@ private:
                 builder.checkRow(cellRow);
                 builder.checkColumn(column);
             }
-            const QString type = a.value(QLatin1StringView("t")).toString();
+            const QStringView type = a.value(QLatin1StringView("t"));
             const CellFormatKind kind = styleKind(a.value(QLatin1StringView("s")));
             QString value;
             bool haveInline = false;
@@ -454,24 +454,24 @@ private:
         }
     }
 
-    QString cellText(const QString &type, const QString &value, bool inlineString, CellFormatKind kind) const
+    QString cellText(QStringView type, const QString &value, bool inlineString, CellFormatKind kind) const
     {
-        if (type == QLatin1String("s")) {
+        if (type == u"s") {
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
             if (!ok || i < 0 || i >= m_strings.size())
                 throw KartovoError(workbook_errors::damaged(m_path));
             return m_strings[i];
         }
-        if (type == QLatin1String("inlineStr") || inlineString)
+        if (type == u"inlineStr" || inlineString)
             return value;
-        if (type == QLatin1String("str"))
+        if (type == u"str")
             return decodeEscapes(value);
-        if (type == QLatin1String("b"))
+        if (type == u"b")
             return value.isEmpty() ? QString() : (isTrue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        if (type == QLatin1String("e"))
+        if (type == u"e")
             return value;
-        if (type == QLatin1String("d"))
+        if (type == u"d")
             return value.isEmpty() ? QString() : isoDateText(value, kind);
         return value.isEmpty() ? QString() : numberText(value, kind);
     }
