@@ -1,0 +1,103 @@
+// Batches of cards: a designed page, loaded once, merged with record after record into fresh
+// copies and painted on a pool of worker threads. Print, preview and picture export all make
+// their cards here; the cards come back in record order on the calling thread.
+#pragma once
+
+#include "RecordMerge.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClientDataSet;
+class TEditor_F;
+
+// A copy of a page surface: stored properties and objects, nothing shared with the original.
+std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page);
+
+// The designed page of a batch. Every card starts from a fresh copy of it, so that a null or
+// unusable value leaves the designed content (never the previous card holder's).
+class CardTemplate
+{
+public:
+    // A page's stored content stream (bContext). Throws KartovoError when it is damaged.
+    explicit CardTemplate(const QByteArray &content);
+    // A copy of a live page, as it is now (unsaved changes included).
+    explicit CardTemplate(const TEditor_F &page);
+
+    const TEditor_F &page() const { return *m_page; }
+    std::unique_ptr<TEditor_F> freshPage() const { return ClonePage(*m_page); }
+    // Field names the page's objects are bound to (text, barcode and image objects).
+    QStringList boundFields() const;
+
+private:
+    std::shared_ptr<const TEditor_F> m_page;
+};
+
+// The texts of some fields for a block of records, read through the dataset's cursor
+// beforehand (the dataset's own text form), so that worker threads never touch the dataset.
+class RecordTexts
+{
+public:
+    RecordTexts() = default;
+    // Rows [first, first + count) of table, clamped to its records; fields the table lacks are
+    // left out. The cursor is put back where it was.
+    RecordTexts(ClientDataSet &table, int first, int count, const QStringList &fieldNames);
+
+    int first() const { return m_first; }
+    int count() const { return int(m_rows.size()); }
+    bool hasField(const QString &fieldName) const { return column(fieldName) >= 0; }
+    // row is the table's row number; nullopt for a null value or a field not read.
+    std::optional<QString> value(int row, const QString &fieldName) const;
+    // The text of a field, "" for null (how a file name is read from a record).
+    QString text(int row, const QString &fieldName) const { return value(row, fieldName).value_or(QString()); }
+    FieldTextSource source(int row) const;
+
+private:
+    int column(const QString &fieldName) const;
+    int m_first = 0;
+    QStringList m_names;
+    std::vector<std::vector<std::optional<QString>>> m_rows;
+};
+
+// A fresh copy of the designed page with one record merged into it.
+std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row);
+
+// One thread per core.
+int DefaultCardThreads();
+
+struct CardBatchOptions
+{
+    enum class Output { Image, Jpeg, ImageAndJpeg };
+    Output output = Output::Image;
+    // Empty: the page's own pixel size; otherwise fitted as RenderPageToJpegFit does (each
+    // axis limited on its own, never enlarged).
+    QSize fitTo;
+    int threads = 0;                                  // 0: one per core
+    // On the calling thread after each card and about every 50 ms while waiting, so that a
+    // window can keep its progress bar moving and handle a cancel button.
+    std::function<void(int done, int total)> progress;
+    const std::atomic_bool *cancel = nullptr;         // no new card is started once it is set
+};
+
+struct RenderedCard
+{
+    int row = -1;        // the table's row number
+    QImage image;        // 32-bit RGB, page resolution recorded (Output::Image, ImageAndJpeg)
+    QByteArray jpeg;     // quality 90; full-size cards record the page resolution (Jpeg, ImageAndJpeg)
+};
+
+// Makes the cards of rows [first, first + count) (clamped to the table) and hands each to
+// deliver on the calling thread, in record order. Returns how many were delivered: all of
+// them unless cancelled. An exception from deliver stops the batch and is rethrown. Worker
+// threads keep only a few cards ahead of delivery, so memory stays bounded.
+int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
+                const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);

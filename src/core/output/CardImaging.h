@@ -1,0 +1,41 @@
+// Card imaging: a filled page becomes a picture. Pictures are painted by the one page
+// painter at the page's own pixel size (100 % zoom, background included); no window is
+// involved, so every function here may run on any thread, each on its own page.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class TEditor_F;
+
+// The page at its own pixel size, 32-bit RGB, its resolution recorded in the image.
+QImage RenderCardImage(const TEditor_F &page);
+
+// The size of a card fitted into at most maxWidth x maxHeight: each axis is limited on its
+// own (the proportions change when the limits differ) and a card is never enlarged. At least
+// one pixel each way.
+QSize FitCardSize(const QSize &pageSize, int maxWidth, int maxHeight);
+// The full-size card stretched to FitCardSize (smooth scaling); the card itself when it fits.
+QImage RenderCardImageFit(const TEditor_F &page, int maxWidth, int maxHeight);
+
+// A card image as picture file bytes: JPEG (baseline, quality 90, 24-bit) or a 24-bit BMP,
+// with dpi recorded as the file's resolution.
+QByteArray EncodeCardPicture(const QImage &card, bool asBitmap, int dpi);
+
+// The temporary folder of card pictures below the program folder, with a trailing separator.
+// It is not created here: the preview creates it and deletes it with its content.
+QString CardTempFolder(const QString &programFolder);
+// A new file name in folder: NewGuidText() + ".jpg", so that pictures never overwrite each other.
+QString NewCardTempPath(const QString &folder);
+
+// The page as a JPEG in tmpFolder (which must exist) under a new name; returns the full path.
+// Throws KartovoError naming the file when it cannot be written.
+QString RenderPageToJpeg(const TEditor_F &page, const QString &tmpFolder);
+// The same, fitted to maxWidth x maxHeight by FitCardSize.
+QString RenderPageToJpegFit(const TEditor_F &page, int maxWidth, int maxHeight, const QString &tmpFolder);
+// Writes the page at its own size to basePath + ".bmp" (asBitmap) or basePath + ".jpg",
+// with the page resolution as the picture's resolution. Throws KartovoError naming the file
+// when it cannot be written; an existing file of that name is replaced whole.
+void SavePageAsPicture(const TEditor_F &page, const QString &basePath, bool asBitmap);

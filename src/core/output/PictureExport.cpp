@@ -1,0 +1,184 @@
+#include "PictureExport.h"
+
+#include "BatchRunner.h"
+#include "CardBatch.h"
+#include "CardImaging.h"
+
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "document/Editor_U.h"
+#include "settings/CrypIni.h"
+#include "store/ClientDataSet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PictureExport", text);
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+struct ExportJob
+{
+    int row = 0;
+    int page = 0;          // index into the chosen pages
+    QString folder;
+    QString path;
+    bool write = true;     // false when a later card takes the same path
+};
+
+} // namespace
+
+PictureImportSettings ReadPictureImportSettings(const QString &tableFolder, const QString &tableName)
+{
+    TCrypIni ini(ImportSettingsFile(tableFolder));
+    ini.CrypKey = ImportSettingsKey();
+    const QString section = tableName + QStringLiteral(".DBF");
+    PictureImportSettings s;
+    s.sPath = ini.ReadString(section, QStringLiteral("sPath"), s.sPath);
+    s.iType = ini.ReadInteger(section, QStringLiteral("iType"), s.iType);
+    s.fullFileField = ini.ReadString(section, QStringLiteral("fullFileField"), s.fullFileField);
+    return s;
+}
+
+QString ExportSubFolder(const QString &fullPath, const QString &root)
+{
+    if (root.isEmpty() || !fullPath.startsWith(root))
+        return QString();
+    QString rest = fullPath.mid(root.size());
+    // "/photos2/a.jpg" is not below "/photos".
+    if (!isSeparator(root.back()) && !rest.isEmpty() && !isSeparator(rest.front()))
+        return QString();
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype cut = rest.lastIndexOf(QLatin1Char('/'));
+    if (cut <= 0)
+        return QString();
+    QStringList parts;
+    const QStringList components = rest.left(cut).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : components) {
+        if (part != QLatin1String("."))
+            parts << paths::cleanName(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString ExportFileName(const QString &value, const QString &pageName, bool withPageName)
+{
+    const QString name = withPageName ? value + QLatin1Char('_') + pageName : value;
+    return name.isEmpty() ? name : paths::cleanName(name);
+}
+
+PictureExportResult ExportPictures(const PictureExportRequest &request)
+{
+    if (request.exportFolder.trimmed().isEmpty())
+        throw KartovoError(tr("存放路径不能为空！"));
+
+    ClientDataSet table;
+    table.loadFromFile(paths::lookup(request.tableFolder, request.tableName + QStringLiteral(".DBF")));
+    if (!table.active())
+        table.open();
+    PictureExportResult result;
+    result.records = table.recordCount();
+    if (result.records == 0)
+        return result;
+
+    std::vector<const PageRecord *> chosen;
+    for (const PageRecord &p : request.pages)
+        if (request.checkedPages.contains(p.sName))
+            chosen.push_back(&p);
+    std::vector<CardTemplate> cards;
+    cards.reserve(chosen.size());
+    for (const PageRecord *p : chosen) {
+        try {
+            cards.emplace_back(p->bContext);
+        } catch (const KartovoError &e) {
+            throw KartovoError(tr("页面“%1”无法读取：%2").arg(p->sName, e.message()));
+        }
+    }
+
+    const PictureImportSettings settings = ReadPictureImportSettings(request.tableFolder, request.tableName);
+    if (!chosen.empty() && table.fieldIndex(request.fileNameField) < 0)
+        throw KartovoError(tr("未找到字段 '%1'").arg(request.fileNameField));
+
+    QStringList fields{request.fileNameField, settings.fullFileField};
+    for (const CardTemplate &card : cards)
+        fields << card.boundFields();
+    const RecordTexts texts(table, 0, result.records, fields);
+    const bool rebuildFolders = settings.iType == 0 && !settings.sPath.isEmpty()
+        && !settings.fullFileField.isEmpty() && texts.hasField(settings.fullFileField);
+
+    const bool withPageName = chosen.size() > 1;
+    const QString extension = request.asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
+    std::vector<ExportJob> jobs;
+    jobs.reserve(size_t(result.records) * chosen.size());
+    QHash<QString, int> lastJobOfPath;
+    for (int row = 0; row < result.records; ++row) {
+        QString folder = request.exportFolder;
+        if (rebuildFolders) {
+            const QString sub = ExportSubFolder(texts.text(row, settings.fullFileField), settings.sPath);
+            if (!sub.isEmpty())
+                folder = paths::join(folder, sub);
+        }
+        const QString value = texts.text(row, request.fileNameField);
+        for (size_t p = 0; p < chosen.size(); ++p) {
+            ExportJob job;
+            job.row = row;
+            job.page = int(p);
+            job.folder = folder;
+            job.path = paths::join(folder, ExportFileName(value, chosen[p]->sName, withPageName) + extension);
+            lastJobOfPath.insert(job.path, int(jobs.size()));
+            jobs.push_back(std::move(job));
+        }
+    }
+    for (size_t i = 0; i < jobs.size(); ++i)
+        jobs[i].write = lastJobOfPath.value(jobs[i].path) == int(i);
+
+    const int total = result.records;
+    int recordsDone = 0;
+    const auto report = [&] {
+        if (request.progress)
+            request.progress(recordsDone, total);
+    };
+    if (jobs.empty()) {
+        recordsDone = total;
+        report();
+        return result;
+    }
+
+    std::atomic_int written{0};
+    const int pagesPerRecord = int(chosen.size());
+    output::detail::RunControl control;
+    control.threads = request.threads > 0 ? request.threads : DefaultCardThreads();
+    control.cancel = request.cancel;
+    control.heartbeat = report;
+    const auto make = [&](int i) {
+        const ExportJob &job = jobs[size_t(i)];
+        if (!job.write)
+            return;
+        const std::unique_ptr<TEditor_F> page = FillCard(cards[size_t(job.page)], texts, job.row);
+        const QByteArray bytes = EncodeCardPicture(RenderCardImage(*page), request.asBitmap, page->resolution());
+        if (!QDir().mkpath(job.folder))
+            throw KartovoError(tr("无法创建文件夹 \"%1\"").arg(job.folder));
+        WriteFileAtomic(job.path, bytes);
+        ++written;
+    };
+    const auto take = [&](int i) {
+        if ((i + 1) % pagesPerRecord == 0) {
+            recordsDone = jobs[size_t(i)].row + 1;
+            report();
+        }
+    };
+    const int taken = output::detail::RunOrdered(int(jobs.size()), control, make, take);
+    result.cancelled = taken < int(jobs.size());
+    result.cardsWritten = written;
+    return result;
+}

@@ -1,0 +1,66 @@
+// Picture export: one picture file per record and chosen page, written on a pool of worker
+// threads. Used by the "生成图片" dialog and the command line alike; no widgets here.
+#pragma once
+
+#include "document/TemplateFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// What the data editor's import stored for a table, as the export reads it. The defaults are
+// the values of a table without import settings.
+struct PictureImportSettings
+{
+    QString sPath;            // root folder the pictures were imported from
+    int iType = 1;            // 0 from a picture folder, 1 from a workbook
+    QString fullFileField;    // field that took each picture's full path
+};
+
+// Reads sPath, iType and fullFileField from the section tableName + ".DBF" of the table
+// folder's enciphered "Option.ini"; a missing file, section or value gives the default.
+PictureImportSettings ReadPictureImportSettings(const QString &tableFolder, const QString &tableName);
+
+// The folder, relative to the export folder, that rebuilds where a picture lay below the
+// import root: the folder part of fullPath after root, every component cleaned so that it
+// stays below the export folder ("/" and "\" both separate). Empty when the card goes into
+// the export folder itself: no root, a path not below root, or a picture directly in root.
+QString ExportSubFolder(const QString &fullPath, const QString &root);
+// The file name of a card without extension: value, with "_" and the page name appended
+// when several pages are exported, cleaned into one safe file name. An empty value with a
+// single page stays empty (the file is then named by its extension alone).
+QString ExportFileName(const QString &value, const QString &pageName, bool withPageName);
+
+struct PictureExportRequest
+{
+    std::vector<PageRecord> pages;   // the template's page records, in stored order
+    QStringList checkedPages;        // names of the pages to write
+    QString tableFolder;             // the template's table folder
+    QString tableName;               // a table of that folder (file tableName + ".DBF")
+    QString exportFolder;            // created with its parents when missing
+    bool asBitmap = false;           // BMP instead of JPEG
+    QString fileNameField;           // the field whose value names the files
+    int threads = 0;                 // 0: one per core
+    // Records done so far, on the calling thread after each record and about every 50 ms.
+    std::function<void(int done, int total)> progress;
+    const std::atomic_bool *cancel = nullptr;   // no new card is started once it is set
+};
+
+struct PictureExportResult
+{
+    int records = 0;        // records of the table (0: nothing was done)
+    int cardsWritten = 0;   // files written
+    bool cancelled = false;
+};
+
+// Loads the table and writes a picture for every record and checked page, named by
+// ExportFileName and placed by ExportSubFolder when the table came from a picture folder
+// (iType 0 with sPath and fullFileField set). When two cards get the same path, the later
+// record's card is the one written. Cards are independent, so the files and their bytes do
+// not depend on the number of threads. Throws KartovoError for a table that cannot be
+// loaded, a damaged page or a file or folder that cannot be written; the files written until
+// then stay.
+PictureExportResult ExportPictures(const PictureExportRequest &request);

@@ -1,0 +1,62 @@
+#include "RecordMerge.h"
+
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "store/ClientDataSet.h"
+
+#include <exception>
+
+namespace {
+
+void applyValue(CardObject &obj, const QString &text)
+{
+    switch (obj.kind()) {
+    case ObjectKind::Text:
+        static_cast<TAALabel &>(obj).Caption = text;
+        break;
+    case ObjectKind::BarCode:
+        static_cast<TBarCode &>(obj).SetBarCode(text); // throws when refused; old value stays
+        break;
+    case ObjectKind::Image: {
+        // Loaded into a copy first, so that a failure leaves the old picture untouched.
+        CardPicture picture;
+        picture.loadFromFile(text);
+        static_cast<TRotateImage &>(obj).Picture = std::move(picture);
+        break;
+    }
+    case ObjectKind::Shape:
+    case ObjectKind::Line:
+        break;
+    }
+}
+
+} // namespace
+
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
+{
+    for (int i = 0; i < page.objectCount(); ++i) {
+        CardObject &obj = *page.objectAt(i);
+        if (obj.Hint.isEmpty())
+            continue;
+        if (obj.kind() == ObjectKind::Shape || obj.kind() == ObjectKind::Line)
+            continue;
+        try {
+            const std::optional<QString> text = value(obj.Hint);
+            if (!text)
+                continue;   // a null never clears an object
+            applyValue(obj, *text);
+        } catch (const std::exception &) {
+            // One object's failure ends the work on that object only.
+        }
+    }
+}
+
+void FillPageFromRecord(TEditor_F &page, ClientDataSet &table)
+{
+    FillPageFromValues(page, [&table](const QString &name) -> std::optional<QString> {
+        const Field f = table.findField(name);
+        if (!f || f.isNull())
+            return std::nullopt;
+        return f.asString();
+    });
+}

@@ -1,0 +1,27 @@
+// Record merge: the one rule by which the values of a record reach the objects of a page.
+// Text objects take the value as their caption, barcodes as their data, image objects load
+// the picture file it names. Every caller merges into a fresh copy of the designed page, so
+// a null or unusable value leaves the designed content on the card.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ClientDataSet;
+class TEditor_F;
+
+// The text of a field of the record being merged, by field name without regard to case;
+// nullopt when the table has no such field or the value is null.
+using FieldTextSource = std::function<std::optional<QString>(const QString &fieldName)>;
+
+// Fills the objects of page, in child order, from the record the table is positioned on.
+// Never throws: whatever fails for one object (missing field, a value the barcode refuses,
+// a picture that cannot be read) leaves that object as it was. Shapes and lines are passed
+// over even when bound. The table's cursor is not moved.
+void FillPageFromRecord(TEditor_F &page, ClientDataSet &table);
+
+// The same rule over any source of field texts; the batch renderers use it from worker
+// threads with texts read from the table beforehand.
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value);
