@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,21 @@ void onNextDialog(std::function<void(QDialog *)> action)
     timer->start();
 }
 
+void typeText(QWidget *widget, const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+        QTest::keyClicks(widget, text);
+        return;
+    }
+    // Chinese arrives through the input method, committed as a whole.
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
 void typeIntoNextBox(const QString &text)
 {
     onNextDialog([text](QDialog *dlg) {
@@ -54,7 +70,7 @@ void typeIntoNextBox(const QString &text)
         }
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     });
 }

@@ -33,6 +33,8 @@ public:
 
 // Runs action on the next modal dialog that opens (from within its exec()).
 void onNextDialog(std::function<void(QDialog *)> action);
+// Types text into widget: ASCII key by key, anything else committed by the input method.
+void typeText(QWidget *widget, const QString &text);
 // Types text into the next input box's edit and presses Enter; Escape when text is null.
 void typeIntoNextBox(const QString &text);
 
