@@ -1,0 +1,95 @@
+// The import dialog "导入数据": records from a folder of picture files or from a workbook
+// sheet appended to the selected table, with the source remembered in the table folder's
+// import settings.
+#pragma once
+
+#include "data/ImportEngine.h"
+#include "data/WorkbookReader.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class ClientDataSet;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class TLoadData_F : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Source { FolderSource = 0, ExcelSource = 1 };
+
+    // table: the table as the editor holds it (it may carry edits not yet saved); the import
+    // reads and writes tableFilePath, and on success appends the imported records to table
+    // as well, so that neither the edits nor the imported rows are lost.
+    TLoadData_F(ClientDataSet &table, const QString &tableFilePath, QWidget *parent = nullptr);
+    ~TLoadData_F() override;
+
+    // The names offered in "绑定字段" (the field list's names, in order). The table's field
+    // names until set.
+    void setBindableFields(const QStringList &names);
+    QStringList bindableFields() const { return m_fieldNames; }
+
+    // The folder or workbook as if chosen with "..": shown in the source box; a workbook is
+    // opened and its first sheet chosen.
+    void setSourcePath(const QString &path);
+    Source source() const { return m_lastSource; }
+    int importedCount() const { return m_imported; }
+
+    // Binding rows (sFieldName, sBindField), in grid order.
+    QStringList bindingNames() const;
+    QStringList boundFields() const;
+
+    // The controls, for the editor's tests and for keyboard-free scripting.
+    QRadioButton *folderButton() const { return rb_Folder; }
+    QRadioButton *excelButton() const { return rb_Excel; }
+    QLineEdit *sourceBox() const { return edt_Source; }
+    QTableWidget *bindingGrid() const { return dxDBGrid1; }
+    QLineEdit *filterBox() const { return edt_Filter; }
+    QComboBox *sheetList() const { return ComboBox1; }
+    QLabel *filterCaption() const { return lbl_Filter; }
+    QComboBox *bindingCombo(int row) const;
+
+public slots:
+    void FormShow();
+    void RadioGroup1Click();
+    void BitBtn1Click();   // ".."
+    void ComboBox1Change();
+    // A table field picked for a binding row; refused when another row already binds it.
+    void dxDBGrid1Column2CloseUp(int row, const QString &picked);
+    void BitBtn2Click();   // "确定"
+
+private:
+    void buildLayout();
+    void setBindingRows(const QStringList &names);
+    void showExcelControls(bool excel);
+    void runImport();
+
+    ClientDataSet &m_table;
+    QString m_tableFilePath;
+    QStringList m_fieldNames;
+    std::vector<SheetBinding> m_bindings;
+    Source m_lastSource = FolderSource;
+    std::unique_ptr<WorkbookReader> m_workbook;
+    std::unique_ptr<WorkbookSheet> m_sheet;
+    int m_imported = 0;
+
+    QRadioButton *rb_Folder = nullptr;
+    QRadioButton *rb_Excel = nullptr;
+    QLineEdit *edt_Source = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QTableWidget *dxDBGrid1 = nullptr;
+    QLabel *lbl_Filter = nullptr;
+    QLineEdit *edt_Filter = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+};
