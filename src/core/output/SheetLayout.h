@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QRect>
+#include <QStringList>
 #include <cstdint>
 
 class ClientDataSet;
+struct PageRecord;
 
 // v millimetres in report units: v × 18 / 5, rounded half to even.
 std::int64_t ReportUnits(double mm);
@@ -24,6 +26,8 @@ struct SheetLayoutValues
 
 // Reads the layout fields of the page record the dataset is positioned on (nulls read as 0).
 SheetLayoutValues ReadSheetLayout(ClientDataSet &pageRecord);
+// The same from a page record held as a struct.
+SheetLayoutValues ReadSheetLayout(const PageRecord &pageRecord);
 
 struct SheetLayout
 {
@@ -46,3 +50,35 @@ struct SheetLayout
     // The card rectangle of slot s (0-based, row by row) in report units from the sheet corner.
     QRect slotRect(int slot) const;
 };
+
+// Where one card lands: the records of a table fill the sheets in stored order, slot by slot
+// (left to right along a row, then the next row).
+struct CardPlacement
+{
+    std::int64_t sheet = -1;  // 0-based; -1 when no card fits a sheet
+    int slot = 0;
+    int row = 0;
+    int column = 0;
+    QRect rect;               // report units from the sheet's top-left corner
+    bool operator==(const CardPlacement &) const = default;
+};
+// The placement of record (0-based, stored order).
+CardPlacement PlaceCard(const SheetLayout &layout, std::int64_t record);
+
+// The preview shows the sheets in groups of this many.
+inline constexpr int kSheetGroupSize = 10;
+
+// The entries of the preview's group list: "1-10", "11-20", ..., then the remaining sheets as
+// "21-25", or "21" when the last group holds one sheet. No blanks around the hyphen.
+QStringList SheetGroupEntries(std::int64_t sheetCount, int groupSize = kSheetGroupSize);
+
+// The sheets of group g (0-based), 1-based and inclusive; empty when g is out of range.
+struct SheetRange
+{
+    std::int64_t first = 1;
+    std::int64_t last = 0;
+    bool isEmpty() const { return last < first; }
+    std::int64_t count() const { return isEmpty() ? 0 : last - first + 1; }
+    bool operator==(const SheetRange &) const = default;
+};
+SheetRange SheetGroupRange(int group, std::int64_t sheetCount, int groupSize = kSheetGroupSize);

@@ -1,0 +1,169 @@
+// Card pictures: sizes, resolution and colours read back with libjpeg and Qt's readers.
+#include "support_output.h"
+
+#include "common/Error.h"
+#include "output/CardImaging.h"
+#include "output/JpegIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<TEditor_F> plainPage(int w, int h, int dpi, TColor color)
+{
+    auto page = std::make_unique<TEditor_F>(QStringLiteral("p"), w, h, dpi);
+    page->Color = color;
+    return page;
+}
+
+} // namespace
+
+class TestCardImaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void fitSizes_data();
+    void fitSizes();
+    void fullSizeJpeg();
+    void savePageAsPicture_data();
+    void savePageAsPicture();
+    void unwritableFileNamesTheFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCardImaging::fitSizes_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QSize>("limit");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("both axes limited") << QSize(1000, 600) << QSize(300, 300) << QSize(300, 300);
+    QTest::newRow("never enlarged") << QSize(200, 100) << QSize(300, 300) << QSize(200, 100);
+    QTest::newRow("one axis limited") << QSize(1000, 600) << QSize(300, 1000) << QSize(300, 600);
+}
+
+void TestCardImaging::fitSizes()
+{
+    QFETCH(QSize, page);
+    QFETCH(QSize, limit);
+    QFETCH(QSize, expected);
+    const auto p = plainPage(page.width(), page.height(), 300, RGBColor(200, 30, 40));
+
+    const QString path = RenderPageToJpegFit(*p, limit.width(), limit.height(), m_dir.path());
+
+    const JpegInfo info = ReadJpegInfo(readFile(path));
+    QVERIFY(info.ok);
+    QCOMPARE(QSize(info.width, info.height), expected);
+    const QImage back(path);
+    QVERIFY(nearColor(back.pixelColor(expected.width() / 2, expected.height() / 2), QColor(200, 30, 40), 8));
+}
+
+void TestCardImaging::fullSizeJpeg()
+{
+    const auto page = makeCardPage();
+    page->Color = RGBColor(10, 60, 220);
+
+    const QString a = RenderPageToJpeg(*page, m_dir.path());
+    const QString b = RenderPageToJpeg(*page, m_dir.path());
+
+    QVERIFY(a != b);
+    static const QRegularExpression guidName(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.jpg$"));
+    QVERIFY2(guidName.match(QFileInfo(a).fileName()).hasMatch(), qPrintable(a));
+    QCOMPARE(QFileInfo(a).absolutePath(), QDir(m_dir.path()).absolutePath());
+
+    const JpegInfo info = ReadJpegInfo(readFile(a));
+    QVERIFY(info.ok);
+    QVERIFY(!info.progressive);
+    QCOMPARE(info.components, 3);
+    QCOMPARE(QSize(info.width, info.height), QSize(240, 150));
+    QCOMPARE(info.densityUnit, 1);
+    QCOMPARE(info.xDensity, 300);
+    QCOMPARE(info.yDensity, 300);
+    // Channel order survives the trip: the page background and the grey photo.
+    const QImage back(a);
+    QVERIFY(nearColor(back.pixelColor(230, 140), QColor(10, 60, 220), 8));
+    QVERIFY(nearColor(averageColor(back, kPhotoRect), QColor(128, 128, 128), 8));
+}
+
+void TestCardImaging::savePageAsPicture_data()
+{
+    QTest::addColumn<bool>("asBitmap");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("jpeg 300") << false << 300 << 300;
+    QTest::newRow("bmp 300") << true << 300 << 300;
+    QTest::newRow("jpeg unset is 72") << false << 0 << 72;
+    QTest::newRow("bmp unset is 72") << true << 0 << 72;
+}
+
+void TestCardImaging::savePageAsPicture()
+{
+    QFETCH(bool, asBitmap);
+    QFETCH(int, tag);
+    QFETCH(int, dpi);
+    const auto page = plainPage(120, 70, tag, RGBColor(250, 120, 0));
+    const QString base = m_dir.filePath(QStringLiteral("卡片"));
+    QFile::remove(base + QStringLiteral(".jpg"));
+    QFile::remove(base + QStringLiteral(".bmp"));
+
+    SavePageAsPicture(*page, base, asBitmap);
+
+    const QString written = base + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
+    const QString other = base + (asBitmap ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+    QVERIFY(QFile::exists(written));
+    QVERIFY(!QFile::exists(other));
+    const QByteArray bytes = readFile(written);
+    if (asBitmap) {
+        QCOMPARE(bytes.left(2), QByteArray("BM"));
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+        const qint32 ppm = qFromLittleEndian<qint32>(bytes.constData() + 38);
+        QCOMPARE(qRound(ppm * 0.0254), dpi);
+        QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 42), ppm);
+    } else {
+        const JpegInfo info = ReadJpegInfo(bytes);
+        QVERIFY(info.ok);
+        QVERIFY(!info.progressive);
+        QCOMPARE(info.components, 3);
+        QCOMPARE(info.densityUnit, 1);
+        QCOMPARE(info.xDensity, dpi);
+        QCOMPARE(info.yDensity, dpi);
+    }
+    const QImage back(written);
+    QCOMPARE(back.size(), QSize(120, 70));
+    QCOMPARE(qRound(back.dotsPerMeterX() * 0.0254), dpi);
+    QCOMPARE(qRound(back.dotsPerMeterY() * 0.0254), dpi);
+    QVERIFY(nearColor(back.pixelColor(60, 35), QColor(250, 120, 0), asBitmap ? 0 : 8));
+}
+
+void TestCardImaging::unwritableFileNamesTheFile()
+{
+    const auto page = plainPage(20, 20, 300, clWhite);
+    const QString missing = m_dir.filePath(QStringLiteral("no-such-folder"));
+    try {
+        RenderPageToJpeg(*page, missing);
+        QFAIL("no error");
+    } catch (const KartovoError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no-such-folder")), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(missing));   // the renderers create no folder
+}
+
+QTEST_MAIN(TestCardImaging)
+#include "tst_cardimaging.moc"
