@@ -169,7 +169,7 @@ QByteArray frontPage(const QString &programFolder, int width, int height)
     page.addObject(rect(QRect(0, 0, width, 150), kNavy, kNavy, 1));
     page.addObject(logo(QRect(30, 20, 110, 110)));
     page.addObject(text(QStringLiteral("星河科技有限公司"), 160, 40, 18, true, clWhite));
-    page.addObject(text(QStringLiteral("员工证"), 820, 48, 16, false, clWhite));
+    page.addObject(text(QStringLiteral("员工证"), 830, 52, 13, false, clWhite));
 
     auto photo = std::make_unique<TRotateImage>();
     photo->setBounds(QRect(50, 185, 270, 360));
@@ -220,19 +220,19 @@ QByteArray backPage(int width, int height)
     page.Color = RGBColor(0xf3, 0xf6, 0xfa);
     page.addObject(logo(QRect(width / 2 - 90, 50, 180, 180)));
     const TColor ink = RGBColor(0x20, 0x20, 0x20);
-    auto notice = text(QStringLiteral("使用须知"), 0, 260, 14, true, kNavy);
+    auto notice = text(QStringLiteral("使用须知"), 0, 235, 14, true, kNavy);
     notice->AutoSize = true;
     notice->Left = 420;
     page.addObject(std::move(notice));
     const char *lines[] = {"1. 本证仅限本人使用，不得转借。", "2. 进出公司请主动出示本证。",
                            "3. 遗失请及时向行政部报告。"};
-    int y = 340;
+    int y = 360;
     for (const char *l : lines) {
         page.addObject(text(QString::fromUtf8(l), 120, y, 11, false, ink));
         y += 70;
     }
     auto rule = std::make_unique<TLMDTechnicalLine>();
-    rule->setBounds(QRect(120, 320, width - 240, 4));
+    rule->setBounds(QRect(120, 335, width - 240, 4));
     rule->LineSettings.Color = kNavy;
     rule->LineSettings.Width = 2;
     rule->SignPlaces = spNoWhere;

@@ -1,0 +1,117 @@
+// kartovo-cli import: records from a folder of pictures or a workbook, as the data editor does.
+#include "CliTemplate.h"
+
+#include "common/Error.h"
+#include "data/ImportJob.h"
+#include "data/TableFields.h"
+#include "data/TableFiles.h"
+#include "store/ClientDataSet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s); }
+
+FieldList fieldListOf(const TemplateFile &tpl)
+{
+    FieldList list;
+    for (const FieldEntry &f : tpl.fields)
+        list.push_back({f.sName, f.iControlType});
+    return list;
+}
+} // namespace
+
+int RunImport(const QStringList &args)
+{
+    const CommandLine cl = ParseCommandLine(
+        args, {QStringLiteral("--template"), QStringLiteral("--table"), QStringLiteral("--folder"),
+               QStringLiteral("--filter"), QStringLiteral("--file-name-field"), QStringLiteral("--full-path-field"),
+               QStringLiteral("--workbook"), QStringLiteral("--sheet"), QStringLiteral("--bind"),
+               QStringLiteral("--program-folder")});
+    if (cl.help) {
+        PrintLine(stdout, tr(
+            "用法: kartovo-cli import --template FILE.tml --table NAME\n"
+            "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]\n"
+            "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--program-folder DIR]\n"
+            "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。\n"
+            "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。"));
+        return 0;
+    }
+    const bool fromFolder = cl.has(QStringLiteral("--folder"));
+    const bool fromWorkbook = cl.has(QStringLiteral("--workbook"));
+    if (fromFolder == fromWorkbook)
+        throw UsageError(tr("请给出 --folder 或 --workbook 之一"));
+    const OpenedTemplate t = OpenTemplateFromCommandLine(cl);
+    const QString tableName = cl.required(QStringLiteral("--table"));
+    const QString problem = TableNameProblem(tableName);
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
+    const FieldList fields = fieldListOf(t.file);
+    if (fields.empty())
+        throw KartovoError(tr("模板 \"%1\" 还没有数据结构").arg(t.file.sName));
+
+    ClientDataSet table;
+    QString tablePath;
+    if (TableFileExists(t.tableFolder, tableName)) {
+        tablePath = TableFilePath(t.tableFolder, tableName);
+        LoadTableFile(table, tablePath, fields);
+    } else {
+        QDir().mkpath(t.tableFolder);
+        tablePath = TableFilePath(t.tableFolder, tableName);
+        table = NewTableDataSet(fields);
+    }
+
+    Progress progress(tr("导入记录"));
+    ImportProgress reporter;
+    reporter.report = [&](qint64 done, qint64 total) { progress.update(done, total); };
+    ImportResult result;
+    if (fromFolder) {
+        FolderImport source;
+        source.folder = QDir(cl.value(QStringLiteral("--folder"))).absolutePath();
+        if (!QFileInfo(source.folder).isDir())
+            throw KartovoError(tr("找不到文件夹 \"%1\"").arg(source.folder));
+        source.extensions = ImportExtensions(cl.value(QStringLiteral("--filter"), QStringLiteral("JPG,JPEG,BMP")));
+        source.fileNameField = cl.value(QStringLiteral("--file-name-field"));
+        source.fullFileField = cl.value(QStringLiteral("--full-path-field"));
+        if (source.fileNameField.isEmpty() && source.fullFileField.isEmpty())
+            throw UsageError(tr("请用 --file-name-field 或 --full-path-field 指定接收文件名或路径的字段"));
+        for (const QString &f : {source.fileNameField, source.fullFileField})
+            if (!f.isEmpty() && !table.findField(f))
+                throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, f));
+        result = ImportFolderIntoTable(table, tablePath, source, reporter);
+    } else {
+        const QString workbookPath = QFileInfo(cl.value(QStringLiteral("--workbook"))).absoluteFilePath();
+        auto reader = OpenWorkbook(workbookPath);
+        if (reader->sheetNames().isEmpty())
+            throw KartovoError(tr("工作簿 \"%1\" 没有工作表").arg(workbookPath));
+        const QString sheetName = cl.value(QStringLiteral("--sheet"), reader->sheetNames().first());
+        if (!reader->sheetNames().contains(sheetName, Qt::CaseInsensitive))
+            throw KartovoError(tr("工作簿中没有工作表 \"%1\"（现有：%2）").arg(sheetName, reader->sheetNames().join(QStringLiteral("、"))));
+        const WorkbookSheet sheet = reader->readSheet(sheetName);
+        std::vector<SheetBinding> bindings;
+        const QStringList binds = cl.values(QStringLiteral("--bind"));
+        if (binds.isEmpty())
+            throw UsageError(tr("请至少给出一个 --bind 列名=字段名"));
+        QStringList boundFields;
+        for (const QString &b : binds) {
+            const int eq = b.indexOf(QLatin1Char('='));
+            if (eq <= 0 || eq == b.size() - 1)
+                throw UsageError(tr("--bind 应写作 列名=字段名：%1").arg(b));
+            const QString column = b.left(eq);
+            const QString field = b.mid(eq + 1);
+            if (sheet.columnIndex(column) < 0)
+                throw KartovoError(tr("工作表 \"%1\" 没有列 \"%2\"（现有列：%3）").arg(sheet.name, column, sheet.columns.join(QStringLiteral("、"))));
+            if (!table.findField(field))
+                throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, field));
+            if (boundFields.contains(field, Qt::CaseInsensitive))
+                throw KartovoError(tr("已绑定该字段，请重新选择") + QStringLiteral("：") + field);
+            boundFields.append(field);
+            bindings.push_back({column, field});
+        }
+        result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter);
+    }
+    PrintLine(stderr, tr("已导入 %1 条记录到数据表 \"%2\"").arg(result.added).arg(tableName));
+    return 0;
+}
