@@ -7,6 +7,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QLoggingCategory>
 #include <QTest>
 
 namespace {
@@ -123,6 +124,29 @@ private slots:
         QCOMPARE(page.Caption, QStringLiteral("kept"));
         QCOMPARE(page.Width, 100);
         QCOMPARE(page.objectCount(), 1);
+    }
+
+    // Flipped bytes anywhere in a stream either still read or raise KartovoError.
+    void corruptedBytesNeverCrash()
+    {
+        const QByteArray good = makeFullPage()->SaveContent();
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false")); // damaged photos
+        quint32 seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        int refused = 0;
+        for (int round = 0; round < 400; ++round) {
+            QByteArray bad = good;
+            for (int flips = 1 + int(next() % 3); flips > 0; --flips)
+                bad[int(next() % quint32(bad.size()))] = char(next() >> 24);
+            TEditor_F page;
+            try {
+                page.LoadContent(bad);
+            } catch (const KartovoError &) {
+                ++refused;
+            }
+        }
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(refused > 0);
     }
 
     void unknownObjectKindIsNamed()
