@@ -104,7 +104,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
         std::vector<ReportPicture> held;
         std::int64_t currentSheet = -1;
         auto repeatSheet = [&] {
-            for (int r = 1; r < repeats; ++r) {
+            for (int r = 1; r < repeats && currentSheet >= 0; ++r) {
                 startPage();
                 PaintReportPictures(painter, held);
                 result.cards += int(held.size());
