@@ -1,0 +1,224 @@
+// kartovo-cli end to end: each command run as a process on a small program folder.
+#include "common/Paths.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "document/TemplateFile.h"
+#include "output/JpegIO.h"
+#include "settings/CrypIni.h"
+#include "store/ClientDataSet.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KARTOVO_CLI_PATH), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+QByteArray photo(QColor color)
+{
+    QImage img(60, 80, QImage::Format_RGB32);
+    img.fill(color);
+    return EncodeJpeg(img, 90, 96);
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_template;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_program = m_dir.path() + QStringLiteral("/prog");
+        m_template = m_program + QStringLiteral("/template/类型/卡.tml");
+        TemplateFile tpl;
+        tpl.sName = QStringLiteral("卡");
+        tpl.iResolution = 150;
+        tpl.hasFieldList = true;
+        tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("编号"), 10, 2}, {QStringLiteral("照片"), 255, 1}};
+        tpl.hasPageList = true;
+        for (const char *name : {"A", "B"}) {
+            TEditor_F page(QString::fromLatin1(name), 200, 120, 150);
+            auto label = std::make_unique<TAALabel>();
+            label->Caption = QStringLiteral("x");
+            label->Hint = QStringLiteral("姓名");
+            page.addObject(std::move(label));
+            auto image = std::make_unique<TRotateImage>();
+            image->setBounds(QRect(100, 0, 60, 80));
+            image->Stretch = true;
+            image->Hint = QStringLiteral("照片");
+            page.addObject(std::move(image));
+            PageRecord rec;
+            rec.sName = page.Caption;
+            rec.bContext = page.SaveContent();
+            rec.iWidth = 200;
+            rec.iHeight = 120;
+            rec.iRowCount = 2;
+            rec.iColCount = 2;
+            rec.fReportWidth = 40;
+            rec.fReportHeight = 24;
+            tpl.pages.push_back(rec);
+        }
+        QDir().mkpath(QFileInfo(m_template).absolutePath());
+        WriteTemplateFile(m_template, tpl);
+
+        // Photos in two sub-folders, the way a photo-folder import finds them.
+        write(m_dir.path() + QStringLiteral("/photos/一班/1001.jpg"), photo(Qt::red));
+        write(m_dir.path() + QStringLiteral("/photos/二班/1002.JPG"), photo(Qt::green));
+        write(m_dir.path() + QStringLiteral("/photos/readme.txt"), "not a photo");
+    }
+
+    void errorsAreOneClearLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("needle");
+        QTest::newRow("no command") << QStringList() << 2 << QStringLiteral("用法");
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QStringLiteral("frobnicate");
+        QTest::newRow("missing template") << QStringList{QStringLiteral("export"), QStringLiteral("--template"), QStringLiteral("/nonexistent/x.tml"), QStringLiteral("--table"), QStringLiteral("t"), QStringLiteral("--out"), QStringLiteral("/tmp/x")} << 1 << QStringLiteral("x.tml");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("dump"), QStringLiteral("--nope")} << 2 << QStringLiteral("--nope");
+        QTest::newRow("bad bind") << QStringList{QStringLiteral("import"), QStringLiteral("--template"), QStringLiteral("@T"), QStringLiteral("--table"), QStringLiteral("学生"), QStringLiteral("--workbook"), QStringLiteral("@W"), QStringLiteral("--bind"), QStringLiteral("姓名")} << 2 << QStringLiteral("--bind");
+        QTest::newRow("bad table name") << QStringList{QStringLiteral("import"), QStringLiteral("--template"), QStringLiteral("@T"), QStringLiteral("--table"), QStringLiteral("../evil"), QStringLiteral("--folder"), QStringLiteral("/tmp")} << 1 << QString();
+    }
+    void errorsAreOneClearLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, needle);
+        const QString csv = m_dir.path() + QStringLiteral("/w.csv");
+        write(csv, "姓名,编号\n张三,1\n");
+        for (QString &a : args) {
+            if (a == QLatin1String("@T"))
+                a = m_template;
+            if (a == QLatin1String("@W"))
+                a = csv;
+        }
+        const Run r = cli(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(!r.err.isEmpty(), "no message on standard error");
+        QVERIFY2(r.err.contains(needle), qPrintable(r.err));
+        QVERIFY2(code == 2 || !r.err.contains(QLatin1Char('\n')), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(m_program + QStringLiteral("/table/evil.DBF")));
+    }
+
+    // A photo-folder import, the export that rebuilds its class folders, then a workbook import
+    // into the same table and its dump.
+    void importDumpExport()
+    {
+        const Run folder = cli({QStringLiteral("import"), QStringLiteral("--template"), m_template,
+                                QStringLiteral("--table"), QStringLiteral("学生"), QStringLiteral("--folder"),
+                                m_dir.path() + QStringLiteral("/photos"), QStringLiteral("--file-name-field"),
+                                QStringLiteral("姓名"), QStringLiteral("--full-path-field"), QStringLiteral("照片")});
+        QVERIFY2(folder.code == 0, qPrintable(folder.err));
+        const QString tableFolder = m_program + QStringLiteral("/table/类型/卡");
+        QVERIFY(QFileInfo::exists(tableFolder + QStringLiteral("/学生.DBF")));
+        TCrypIni ini(tableFolder + QStringLiteral("/Option.ini"));
+        ini.CrypKey = ImportSettingsKey();
+        QCOMPARE(ini.ReadInteger(QStringLiteral("学生.DBF"), QStringLiteral("iType"), -1), 0);
+
+        const QString out = m_dir.path() + QStringLiteral("/out");
+        const Run exp = cli({QStringLiteral("export"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                             QStringLiteral("学生"), QStringLiteral("--out"), out, QStringLiteral("--pages"),
+                             QStringLiteral("A,B"), QStringLiteral("--format"), QStringLiteral("bmp"), QStringLiteral("--threads"), QStringLiteral("2")});
+        QVERIFY2(exp.code == 0, qPrintable(exp.err));
+        // Cards of photo-folder records rebuild the class folders; the workbook row has no photo path.
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/一班/1001_A.bmp")));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/二班/1002_B.bmp")));
+        int files = 0;
+        for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        QCOMPARE(files, 4);
+        const QImage card(out + QStringLiteral("/一班/1001_A.bmp"));
+        QCOMPARE(card.size(), QSize(200, 120));
+        QCOMPARE(qRound(card.dotsPerMeterX() * 0.0254), 150);
+        QCOMPARE(QColor(card.pixel(130, 40)).red() > 200 && QColor(card.pixel(130, 40)).green() < 60, true);
+
+        const QString csv = m_dir.path() + QStringLiteral("/more.csv");
+        write(csv, "名字,号码\n\"王, 五\",1003\n");
+        const Run sheet = cli({QStringLiteral("import"), QStringLiteral("--template"), m_template,
+                               QStringLiteral("--table"), QStringLiteral("学生"), QStringLiteral("--workbook"), csv,
+                               QStringLiteral("--bind"), QStringLiteral("名字=姓名"), QStringLiteral("--bind"),
+                               QStringLiteral("号码=编号")});
+        QVERIFY2(sheet.code == 0, qPrintable(sheet.err));
+
+        const Run dump = cli({QStringLiteral("dump"), QStringLiteral("--table"), tableFolder + QStringLiteral("/学生.DBF"),
+                              QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(dump.code, 0);
+        const QJsonArray records = QJsonDocument::fromJson(dump.out).array();
+        QCOMPARE(records.size(), 3);
+        QStringList names;
+        for (const QJsonValue &r : records)
+            names << r.toObject().value(QStringLiteral("姓名")).toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("王, 五")}));
+        const Run csvDump = cli({QStringLiteral("dump"), QStringLiteral("--table"), tableFolder + QStringLiteral("/学生.DBF")});
+        QVERIFY(csvDump.out.startsWith("姓名,编号,照片\r\n"));
+        QVERIFY(csvDump.out.contains("\"王, 五\",1003,"));
+
+        const Run unknown = cli({QStringLiteral("export"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                                 QStringLiteral("没有这个表"), QStringLiteral("--out"), out});
+        QCOMPARE(unknown.code, 1);
+        QVERIFY2(unknown.err.contains(QStringLiteral("没有这个表")) && unknown.err.contains(QStringLiteral("学生")), qPrintable(unknown.err));
+    }
+
+    void templateJsonRoundTrip()
+    {
+        const Run first = cli({QStringLiteral("template"), QStringLiteral("export"), m_template});
+        QVERIFY2(first.code == 0, qPrintable(first.err));
+        const QString json = m_dir.path() + QStringLiteral("/t.json");
+        write(json, first.out);
+        const QString copy = m_dir.path() + QStringLiteral("/copy.tml");
+        const Run imported = cli({QStringLiteral("template"), QStringLiteral("import"), json, copy});
+        QVERIFY2(imported.code == 0, qPrintable(imported.err));
+        const Run second = cli({QStringLiteral("template"), QStringLiteral("export"), copy});
+        QCOMPARE(second.out, first.out);
+        QCOMPARE(ReadTemplateFile(copy), ReadTemplateFile(m_template));
+
+        // A damaged page in the JSON is refused and nothing is written.
+        QByteArray broken = first.out;
+        broken.replace("\"TAALabel\"", "\"TNoSuchThing\"");
+        write(json, broken);
+        const QString target = m_dir.path() + QStringLiteral("/never.tml");
+        const Run refused = cli({QStringLiteral("template"), QStringLiteral("import"), json, target});
+        QCOMPARE(refused.code, 1);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
