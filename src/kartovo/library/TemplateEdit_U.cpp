@@ -1,0 +1,143 @@
+#include "TemplateEdit_U.h"
+
+#include "LibraryTree.h"
+
+#include "app/Dialogs.h"
+
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "common/Units.h"
+#include "document/TemplateFile.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TTemplateEdit_F::TTemplateEdit_F(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(tr("新建模板"));
+    TreeView1 = library::newLibraryTree(this);
+
+    auto box = [this](const char *name) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    edt_Name = box("edt_Name");
+    edt_Memo = box("edt_Memo");
+    edt_Width = box("edt_Width");
+    edt_height = box("edt_height");
+    edt_Resolution = box("edt_Resolution");
+    edt_PageName = box("edt_PageName");
+    library::limitLength(edt_Name, kTemplateNameSize);
+    library::limitLength(edt_Memo, kTemplateNameSize);
+    library::limitLength(edt_PageName, kPageNameSize);
+
+    auto withUnit = [this](QLineEdit *edit) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(edit, 1);
+        row->addWidget(new QLabel(tr("毫米"), this));
+        return row;
+    };
+    auto *form = new QFormLayout;
+    form->addRow(tr("名称："), edt_Name);
+    form->addRow(tr("说明："), edt_Memo);
+    form->addRow(tr("页面宽度："), withUnit(edt_Width));
+    form->addRow(tr("页面高度："), withUnit(edt_height));
+    form->addRow(tr("像素："), edt_Resolution);
+    form->addRow(tr("第一页名称："), edt_PageName);
+
+    okButton = new QPushButton(tr("确定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(tr("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(form);
+    right->addStretch();
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(TreeView1, 1);
+    layout->addLayout(right, 1);
+    resize(520, 360);
+
+    connect(okButton, &QPushButton::clicked, this, &TTemplateEdit_F::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TTemplateEdit_F::Execute(QWidget *parent)
+{
+    TTemplateEdit_F dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.ResultPath() : QString();
+}
+
+void TTemplateEdit_F::showEvent(QShowEvent *event)
+{
+    library::fillLibraryTree(TreeView1, false);
+    edt_Width->setText(QStringLiteral("210"));
+    edt_height->setText(QStringLiteral("297"));
+    edt_Resolution->setText(QStringLiteral("72"));
+    edt_PageName->setText(tr("第一页"));
+    QDialog::showEvent(event);
+}
+
+void TTemplateEdit_F::refuse(const QString &message)
+{
+    Dialogs::information(this, message);
+    edt_Name->setFocus();
+}
+
+void TTemplateEdit_F::okButtonClick()
+{
+    const QString name = edt_Name->text();
+    if (name.isEmpty())
+        return refuse(tr("名称不能为空，请重新输入！"));
+    const QString problem = library::typedNameProblem(name, kTemplateNameSize);
+    if (!problem.isEmpty())
+        return refuse(problem);
+    const QString folder = NodeFolderPath(TreeView1->currentItem());
+    if (library::entryExists(folder, name + QStringLiteral(".tml")))
+        return refuse(tr("已存在该模板，请重新输入！"));
+    const QString pageName = edt_PageName->text();
+    if (CodePageLength(pageName) > kPageNameSize) {
+        Dialogs::information(this, tr("页面名称不能超过%1个字节（一个汉字算两个字节），请重新输入！")
+                                     .arg(kPageNameSize));
+        edt_PageName->setFocus();
+        return;
+    }
+
+    const int resolution = library::integerOr(edt_Resolution->text(), 72);
+    // Sizes are kept as the single-precision value of what was typed.
+    const float width = float(library::numberOr(edt_Width->text(), 210));
+    const float height = float(library::numberOr(edt_height->text(), 297));
+    const QString path = folder + name + QStringLiteral(".tml");
+    TemplateFile tpl;
+    tpl.sName = name;
+    tpl.sMemo = edt_Memo->text();
+    tpl.fWidth = width;
+    tpl.fHeight = height;
+    tpl.iResolution = resolution;
+    tpl.hasPageList = true;
+    PageRecord page;
+    page.sName = pageName;
+    page.iWidth = MmToPixels(EffectiveResolution(resolution), width);
+    page.iHeight = MmToPixels(EffectiveResolution(resolution), height);
+    tpl.pages.push_back(page);
+    try {
+        WriteTemplateFile(path, tpl);
+    } catch (const KartovoError &e) {
+        Dialogs::error(this, e.message());
+        return;
+    }
+    m_resultPath = path;
+    accept();
+}
