@@ -3,6 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+constexpr int kTitleColumnWidth = 25;
+}
+
 SheetView::SheetView(QWidget *parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -59,6 +63,28 @@ void SheetView::setZoom(int percent)
     for (int c = 0; c < h->count(); ++c)
         h->resizeSection(c, qMax(1, qRound(h->sectionSize(c) * factor)));
     v->setDefaultSectionSize(qMax(1, qRound(v->defaultSectionSize() * factor)));
+    fitTitleColumn();
+}
+
+void SheetView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &SheetView::fitTitleColumn);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &SheetView::fitTitleColumn);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &SheetView::fitTitleColumn);
+    fitTitleColumn();
+}
+
+void SheetView::fitTitleColumn()
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const QString widest(QString::number(qMax(1, rows)).size(), QLatin1Char('9'));
+    const int width = verticalHeader()->fontMetrics().horizontalAdvance(widest) + 8;
+    verticalHeader()->setMinimumWidth(qMax(kTitleColumnWidth, width));
 }
 
 void SheetView::moveTo(int row, int column)

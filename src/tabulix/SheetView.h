@@ -23,6 +23,9 @@ public:
     void setZoom(int percent);
     // Moves the current cell and makes it the whole selection.
     void moveTo(int row, int column);
+    void setModel(QAbstractItemModel *model) override;
+    // The title column is 25 pixels, or wide enough for the largest row number.
+    void fitTitleColumn();
 
 signals:
     void editModeChanged(SheetView::EditMode mode);

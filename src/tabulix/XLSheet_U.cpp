@@ -37,7 +37,6 @@ Q_LOGGING_CATEGORY(lcTabulix, "kartovo.tabulix")
 namespace {
 
 constexpr int kDefaultColumnWidth = 200;
-constexpr int kTitleColumnWidth = 25;
 const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300};
 
 } // namespace
@@ -159,7 +158,7 @@ void TXLSheetDesigner::buildLayout()
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(DataSheet);
     Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
-    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+    Grid->fitTitleColumn();
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(Grid, 1);
     setCentralWidget(central);
@@ -289,7 +288,7 @@ bool TXLSheetDesigner::run(const std::function<void()> &command)
 void TXLSheetDesigner::start(const QString &tableFolderArgument, const QString &fieldListFile)
 {
     Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
-    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+    Grid->fitTitleColumn();
     run([&] {
         SetTableFolder(DecodeTableFolderArgument(tableFolderArgument));
         cdsFieldList.loadFromFile(fieldListFile);
@@ -365,16 +364,22 @@ void TXLSheetDesigner::ListBox1Click()
 void TXLSheetDesigner::loadTable(int index)
 {
     const QString name = tableName(index);
-    ClientDataSet loaded;
-    LoadTableFile(loaded, TableFilePath(TableFolder, name), m_fields);
+    // The rows shown so far were saved or given up by now; they go before the next table
+    // comes in, so that a large table is never held twice.
     DataSheet->setTable(nullptr);
-    cds = std::move(loaded);
+    cds = ClientDataSet();
+    LoadedIndex = -1;
+    m_status[0]->clear();
+    setGridEnabled(false);
+    setModified(false);
+    FindCol = FindRow = -1;
+
+    LoadTableFile(cds, TableFilePath(TableFolder, name), m_fields);
     DataSheet->setTable(&cds);
     setGridEnabled(true);
     m_status[0]->setText(name);
     LoadedIndex = index;
     selectTableSilently(index);
-    setModified(false);
     Grid->moveTo(0, 0);
     FindCol = FindRow = -1;
 }
@@ -752,7 +757,7 @@ void TXLSheetDesigner::AFColDefWidth()
     h->setDefaultSectionSize(value);
     for (int c = 0; c < h->count(); ++c)
         h->resizeSection(c, value);
-    Grid->verticalHeader()->setMinimumWidth(kTitleColumnWidth);
+    Grid->fitTitleColumn();
 }
 
 void TXLSheetDesigner::zoomChosen(int index)
