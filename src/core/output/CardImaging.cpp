@@ -2,11 +2,19 @@
 
 #include "JpegIO.h"
 
-#include "common/AtomicFile.h"
 #include "common/Common_U.h"
+#include "common/Error.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
 #include "render/PagePainter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <filesystem>
+#include <system_error>
 
 QImage RenderCardImage(const TEditor_F &page)
 {
@@ -32,6 +40,38 @@ QByteArray EncodeCardPicture(const QImage &card, bool asBitmap, int dpi)
     return asBitmap ? EncodeBmp(card, dpi) : EncodeJpeg(card, kCardJpegQuality, dpi);
 }
 
+void WritePictureFile(const QString &path, const QByteArray &bytes)
+{
+    const auto fail = [&path](const QString &reason) {
+        return KartovoError(QCoreApplication::translate("files", "无法写入文件 \"%1\"：%2").arg(path, reason));
+    };
+    // A new file of our own beside the target, created with the usual permissions
+    // (QTemporaryFile would make it private to the user).
+    const QString folder = QFileInfo(path).absolutePath();
+    QFile temp;
+    for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
+        temp.setFileName(folder + QStringLiteral("/.kartovo-%1.tmp")
+                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+        temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!temp.isOpen())
+        throw fail(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+        const QString reason = temp.errorString();
+        temp.remove();
+        throw fail(reason);
+    }
+    temp.close();
+    // std::filesystem::rename replaces an existing file in one step; QFile::rename refuses to.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        temp.remove();
+        throw fail(QString::fromStdString(ec.message()));
+    }
+}
+
 QString CardTempFolder(const QString &programFolder)
 {
     return paths::withSeparator(paths::lookup(programFolder, QStringLiteral("tmp")));
@@ -45,19 +85,19 @@ QString NewCardTempPath(const QString &folder)
 QString RenderPageToJpeg(const TEditor_F &page, const QString &tmpFolder)
 {
     const QString path = NewCardTempPath(tmpFolder);
-    WriteFileAtomic(path, EncodeCardPicture(RenderCardImage(page), false, page.resolution()));
+    WritePictureFile(path, EncodeCardPicture(RenderCardImage(page), false, page.resolution()));
     return path;
 }
 
 QString RenderPageToJpegFit(const TEditor_F &page, int maxWidth, int maxHeight, const QString &tmpFolder)
 {
     const QString path = NewCardTempPath(tmpFolder);
-    WriteFileAtomic(path, EncodeCardPicture(RenderCardImageFit(page, maxWidth, maxHeight), false, 0));
+    WritePictureFile(path, EncodeCardPicture(RenderCardImageFit(page, maxWidth, maxHeight), false, 0));
     return path;
 }
 
 void SavePageAsPicture(const TEditor_F &page, const QString &basePath, bool asBitmap)
 {
     const QString path = basePath + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
-    WriteFileAtomic(path, EncodeCardPicture(RenderCardImage(page), asBitmap, page.resolution()));
+    WritePictureFile(path, EncodeCardPicture(RenderCardImage(page), asBitmap, page.resolution()));
 }

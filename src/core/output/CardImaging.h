@@ -24,6 +24,12 @@ QImage RenderCardImageFit(const TEditor_F &page, int maxWidth, int maxHeight);
 // with dpi recorded as the file's resolution.
 QByteArray EncodeCardPicture(const QImage &card, bool asBitmap, int dpi);
 
+// Writes a picture file whole: under a temporary name in the same folder, then renamed over
+// path, so that a reader never sees half a card. Unlike the template and table files it does
+// not wait for the disk: pictures can always be made again, and a flush per card would cost
+// more than painting it. Throws KartovoError naming the file; an old file then stays as it was.
+void WritePictureFile(const QString &path, const QByteArray &bytes);
+
 // The temporary folder of card pictures below the program folder, with a trailing separator.
 // It is not created here: the preview creates it and deletes it with its content.
 QString CardTempFolder(const QString &programFolder);

@@ -4,7 +4,6 @@
 #include "CardBatch.h"
 #include "CardImaging.h"
 
-#include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
@@ -168,7 +167,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
         const QByteArray bytes = EncodeCardPicture(RenderCardImage(*page), request.asBitmap, page->resolution());
         if (!QDir().mkpath(job.folder))
             throw KartovoError(tr("无法创建文件夹 \"%1\"").arg(job.folder));
-        WriteFileAtomic(job.path, bytes);
+        WritePictureFile(job.path, bytes);
         ++written;
     };
     const auto take = [&](int i) {

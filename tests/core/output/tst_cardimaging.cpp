@@ -119,16 +119,17 @@ void TestCardImaging::savePageAsPicture()
     QFETCH(int, tag);
     QFETCH(int, dpi);
     const auto page = plainPage(120, 70, tag, RGBColor(250, 120, 0));
-    const QString base = m_dir.filePath(QStringLiteral("卡片"));
-    QFile::remove(base + QStringLiteral(".jpg"));
-    QFile::remove(base + QStringLiteral(".bmp"));
+    QTemporaryDir folder;
+    const QString base = folder.filePath(QStringLiteral("卡片"));
+    const QString written = base + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
+    QFile old(written);   // an earlier picture of the same name is replaced whole
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
 
     SavePageAsPicture(*page, base, asBitmap);
 
-    const QString written = base + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
-    const QString other = base + (asBitmap ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
-    QVERIFY(QFile::exists(written));
-    QVERIFY(!QFile::exists(other));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written).fileName()});
     const QByteArray bytes = readFile(written);
     if (asBitmap) {
         QCOMPARE(bytes.left(2), QByteArray("BM"));
