@@ -1,14 +1,17 @@
 // Kartovo, the card designer.
+#include "app/Main_U.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kartovo"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kartovo"));
-    w.resize(1024, 720);
-    w.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Kartovo"));
+
+    // The main window makes the program's folders and the inspector; it opens the newest
+    // recent template (or a blank one) when it is first shown.
+    TMain_F mainWindow;
+    mainWindow.show();
     return app.exec();
 }

@@ -1,0 +1,113 @@
+// The designer of the main window: it edits the page of the active tab. It keeps what the
+// designer owns and the page model does not: the designed page, the grid, the per-object
+// limit entries, the selection and the insertion class. The page views hand it their input
+// and let it paint its overlay (grid, handles) over the page.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "document/PageView.h"
+
+class CardObject;
+class PageView;
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
+class TEditor_F;
+
+class DesignSurface : public QObject
+{
+    Q_OBJECT
+public:
+    // What a limit entry allows its object.
+    enum Allowed {
+        AllowSelect = 0x01,
+        AllowDelete = 0x02,
+        AllowInsertInto = 0x04,
+        AllowMove = 0x08,
+        AllowResize = 0x10,
+        AllowShow = 0x20,
+        AllowEdit = 0x40,
+        AllowAll = 0x7f
+    };
+    struct LimitEntry
+    {
+        CardObject *object = nullptr;   // none: the entry applies to no object
+        int allowed = AllowAll;
+    };
+
+    explicit DesignSurface(QObject *parent = nullptr);
+
+    // Grid: steps are kept as 8-bit values, a step below 2 becomes 2.
+    int gridStepX() const { return m_gridStepX; }
+    int gridStepY() const { return m_gridStepY; }
+    bool gridVisible() const { return m_gridVisible; }
+    void setGridStepX(int step);
+    void setGridStepY(int step);
+    void setGridVisible(bool visible);
+
+    // The designed page. The designer deactivates itself when that page's view goes away.
+    void setDesignedView(PageView *view);
+    PageView *designedView() const;
+    TEditor_F *designedPage() const;
+    bool isActive() const { return m_active && m_view; }
+    void setActive(bool active);
+
+    // Limit entries; at start one entry that names no object and allows everything.
+    int limitCount() const { return int(m_limits.size()); }
+    const LimitEntry &limitAt(int i) const { return m_limits.at(i); }
+    void addLimit(CardObject *object, int allowed);
+    void deleteLimit(int i);
+    void clearLimits();
+    // The actions the entries allow an object (everything when it has no entry).
+    int allowedFor(const CardObject *object) const;
+
+    // Selection, first selected first.
+    const QList<CardObject *> &selection() const { return m_selection; }
+    void setSelection(const QList<CardObject *> &objects);
+    void clearSelection();
+
+    // The class of the object the next click inserts; empty for the selection tool.
+    QString insertionClass() const { return m_insertionClass; }
+    void setInsertionClass(const QString &className);
+
+    // Editing commands on the designed page; without a selection they do nothing.
+    void copy();
+    void cut();
+    void paste();
+    void undo();
+    void deleteSelected();
+    void selectAll();
+    // "Designer.AlignToGrid", "Designer.BringToFront", "Designer.SendToBack",
+    // "Designer.AlignControls", "Designer.SizeControls".
+    void runVerb(const QString &verb);
+
+    // Called by the page views. A handler returns true when it used the event.
+    void paintOverlay(QPainter &painter, PageView &view);
+    bool mousePress(PageView &view, QMouseEvent *event);
+    bool mouseMove(PageView &view, QMouseEvent *event);
+    bool mouseRelease(PageView &view, QMouseEvent *event);
+    bool mouseDoubleClick(PageView &view, QMouseEvent *event);
+    bool keyPress(PageView &view, QKeyEvent *event);
+
+signals:
+    void selectionChanged();
+    // Any modification made through the designer.
+    void changed();
+    void afterInsert(CardObject *object);
+
+private:
+    static int clampStep(int step);
+
+    int m_gridStepX = 8;
+    int m_gridStepY = 8;
+    bool m_gridVisible = true;
+    QPointer<PageView> m_view;
+    bool m_active = false;
+    QList<LimitEntry> m_limits;
+    QList<CardObject *> m_selection;
+    QString m_insertionClass;
+};

@@ -1,0 +1,739 @@
+#include "Main_U.h"
+
+#include "DesignSurface.h"
+#include "Dialogs.h"
+#include "Icons.h"
+#include "TemplateTargetDialog.h"
+#include "about_U.h"
+#include "document/PageView.h"
+#include "document/editframe_U.h"
+#include "inspector/Inspector_U.h"
+
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "document/Editor_U.h"
+#include "document/TemplateFile.h"
+#include "settings/GridOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Creates folder below the program folder unless it exists in any letter case; returns its
+// path with a trailing separator.
+QString ensureProgramSubfolder(const QString &name)
+{
+    const QString path = paths::lookup(paths::programFolder(), name);
+    if (!QFileInfo(path).isDir())
+        QDir().mkdir(path);
+    return paths::withSeparator(path);
+}
+
+} // namespace
+
+TMain_F::TMain_F(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Main_F"));
+    setWindowTitle(QStringLiteral("Kartovo"));
+
+    m_templateRoot = ensureProgramSubfolder(QStringLiteral("template"));
+    TemplateFolder = m_templateRoot;
+    CfgFolder = ensureProgramSubfolder(QStringLiteral("cfg"));
+    m_history = std::make_unique<RecentList>(paths::programFolder());
+
+    cdsTemplate = CreateTemplateDataSet();
+    cdsPage = CreatePageDataSet();
+    cdsFieldList = CreateFieldListDataSet();
+
+    m_launchProcess = [](const QString &program, const QStringList &arguments, const QString &dir) {
+        return QProcess::startDetached(program, arguments, dir);
+    };
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    m_chooseSaveAs = [this](QWidget *parent) -> std::optional<TemplateTarget> {
+        TemplateTargetDialog dlg(m_templateRoot, parent);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return TemplateTarget{dlg.folder(), dlg.name()};
+    };
+    m_chooseOpen = [this](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, tr("打开模板"), m_templateRoot, tr("模板文件 (*.tml)"));
+    };
+
+    m_designer = new DesignSurface(this);
+    connect(m_designer, &DesignSurface::selectionChanged, this, &TMain_F::DreamDesigner1SelectionChanged);
+    connect(m_designer, &DesignSurface::changed, this, &TMain_F::DreamDesigner1Change);
+    connect(m_designer, &DesignSurface::afterInsert, this, &TMain_F::DreamDesigner1AfterInsertComponent);
+
+    m_pageControl = new QTabWidget(this);
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->setTabPosition(QTabWidget::South);
+    m_pageControl->setDocumentMode(true);
+    m_pageControl->tabBar()->setUsesScrollButtons(true);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] {
+        if (!m_suppressTabChange)
+            runCommand([this] { PageControl1Change(); });
+    });
+    setCentralWidget(m_pageControl);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(0, 0);
+        resize(s.width(), s.height() - 30);
+    }
+
+    m_inspector = new TInspector_F(this);
+    connect(m_inspector, &TInspector_F::hiddenByUser, this, [this] {
+        action(QStringLiteral("atInspector"))->setChecked(false);
+    });
+}
+
+TMain_F::~TMain_F()
+{
+    m_suppressTabChange = true;
+    ClosePages();
+}
+
+// ---- construction ----------------------------------------------------------------------------
+
+void TMain_F::createActions()
+{
+    struct Def
+    {
+        const char *name;
+        QString text;
+        void (TMain_F::*handler)();
+        QKeySequence key;
+    };
+    const Def defs[] = {
+        {"atNew", tr("新建模板..."), &TMain_F::atNewExecute, {}},
+        {"atOpen", tr("打开模板..."), &TMain_F::atOpenExecute, {}},
+        {"atManage", tr("模板管理"), &TMain_F::atManageExecute, {}},
+        {"atSave", tr("保存"), &TMain_F::atSaveExecute, {}},
+        {"atSaveAs", tr("模板另存..."), &TMain_F::atSaveAsExecute, {}},
+        {"atExit", tr("退出"), &TMain_F::atExitExecute, {}},
+        {"atAddPage", tr("新建页..."), &TMain_F::atAddPageExecute, {}},
+        {"atDelPage", tr("删除页..."), &TMain_F::atDelPageExecute, {}},
+        {"atPageSaveAs", tr("页面另存..."), &TMain_F::atPageSaveAsExecute, {}},
+        {"atUndoCmd", tr("撤消"), &TMain_F::atUndoCmdExecute, {}},
+        {"atCut", tr("剪切"), &TMain_F::atCutExecute, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"atCopy", tr("复制"), &TMain_F::atCopyExecute, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"atPaste", tr("粘贴"), &TMain_F::atPasteExecute, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"atDelControl", tr("删除"), &TMain_F::atDelControlExecute, QKeySequence(Qt::Key_Delete)},
+        {"atSelectAll", tr("全选"), &TMain_F::atSelectAllExecute, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"atLock", tr("锁定"), &TMain_F::atLockExecute, {}},
+        {"atAlignToGrid", tr("对齐网格"), &TMain_F::atAlignToGridExecute, {}},
+        {"atBringToFront", tr("对象提前"), &TMain_F::atBringToFrontExecute, {}},
+        {"atSendToBack", tr("对象提后"), &TMain_F::atSendToBackExecute, {}},
+        {"atAlign", tr("对齐..."), &TMain_F::atAlignExecute, {}},
+        {"atSize", tr("大小..."), &TMain_F::atSizeExecute, {}},
+        {"atZoomIn", tr("放大"), &TMain_F::atZoomInExecute, {}},
+        {"atZoomOut", tr("缩小"), &TMain_F::atZoomOutExecute, {}},
+        {"atDefaultZoom", tr("默认大小"), &TMain_F::atDefaultZoomExecute, {}},
+        {"atGridSet", tr("网格设置"), &TMain_F::atGridSetExecute, {}},
+        {"atDBStruct", tr("数据结构..."), &TMain_F::atDBStructExecute, {}},
+        {"atDataManage", tr("数据管理..."), &TMain_F::atDataManageExecute, {}},
+        {"atCardStyle", tr("证件样式"), &TMain_F::atCardStyleExecute, {}},
+        {"atPrinterSetup", tr("打印机设置..."), &TMain_F::atPrinterSetupExecute, {}},
+        {"atPrint", tr("打印..."), &TMain_F::atPrintExecute, {}},
+        {"atPreview", tr("打印预览..."), &TMain_F::atPreviewExecute, {}},
+        {"atOutputPicture", tr("输出图片..."), &TMain_F::atOutputPictureExecute, {}},
+        {"atHelp", tr("帮助说明"), &TMain_F::atHelpExecute, {}},
+        {"atAbout", tr("关于..."), &TMain_F::atAboutExecute, {}},
+    };
+    for (const Def &d : defs) {
+        auto *a = new QAction(d.text, this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        if (!d.key.isEmpty())
+            a->setShortcut(d.key);
+        const auto handler = d.handler;
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    }
+
+    // The insertion tools: class name and shape outline of the object the next click makes.
+    struct Tool
+    {
+        const char *name;
+        QString text;
+        const char *className;
+        int shape;
+    };
+    const Tool tools[] = {
+        {"atSelect", tr("选择"), "", 0},
+        {"atImage", tr("图片"), "TRotateImage", 0},
+        {"atText", tr("文本"), "TAALabel", 0},
+        {"atBarcode", tr("条码"), "TBarCode", 0},
+        {"atLine", tr("直线"), "TLMDTechnicalLine", 0},
+        {"atRect", tr("矩形"), "TShape", 0},
+        {"atRoundRect", tr("圆角矩形"), "TShape", 2},
+        {"atEllipse", tr("椭圆"), "TShape", 4},
+        {"atCircle", tr("圆形"), "TShape", 5},
+    };
+    for (const Tool &t : tools) {
+        auto *a = new QAction(t.text, this);
+        a->setObjectName(QString::fromLatin1(t.name));
+        const QString cls = QString::fromLatin1(t.className);
+        const int shape = t.shape;
+        connect(a, &QAction::triggered, this, [this, cls, shape] { ToolExecute(cls, shape); });
+    }
+
+    auto *inspectorAction = new QAction(tr("属性窗体"), this);
+    inspectorAction->setObjectName(QStringLiteral("atInspector"));
+    inspectorAction->setCheckable(true);
+    connect(inspectorAction, &QAction::triggered, this, &TMain_F::atInspectorExecute);
+}
+
+QAction *TMain_F::action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+QToolButton *TMain_F::toolButton(const QString &name) const
+{
+    return m_toolBar->findChild<QToolButton *>(name);
+}
+
+void TMain_F::createMenus()
+{
+    auto add = [this](QMenu *menu, const char *name) { menu->addAction(action(QString::fromLatin1(name))); };
+
+    QMenu *file = menuBar()->addMenu(tr("文件"));
+    add(file, "atNew");
+    add(file, "atOpen");
+    add(file, "atManage");
+    m_historyMenu = file->addMenu(tr("历史"));
+    m_historyMenu->setObjectName(QStringLiteral("mi_History"));
+    file->addSeparator();
+    add(file, "atSave");
+    add(file, "atSaveAs");
+    file->addSeparator();
+    add(file, "atExit");
+
+    QMenu *edit = menuBar()->addMenu(tr("编辑"));
+    add(edit, "atAddPage");
+    add(edit, "atDelPage");
+    add(edit, "atPageSaveAs");
+    edit->addSeparator();
+    add(edit, "atUndoCmd");
+    edit->addSeparator();
+    add(edit, "atCut");
+    add(edit, "atCopy");
+    add(edit, "atPaste");
+    add(edit, "atDelControl");
+    edit->addSeparator();
+    add(edit, "atSelectAll");
+
+    QMenu *align = menuBar()->addMenu(tr("对齐"));
+    add(align, "atAlignToGrid");
+    add(align, "atBringToFront");
+    add(align, "atSendToBack");
+    align->addSeparator();
+    add(align, "atAlign");
+    add(align, "atSize");
+
+    QMenu *view = menuBar()->addMenu(tr("视图"));
+    add(view, "atInspector");
+    view->addSeparator();
+    add(view, "atZoomIn");
+    add(view, "atZoomOut");
+    add(view, "atDefaultZoom");
+    QMenu *scale = view->addMenu(tr("比例"));
+    scale->setObjectName(QStringLiteral("mi_Scale"));
+    for (int index = kZoomIndexMin; index <= kZoomIndexMax; ++index) {
+        if (index == kZoomIndexDefault)
+            continue;
+        QAction *a = scale->addAction(ZoomCaption(index));
+        a->setObjectName(QStringLiteral("mi_Zoom%1").arg(index));
+        connect(a, &QAction::triggered, this, [this, index] { runCommand([this, index] { SetZoomExecute(index); }); });
+    }
+    view->addSeparator();
+    add(view, "atGridSet");
+
+    QMenu *insert = menuBar()->addMenu(tr("插入"));
+    add(insert, "atImage");
+    add(insert, "atText");
+    add(insert, "atBarcode");
+    insert->addSeparator();
+    add(insert, "atLine");
+    add(insert, "atRect");
+    add(insert, "atRoundRect");
+    add(insert, "atEllipse");
+    add(insert, "atCircle");
+
+    QMenu *data = menuBar()->addMenu(tr("数据"));
+    add(data, "atDBStruct");
+    add(data, "atDataManage");
+
+    QMenu *print = menuBar()->addMenu(tr("打印"));
+    add(print, "atCardStyle");
+    print->addSeparator();
+    add(print, "atPrinterSetup");
+    add(print, "atPrint");
+    add(print, "atPreview");
+    print->addSeparator();
+    add(print, "atOutputPicture");
+
+    QMenu *help = menuBar()->addMenu(tr("帮助"));
+    add(help, "atHelp");
+    help->addSeparator();
+    add(help, "atAbout");
+}
+
+void TMain_F::createToolBar()
+{
+    m_toolBar = addToolBar(tr("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolGroup = new QButtonGroup(this);
+    m_toolGroup->setExclusive(true);
+
+    using icons::Glyph;
+    // Toolbar captions are shorter than the menu's; a button runs the action of the same meaning.
+    auto button = [this](const char *name, const QString &caption, Glyph glyph, const char *actionName, bool tool) {
+        auto *b = new QToolButton(m_toolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setIcon(icons::icon(glyph));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        QAction *a = action(QString::fromLatin1(actionName));
+        if (tool) {
+            b->setCheckable(true);
+            m_toolGroup->addButton(b);
+            connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        } else {
+            connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        }
+        m_toolBar->addWidget(b);
+        return b;
+    };
+    button("tb_New", tr("新建"), Glyph::New, "atNew", false);
+    button("tb_Open", tr("打开"), Glyph::Open, "atOpen", false);
+    button("tb_Save", tr("保存"), Glyph::Save, "atSave", false);
+    button("tb_Preview", tr("预览"), Glyph::Preview, "atPreview", false);
+    m_toolBar->addSeparator();
+    button("tb_AddPage", tr("增页"), Glyph::AddPage, "atAddPage", false);
+    button("tb_DelPage", tr("删页"), Glyph::DelPage, "atDelPage", false);
+    m_toolBar->addSeparator();
+    button("tb_ZoomIn", tr("放大"), Glyph::ZoomIn, "atZoomIn", false);
+    button("tb_DefaultZoom", tr("默认"), Glyph::ZoomDefault, "atDefaultZoom", false);
+    button("tb_ZoomOut", tr("缩小"), Glyph::ZoomOut, "atZoomOut", false);
+    m_toolBar->addSeparator();
+    button("tb_Select", tr("选择"), Glyph::Select, "atSelect", true)->setChecked(true);
+    button("tb_Image", tr("图片"), Glyph::Image, "atImage", true);
+    button("tb_Text", tr("文本"), Glyph::Text, "atText", true);
+    button("tb_Barcode", tr("条码"), Glyph::Barcode, "atBarcode", true);
+    button("tb_Line", tr("线条"), Glyph::Line, "atLine", true);
+    button("tb_Rect", tr("矩形"), Glyph::Rect, "atRect", true);
+    m_toolBar->addSeparator();
+    button("tb_Undo", tr("撤消"), Glyph::Undo, "atUndoCmd", false);
+    button("tb_Cut", tr("剪切"), Glyph::Cut, "atCut", false);
+    button("tb_Copy", tr("复制"), Glyph::Copy, "atCopy", false);
+    button("tb_Paste", tr("粘贴"), Glyph::Paste, "atPaste", false);
+    button("tb_Delete", tr("删除"), Glyph::Delete, "atDelControl", false);
+    button("tb_Lock", tr("锁定"), Glyph::Lock, "atLock", false);
+    m_toolBar->addSeparator();
+    button("tb_Exit", tr("退出"), Glyph::Exit, "atExit", false);
+}
+
+void TMain_F::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[4] = {300, 300, 100, 200};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        m_panels[i]->setFixedWidth(widths[i]);
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(m_panels[i]);
+    }
+}
+
+QString TMain_F::statusText(int panel) const
+{
+    return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
+}
+
+void TMain_F::setStatusText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < 4)
+        m_panels[panel]->setText(text);
+}
+
+void TMain_F::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const KartovoError &e) {
+        Dialogs::error(this, e.message());
+    } catch (const std::exception &e) {
+        Dialogs::error(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---- start and close ---------------------------------------------------------------------------
+
+void TMain_F::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    startUp();
+}
+
+void TMain_F::startUp()
+{
+    ReadGridOptions();
+    LoadHistory();
+    // There is always an open template from here on: when the newest recent one could not
+    // be read, a blank one keeps the window usable.
+    if (cdsTemplate.isEmpty())
+        NewBlankTemplate();
+
+    // Shown first, so that its width includes the window frame.
+    showInspector();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_inspector->move(screen->geometry().width() - m_inspector->frameGeometry().width() - 100, 200);
+}
+
+void TMain_F::showInspector()
+{
+    m_inspector->show();
+    action(QStringLiteral("atInspector"))->setChecked(true);
+}
+
+bool TMain_F::confirmDropChanges()
+{
+    if (!m_modified)
+        return true;
+    return Dialogs::question(this, tr("当前模板的修改尚未保存，是否放弃这些修改？"), tr("放弃修改"));
+}
+
+void TMain_F::closeEvent(QCloseEvent *event)
+{
+    if (!confirmDropChanges()) {
+        event->ignore();
+        return;
+    }
+    m_inspector->SetClosing(true);
+    m_inspector->close();
+    event->accept();
+}
+
+void TMain_F::ReadGridOptions()
+{
+    const GridOptions options = GridOptions::load(paths::programFolder());
+    m_designer->setGridStepX(options.stepX);
+    m_designer->setGridStepY(options.stepY);
+    m_designer->setGridVisible(options.show);
+}
+
+// ---- recent templates --------------------------------------------------------------------------
+
+void TMain_F::LoadHistory()
+{
+    m_history->load();
+    if (!m_history->isEmpty())
+        RebuildHistoryMenu();
+    if (!m_history->isEmpty())
+        OpenTemplate(m_history->newest());
+}
+
+void TMain_F::RebuildHistoryMenu()
+{
+    m_historyMenu->clear();
+    const QStringList offered = m_history->menuEntries(TemplateName);
+    for (const QString &path : offered) {
+        QAction *a = m_historyMenu->addAction(RecentList::templateNameOf(path));
+        a->setData(path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (confirmDropChanges())
+                OpenTemplate(path);
+        });
+    }
+}
+
+// ---- pages and tabs ------------------------------------------------------------------------------
+
+int TMain_F::pageCount() const
+{
+    return m_pageControl->count();
+}
+
+QString TMain_F::pageName(int index) const
+{
+    return m_pageControl->tabText(index);
+}
+
+TEditFrame_F *TMain_F::frameAt(int index) const
+{
+    return qobject_cast<TEditFrame_F *>(m_pageControl->widget(index));
+}
+
+TEditFrame_F *TMain_F::activeFrame() const
+{
+    return frameAt(m_pageControl->currentIndex());
+}
+
+TEditor_F *TMain_F::PageSurfaceAt(int index) const
+{
+    const TEditFrame_F *frame = frameAt(index);
+    return frame ? frame->surface() : nullptr;
+}
+
+TEditor_F *TMain_F::ActivePageSurface() const
+{
+    return PageSurfaceAt(m_pageControl->currentIndex());
+}
+
+static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
+{
+    for (int i = 0; i < w->pageCount(); ++i)
+        if (w->PageSurfaceAt(i) == surface)
+            return w->frameAt(i);
+    return nullptr;
+}
+
+TEditor_F *TMain_F::addPageTab(std::unique_ptr<TEditor_F> surface, const QString &caption)
+{
+    TEditor_F *page = surface.get();
+    auto *frame = new TEditFrame_F(std::move(surface));
+    connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
+    {
+        const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
+        const int index = m_pageControl->addTab(frame, caption);
+        m_pageControl->setCurrentIndex(index);
+    }
+    frame->setScrollPosition(0, 0);
+    // Rulers count the page's own millimetres from the start, whatever its resolution.
+    frame->UpdateRulers();
+    ShowPageSize();
+    m_inspector->ShowPage(page);
+    return page;
+}
+
+TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
+{
+    return addPageTab(std::make_unique<TEditor_F>(name, width, height, resolution), name);
+}
+
+void TMain_F::DesignPage(TEditor_F *surface)
+{
+    if (m_designer->isActive()) {
+        m_designer->clearLimits();
+        m_designer->setActive(false);
+    }
+    TEditFrame_F *frame = frameOf(this, surface);
+    m_designer->setDesignedView(frame ? frame->pageView() : nullptr);
+    m_designer->setActive(frame != nullptr);
+    m_inspector->ShowPage(surface);
+}
+
+void TMain_F::PlacePage(TEditor_F *surface)
+{
+    if (TEditFrame_F *frame = frameOf(this, surface))
+        frame->PlacePage();
+}
+
+void TMain_F::UpdateRulers(TEditor_F *surface)
+{
+    if (TEditFrame_F *frame = frameOf(this, surface))
+        frame->UpdateRulers();
+}
+
+void TMain_F::refreshPage(TEditor_F *surface)
+{
+    if (TEditFrame_F *frame = frameOf(this, surface)) {
+        frame->refreshPage();
+        frame->UpdateRulers();
+    }
+    if (surface == ActivePageSurface())
+        ShowPageSize();
+}
+
+void TMain_F::removePageTab(int index)
+{
+    TEditFrame_F *frame = frameAt(index);
+    if (!frame)
+        return;
+    if (m_designer->designedView() == frame->pageView())
+        m_designer->setDesignedView(nullptr);
+    if (m_inspector->currentPage() == frame->surface())
+        m_inspector->ShowPage(nullptr);
+    {
+        const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
+        m_pageControl->removeTab(index);
+    }
+    delete frame;
+}
+
+void TMain_F::ClosePages()
+{
+    while (m_pageControl->count() > 0)
+        removePageTab(0);
+    // The entries named objects of the pages just freed.
+    m_designer->clearLimits();
+    if (m_inspector)
+        m_inspector->ShowPage(nullptr);
+}
+
+void TMain_F::ShowPageSize()
+{
+    const TEditor_F *surface = ActivePageSurface();
+    if (!surface) {
+        setStatusText(1, QString());
+        return;
+    }
+    setStatusText(1, tr(" 宽【%1】 高【%2】").arg(surface->UnzoomedWidth()).arg(surface->UnzoomedHeight()));
+}
+
+void TMain_F::RegisterLocks(TEditor_F *surface)
+{
+    if (!surface)
+        return;
+    for (const auto &obj : surface->objects())
+        if (obj->Tag == 1)
+            m_designer->addLimit(obj.get(), DesignSurface::AllowSelect);
+}
+
+void TMain_F::PageControl1Change()
+{
+    TEditor_F *surface = ActivePageSurface();
+    if (!surface) {
+        ShowPageSize();
+        return;
+    }
+    DesignPage(surface);
+    if (surface->Tag == 0)
+        surface->Tag = 72;
+    ShowPageSize();
+    RegisterLocks(surface);
+    TEditFrame_F *frame = activeFrame();
+    frame->setScrollPosition(0, 0);
+    frame->UpdateRulers();
+    m_inspector->SetZoomFactor(surface->ZoomFactor());
+}
+
+// ---- help, about, data editor --------------------------------------------------------------------
+
+void TMain_F::atHelpExecute()
+{
+    const QString path = paths::lookup(paths::programFolder(), QStringLiteral("Kartovo.html"));
+    if (!QFileInfo(path).isFile()) {
+        Dialogs::information(this, tr("找不到帮助文件！"));
+        return;
+    }
+    m_openUrl(QUrl::fromLocalFile(path));
+}
+
+void TMain_F::atAboutExecute()
+{
+    Tabout_F dlg(this, m_openUrl);
+    dlg.exec();
+}
+
+void TMain_F::atDataManageExecute()
+{
+    StartTabulix();
+}
+
+void TMain_F::StartTabulix()
+{
+    if (IsNewTemplate) {
+        Dialogs::information(this, tr("请先保存模板！"));
+        return;
+    }
+    if (cdsFieldList.isEmpty()) {
+        Dialogs::information(this, tr("请先定义好数据结构！"));
+        return;
+    }
+    const QString workDir = QDir::currentPath();
+    const QString fieldListName = QStringLiteral("cdsFieldList.cds");
+    cdsFieldList.saveToFile(paths::join(workDir, fieldListName));
+    if (!QFileInfo(TableFolder).isDir() && !QDir().mkpath(TableFolder))
+        throw KartovoError(tr("无法创建数据表文件夹：%1").arg(QDir::toNativeSeparators(TableFolder)));
+
+    // The data editor reads its first argument with every "%20" turned back into a blank.
+    QString folderArg = TableFolder;
+    folderArg.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    const QString program = paths::join(QCoreApplication::applicationDirPath(), QStringLiteral("tabulix"));
+    m_launchProcess(program, {folderArg, fieldListName}, workDir);
+}
+
+// ---- view ------------------------------------------------------------------------------------------
+
+void TMain_F::atInspectorExecute(bool checked)
+{
+    m_inspector->setVisible(checked);
+}
+
+void TMain_F::afterZoom(TEditFrame_F *frame)
+{
+    frame->refreshPage();
+    frame->UpdateRulers();
+    m_inspector->SetZoomFactor(frame->surface()->ZoomFactor());
+    ShowPageSize();
+}
+
+void TMain_F::atZoomInExecute()
+{
+    if (TEditFrame_F *frame = activeFrame()) {
+        frame->surface()->ZoomIn();
+        afterZoom(frame);
+    }
+}
+
+void TMain_F::atZoomOutExecute()
+{
+    if (TEditFrame_F *frame = activeFrame()) {
+        frame->surface()->ZoomOut();
+        afterZoom(frame);
+    }
+}
+
+void TMain_F::atDefaultZoomExecute()
+{
+    SetZoomExecute(kZoomIndexDefault);
+}
+
+void TMain_F::SetZoomExecute(int index)
+{
+    if (TEditFrame_F *frame = activeFrame()) {
+        frame->surface()->SetZoom(index);
+        afterZoom(frame);
+    }
+}
+
+void TMain_F::atExitExecute()
+{
+    close();
+}

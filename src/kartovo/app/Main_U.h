@@ -1,0 +1,227 @@
+// TMain_F: the designer's main window. It owns the open template (its three datasets and one
+// page tab per page), the designer of the active page, the inspector window, the recent list
+// and the menus, toolbar and status bar. The template and page commands live in
+// MainTemplate.cpp, the commands that act on the design surface in MainCommands.cpp.
+#pragma once
+
+#include "settings/RecentList.h"
+#include "store/ClientDataSet.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DesignSurface;
+class QActionGroup;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TEditFrame_F;
+class TEditor_F;
+class TInspector_F;
+class CardObject;
+
+// Where a template is to be written: a folder of the template tree (with a trailing
+// separator) and a template name.
+struct TemplateTarget
+{
+    QString folder;
+    QString name;
+};
+
+class TMain_F : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Starts a program with an argument list in a working directory, without waiting.
+    using ProcessLauncher = std::function<bool(const QString &program, const QStringList &arguments,
+                                               const QString &workingDirectory)>;
+    // Opens a file or link with the desktop's default handler.
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    // The template library's dialogs; each returns nothing when the user cancels.
+    using SaveAsChooser = std::function<std::optional<TemplateTarget>(QWidget *parent)>;
+    using PathChooser = std::function<QString(QWidget *parent)>;
+    using DialogRunner = std::function<void(QWidget *parent)>;
+
+    explicit TMain_F(QWidget *parent = nullptr);
+    ~TMain_F() override;
+
+    // ---- state of the open template ----
+    QString TemplateName;       // file name without ".tml"; empty for a new blank template
+    QString TemplateFolder;     // folder of the template's file, with a trailing separator
+    QString TableFolder;        // its table folder, with a trailing separator
+    QString CfgFolder;          // program folder + "cfg/"
+    bool IsNewTemplate = false; // the open template has no file yet
+    bool InsertPending = false; // an insertion tool is chosen
+    int PendingShape = 0;       // outline of the next shape object (stored shape value)
+    ClientDataSet cdsTemplate;
+    ClientDataSet cdsPage;
+    ClientDataSet cdsFieldList;
+
+    // The template tree's root: program folder + "template/".
+    QString templateRoot() const { return m_templateRoot; }
+
+    // ---- pages ----
+    TEditor_F *ActivePageSurface() const;
+    TEditor_F *PageSurfaceAt(int index) const;
+    TEditFrame_F *frameAt(int index) const;
+    TEditFrame_F *activeFrame() const;
+    int pageCount() const;
+    QString pageName(int index) const;
+    TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
+    void DesignPage(TEditor_F *surface);
+    void PlacePage(TEditor_F *surface);
+    void ClosePages();
+    void ShowPageSize();
+    void ShowSelection();
+    void RegisterLocks(TEditor_F *surface);
+    void RenameActivePage(const QString &name);
+    // Rulers of the frame that holds surface, from its resolution and zoom.
+    void UpdateRulers(TEditor_F *surface);
+    // The frame of surface follows its size and zoom (after the inspector or the designer
+    // changed it), rulers included.
+    void refreshPage(TEditor_F *surface);
+
+    // ---- template commands ----
+    void NewBlankTemplate();
+    // False when the file could not be read; the open template then stays as it was.
+    bool OpenTemplate(const QString &path);
+    bool SaveTemplate();
+    bool SaveTemplateAs();
+    void AddPage();
+    void DeletePage();
+    void DuplicatePage();
+    void StartTabulix();
+
+    // ---- unsaved changes ----
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // Every change to the open template calls this (pages, designer, inspector, data structure).
+    void markModified() { m_modified = true; }
+    // Asks before unsaved changes are dropped; true when the command may go on.
+    bool confirmDropChanges();
+
+    // ---- recent templates ----
+    RecentList &HistoryList() { return *m_history; }
+    void LoadHistory();
+    void RebuildHistoryMenu();
+    QMenu *historyMenu() const { return m_historyMenu; }
+
+    // ---- options ----
+    void ReadGridOptions();
+
+    // ---- parts of the window ----
+    DesignSurface *designer() const { return m_designer; }
+    TInspector_F *inspector() const { return m_inspector; }
+    QTabWidget *PageControl1() const { return m_pageControl; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QAction *action(const QString &name) const;
+    QToolButton *toolButton(const QString &name) const;
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString &text);
+
+    // ---- seams: how the window reaches the desktop and the template library ----
+    void setProcessLauncher(ProcessLauncher launcher) { m_launchProcess = std::move(launcher); }
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    void setSaveAsChooser(SaveAsChooser chooser) { m_chooseSaveAs = std::move(chooser); }
+    void setOpenChooser(PathChooser chooser) { m_chooseOpen = std::move(chooser); }
+    // The new-template dialog: writes a template file and returns its path. Without one, "新建模板..."
+    // makes a new blank template.
+    void setNewTemplateDialog(PathChooser dialog) { m_newTemplateDialog = std::move(dialog); }
+    void setManageDialog(DialogRunner dialog) { m_manageDialog = std::move(dialog); }
+
+    // ---- action handlers ----
+    void atNewExecute();
+    void atOpenExecute();
+    void atManageExecute();
+    void atSaveExecute();
+    void atSaveAsExecute();
+    void atExitExecute();
+    void atAddPageExecute();
+    void atDelPageExecute();
+    void atPageSaveAsExecute();
+    void atUndoCmdExecute();
+    void atCutExecute();
+    void atCopyExecute();
+    void atPasteExecute();
+    void atDelControlExecute();
+    void atSelectAllExecute();
+    void atLockExecute();
+    void atAlignToGridExecute();
+    void atBringToFrontExecute();
+    void atSendToBackExecute();
+    void atAlignExecute();
+    void atSizeExecute();
+    void atInspectorExecute(bool checked);
+    void atZoomInExecute();
+    void atZoomOutExecute();
+    void atDefaultZoomExecute();
+    void SetZoomExecute(int index);
+    void atGridSetExecute();
+    void ToolExecute(const QString &className, int shape);
+    void atDBStructExecute();
+    void atDataManageExecute();
+    void atCardStyleExecute();
+    void atPrinterSetupExecute();
+    void atPrintExecute();
+    void atPreviewExecute();
+    void atOutputPictureExecute();
+    void atHelpExecute();
+    void atAboutExecute();
+
+    // Tab change handling (also after a page is deleted).
+    void PageControl1Change();
+
+    // Designer events.
+    void DreamDesigner1SelectionChanged();
+    void DreamDesigner1Change();
+    void DreamDesigner1AfterInsertComponent(CardObject *object);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void startUp();
+    TEditor_F *addPageTab(std::unique_ptr<TEditor_F> surface, const QString &caption);
+    void removePageTab(int index);
+    // Writes every tab's page into cdsPage and cdsPage into the template record.
+    void storePages();
+    void writeTemplate(const QString &path);
+    void afterZoom(TEditFrame_F *frame);
+    void showInspector();
+    // Runs a command; an error it raises is shown and the command ends there.
+    void runCommand(const std::function<void()> &command);
+
+    QString m_templateRoot;
+    std::unique_ptr<RecentList> m_history;
+    bool m_modified = false;
+    bool m_started = false;
+    bool m_suppressTabChange = false;
+
+    DesignSurface *m_designer = nullptr;
+    TInspector_F *m_inspector = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_historyMenu = nullptr;
+    QButtonGroup *m_toolGroup = nullptr;
+    QLabel *m_panels[4] = {};
+
+    ProcessLauncher m_launchProcess;
+    UrlOpener m_openUrl;
+    SaveAsChooser m_chooseSaveAs;
+    PathChooser m_chooseOpen;
+    PathChooser m_newTemplateDialog;
+    DialogRunner m_manageDialog;
+};

@@ -1,0 +1,57 @@
+#include "AddPage_U.h"
+
+#include "PageNameValidator.h"
+#include "app/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QPushButton>
+
+TAddPage_F::TAddPage_F(QWidget *parent)
+    : QDialog(parent)
+    , edt_Name(new QLineEdit(this))
+    , edt_Width(new QLineEdit(this))
+    , edt_Height(new QLineEdit(this))
+{
+    setWindowTitle(tr("增加页"));
+    edt_Name->setObjectName(QStringLiteral("edt_Name"));
+    edt_Width->setObjectName(QStringLiteral("edt_Width"));
+    edt_Height->setObjectName(QStringLiteral("edt_Height"));
+    edt_Name->setValidator(new CodePageLengthValidator(kPageNameLimit, edt_Name));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("名称："), this), 0, 0);
+    grid->addWidget(edt_Name, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(tr("宽："), this), 1, 0);
+    grid->addWidget(edt_Width, 1, 1);
+    grid->addWidget(new QLabel(tr("毫米"), this), 1, 2);
+    grid->addWidget(new QLabel(tr("高："), this), 2, 0);
+    grid->addWidget(edt_Height, 2, 1);
+    grid->addWidget(new QLabel(tr("毫米"), this), 2, 2);
+
+    auto *ok = new QPushButton(tr("确定"), this);
+    auto *cancel = new QPushButton(tr("取消"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TAddPage_F::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+void TAddPage_F::accept()
+{
+    if (edt_Name->text().isEmpty()) {
+        Dialogs::information(this, tr("页面名称不能为空！"));
+        return;
+    }
+    QDialog::accept();
+}

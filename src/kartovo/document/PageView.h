@@ -1,0 +1,42 @@
+// The on-screen view of one page surface: paints the page through the core painter at the
+// page's zoom factor and hands mouse and key input to the designer when the page is the
+// designed one. The view holds no document state of its own.
+#pragma once
+
+#include <QWidget>
+
+class DesignSurface;
+class TEditor_F;
+
+class PageView : public QWidget
+{
+    Q_OBJECT
+public:
+    PageView(TEditor_F *page, QWidget *parent = nullptr);
+
+    TEditor_F *page() const { return m_page; }
+    double zoomFactor() const;
+
+    // The designer that edits this page, or none (it then only shows the page).
+    void setDesigner(DesignSurface *designer);
+    DesignSurface *designer() const { return m_designer; }
+
+    // Follows the page's position, size and zoom, and repaints.
+    void refresh();
+
+    // Page pixels <-> view pixels at the current zoom.
+    QPointF toPage(const QPointF &viewPoint) const;
+    QPointF toView(const QPointF &pagePoint) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TEditor_F *m_page;
+    DesignSurface *m_designer = nullptr;
+};

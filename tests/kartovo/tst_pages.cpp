@@ -1,0 +1,272 @@
+// Page commands of the main window with their dialogs and messages, and the page view's zoom.
+#include "support_window.h"
+
+#include "app/Main_U.h"
+#include "document/AddPage_U.h"
+#include "document/MyRuler.h"
+#include "document/PageSaveAs_U.h"
+#include "document/PageView.h"
+#include "document/editframe_U.h"
+
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// Fills the next "增加页" dialog and presses OK; with an empty name the dialog must stay open
+// and is cancelled.
+void fillAddPage(const QString &name, const QString &width, const QString &height, QString *prefill = nullptr)
+{
+    onNextDialog([=](QDialog *d) {
+        auto *dlg = qobject_cast<TAddPage_F *>(d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("增加页"));
+        if (prefill)
+            *prefill = dlg->edt_Width->text() + QLatin1Char('x') + dlg->edt_Height->text();
+        dlg->edt_Name->setText(name);
+        dlg->edt_Width->setText(width);
+        dlg->edt_Height->setText(height);
+        dlg->accept();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+void fillPageSaveAs(const QString &name)
+{
+    onNextDialog([=](QDialog *d) {
+        auto *dlg = qobject_cast<TPageSaveAs_F *>(d);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("页面另存为"));
+        dlg->edt_Name->setText(name);
+        dlg->accept();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+QStringList tabNames(const TMain_F &w)
+{
+    QStringList names;
+    for (int i = 0; i < w.pageCount(); ++i)
+        names.append(w.pageName(i));
+    return names;
+}
+
+} // namespace
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addPage_data();
+    void addPage();
+    void deletePage();
+    void duplicatePage();
+    void renameActivePage();
+    void zoomIsAViewTransform();
+};
+
+void TestPages::addPage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");   // empty: the page is added
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("card size") << "背面" << "85.6" << "54" << "" << QSize(243, 153);
+    QTest::newRow("not numbers") << "背面" << "宽" << "" << "" << QSize(595, 842);
+    QTest::newRow("saved page's name") << "第一页" << "85.6" << "54" << "已存在相同名称的页面，保存失败！" << QSize();
+    QTest::newRow("unsaved page's name") << "新页" << "85.6" << "54" << "已存在相同名称的页面，保存失败！" << QSize();
+    QTest::newRow("empty name") << "" << "85.6" << "54" << "页面名称不能为空！" << QSize();
+    QTest::newRow("zero width") << "背面" << "0" << "54" << "页面尺寸无效，宽和高必须大于 0 并且不能过大！" << QSize();
+}
+
+void TestPages::addPage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
+    QFETCH(QSize, size);
+
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
+    w.show();
+    QVERIFY(w.SaveTemplate());
+    // A page added since the save has a tab but no record.
+    w.CreatePage(QStringLiteral("新页"), 100, 100, 72);
+    log.clear();
+    w.setModified(false);
+
+    QString prefill;
+    fillAddPage(name, width, height, &prefill);
+    w.action(QStringLiteral("atAddPage"))->trigger();
+    QCOMPARE(prefill, QStringLiteral("210.00000x297.00000"));
+    if (!message.isEmpty()) {
+        QCOMPARE(log.texts(), QStringList{message});
+        QCOMPARE(w.pageCount(), 2);
+        QVERIFY(!w.isModified());
+        return;
+    }
+    QVERIFY(log.messages.isEmpty());
+    QCOMPARE(tabNames(w), (QStringList{"第一页", "新页", name}));
+    QCOMPARE(w.PageControl1()->currentIndex(), 2);
+    const TEditor_F *page = w.ActivePageSurface();
+    QCOMPARE(QSize(page->Width, page->Height), size);
+    QCOMPARE(page->resolution(), 72);
+    QCOMPARE(QPoint(page->Left, page->Top), QPoint(20, 20));
+    QCOMPARE(w.statusText(1), QStringLiteral(" 宽【%1】 高【%2】").arg(size.width()).arg(size.height()));
+    QCOMPARE(w.cdsPage.recordCount(), 1); // the record comes with the next save
+    QVERIFY(w.isModified());
+}
+
+void TestPages::deletePage()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
+    w.show();
+
+    w.action(QStringLiteral("atDelPage"))->trigger();
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("必须存在一页，删除失败！")});
+
+    w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
+    QVERIFY(w.SaveTemplate());
+    QCOMPARE(w.cdsPage.recordCount(), 2);
+    w.PageControl1()->setCurrentIndex(0);
+    log.clear();
+
+    log.answers = {false};
+    w.action(QStringLiteral("atDelPage"))->trigger();
+    QCOMPARE(log.messages.size(), 1);
+    QCOMPARE(log.messages[0].kind, Dialogs::Kind::Question);
+    QCOMPARE(log.messages[0].text, QStringLiteral("是否确定删除当前页？"));
+    QCOMPARE(log.messages[0].title, QStringLiteral("删除页"));
+    QCOMPARE(w.pageCount(), 2);
+
+    log.answers = {true};
+    w.action(QStringLiteral("atDelPage"))->trigger();
+    QCOMPARE(tabNames(w), QStringList{QStringLiteral("背面")});
+    QCOMPARE(w.cdsPage.recordCount(), 1);
+    QCOMPARE(w.statusText(1), QStringLiteral(" 宽【300】 高【200】"));
+    QVERIFY(w.isModified());
+
+    // The next save has no record for the deleted page.
+    QVERIFY(w.SaveTemplate());
+    QCOMPARE(w.cdsPage.recordCount(), 1);
+    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面")));
+}
+
+void TestPages::duplicatePage()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.show();
+    TEditor_F *front = w.ActivePageSurface();
+    auto text = std::make_unique<TAALabel>();
+    text->Caption = QStringLiteral("照片下方");
+    text->Tag = 1;
+    front->addObject(std::move(text));
+    w.SetZoomExecute(10);
+
+    fillPageSaveAs(QStringLiteral("第一页"));
+    w.action(QStringLiteral("atPageSaveAs"))->trigger();
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("已存在该页面，保存失败！")});
+    QCOMPARE(w.pageCount(), 1);
+
+    log.clear();
+    fillPageSaveAs(QString());
+    w.action(QStringLiteral("atPageSaveAs"))->trigger();
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("页面名称不能为空！")});
+    QCOMPARE(w.pageCount(), 1);
+
+    log.clear();
+    fillPageSaveAs(QStringLiteral("副本"));
+    w.action(QStringLiteral("atPageSaveAs"))->trigger();
+    QVERIFY(log.messages.isEmpty());
+    QCOMPARE(tabNames(w), (QStringList{"第一页", "副本"}));
+    QCOMPARE(front->ZoomIndex(), 6); // copying went through the content stream at 100 %
+    const TEditor_F *copy = w.ActivePageSurface();
+    QCOMPARE(copy->Caption, QStringLiteral("副本"));
+    QCOMPARE(QSize(copy->Width, copy->Height), QSize(595, 842));
+    QCOMPARE(QPoint(copy->Left, copy->Top), QPoint(20, 20));
+    QCOMPARE(copy->objectCount(), 1);
+    QCOMPARE(static_cast<const TAALabel *>(copy->objectAt(0))->Caption, QStringLiteral("照片下方"));
+    QCOMPARE(copy->objectAt(0)->Tag, 1);
+    QVERIFY(copy->objectAt(0) != front->objectAt(0));
+    QVERIFY(w.isModified());
+}
+
+void TestPages::renameActivePage()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
+    w.show();
+    w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
+
+    // A page without a record keeps its name.
+    w.RenameActivePage(QStringLiteral("反面"));
+    QCOMPARE(tabNames(w), (QStringList{"第一页", "背面"}));
+
+    QVERIFY(w.SaveTemplate());
+    w.RenameActivePage(QStringLiteral("反面"));
+    QCOMPARE(tabNames(w), (QStringList{"第一页", "反面"}));
+    QCOMPARE(w.ActivePageSurface()->Caption, QStringLiteral("反面"));
+    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("反面")));
+    QVERIFY(!w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面")));
+    QVERIFY(w.SaveTemplate());
+    QCOMPARE(w.cdsPage.recordCount(), 2);
+}
+
+void TestPages::zoomIsAViewTransform()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.show();
+    TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 595, 842, 300);
+    w.PlacePage(back);
+    TEditFrame_F *frame = w.activeFrame();
+
+    w.SetZoomExecute(1);
+    QCOMPARE(frame->pageView()->size(), QSize(30, 42));
+    QCOMPARE(frame->pageView()->pos(), QPoint(20, 20));
+    QCOMPARE(QSize(back->Width, back->Height), QSize(595, 842));
+    QCOMPARE(w.statusText(1), QStringLiteral(" 宽【595】 高【842】"));
+    QCOMPARE(frame->horzRuler()->tickSpacing(), double(28.35f));
+    w.atZoomOutExecute(); // at 5 % nothing happens
+    QCOMPARE(back->ZoomIndex(), 1);
+
+    w.action(QStringLiteral("atDefaultZoom"))->trigger();
+    QCOMPARE(frame->pageView()->size(), QSize(595, 842));
+    // 300 dpi: a tick of 28.35 pixels is 2.4 mm of the page, shown with one decimal.
+    QCOMPARE(frame->horzRuler()->labelAt(1), QStringLiteral("2.4"));
+    QCOMPARE(frame->vertRuler()->labelAt(2), QStringLiteral("4.8"));
+
+    for (int i = 0; i < 5; ++i)
+        w.action(QStringLiteral("atZoomIn"))->trigger();
+    QCOMPARE(back->ZoomIndex(), 10);
+    QCOMPARE(frame->pageView()->size(), QSize(2380, 3368));
+    QCOMPARE(frame->horzRuler()->tickSpacing(), double(113.39f));
+
+    // Each page keeps its own zoom.
+    QCOMPARE(w.PageSurfaceAt(0)->ZoomIndex(), 6);
+    w.PageControl1()->setCurrentIndex(0);
+    QCOMPARE(w.frameAt(0)->pageView()->size(), QSize(595, 842));
+    QCOMPARE(w.frameAt(0)->horzRuler()->labelAt(1), QStringLiteral("10"));
+}
+
+QTEST_MAIN(TestPages)
+#include "tst_pages.moc"
