@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "InputBoxes.h"
+#include "LoadData_U.h"
 #include "SheetView.h"
 #include "common/Error.h"
 #include "common/Paths.h"
@@ -98,12 +99,7 @@ void TXLSheetDesigner::buildActions()
     makeAction("XLDeleteRows", tr("删除行"), &TXLSheetDesigner::XLDeleteRows);
     makeAction("AFRowDefHeight", tr("行高度..."), &TXLSheetDesigner::AFRowDefHeight);
     makeAction("AFColDefWidth", tr("列宽度..."), &TXLSheetDesigner::AFColDefWidth);
-    QAction *import = makeAction("myLoadData", tr("导入数据"), &TXLSheetDesigner::myLoadDataExecute);
-#if !__has_include("LoadData_U.h")
-    import->setEnabled(false);
-#else
-    Q_UNUSED(import);
-#endif
+    makeAction("myLoadData", tr("导入数据"), &TXLSheetDesigner::myLoadDataExecute);
 }
 
 void TXLSheetDesigner::buildLayout()
@@ -768,6 +764,27 @@ void TXLSheetDesigner::zoomChosen(int index)
 
 void TXLSheetDesigner::myLoadDataExecute()
 {
+    if (LoadedIndex < 0)
+        return;
+    run([&] {
+        const QString path = TableFilePath(TableFolder, tableName(LoadedIndex));
+        // The dialog appends the records to the file and to this empty twin of the table;
+        // they are then added to the grid after its rows, so unsaved edits stay as they are.
+        ClientDataSet imported = EmptyTableLike(cds);
+        TLoadData_F dialog(imported, path, this);
+        dialog.setBindableFields(FieldNames(m_fields));
+        if (dialog.exec() != QDialog::Accepted || dialog.importedCount() <= 0)
+            return;
+        if (imported.recordCount() == dialog.importedCount()) {
+            DataSheet->appendRecords(imported);
+        } else {
+            // The file holds the records in any case: they are its last ones.
+            ClientDataSet stored;
+            stored.loadFromFile(path);
+            DataSheet->appendRecords(stored, stored.recordCount() - dialog.importedCount());
+        }
+        setModified(true);
+    });
 }
 
 void TXLSheetDesigner::closeEvent(QCloseEvent *event)

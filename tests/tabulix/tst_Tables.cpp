@@ -3,6 +3,7 @@
 #include "support_tabulix.h"
 
 #include "SheetView.h"
+#include "LoadData_U.h"
 #include "XLSheet_U.h"
 #include "common/AtomicFile.h"
 #include "data/TableSheetModel.h"
@@ -81,6 +82,7 @@ private slots:
     void contentCommandsMarkModified();
     void clipboard();
     void findPanelSteps();
+    void importKeepsUnsavedEdits();
     void hundredThousandRows();
 };
 
@@ -573,6 +575,56 @@ void tst_Tables::findPanelSteps()
     QCOMPARE(hits, (QList<QPoint>{{1, 1}, {1, 1}}));
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
+}
+
+void tst_Tables::importKeepsUnsavedEdits()
+{
+    MessageLog log;
+    EditorFixture fx;
+    QDir().mkpath(fx.tableFolder());
+    writeTable(fx.tablePath(QStringLiteral("t")), {textField(QStringLiteral("name")), textField(QStringLiteral("photo"))},
+               {{QStringLiteral("old"), QString()}});
+    const QString pictures = fx.root() + QStringLiteral("/photos");
+    QDir().mkpath(pictures);
+    for (const char *name : {"1001.jpg", "1002.JPG", "notes.txt"}) {
+        QFile f(pictures + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TXLSheetDesigner w;
+    fx.start(w, kFields);
+    w.sheet()->setCellText(0, 0, QStringLiteral("edited"));
+
+    onNextDialog([&](QDialog *dlg) {
+        auto *import = qobject_cast<TLoadData_F *>(dlg);
+        if (!import) {
+            dlg->reject();
+            return;
+        }
+        import->setSourcePath(pictures);
+        for (int row = 0; row < 2; ++row) {
+            QComboBox *combo = import->bindingCombo(row);
+            const int index = combo->findText(row == 0 ? QStringLiteral("name") : QStringLiteral("photo"));
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+        import->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    });
+    trigger(w, "myLoadData");
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("数据导入成功！")});
+
+    // The grid keeps the unsaved edit and shows the imported records after its rows.
+    QVERIFY(w.isModified());
+    QCOMPARE(w.sheet()->rowCount(), 4);
+    QCOMPARE(w.sheet()->cellText(0, 0), QStringLiteral("edited"));
+    QStringList imported{w.sheet()->cellText(1, 0), w.sheet()->cellText(2, 0)};
+    imported.sort();
+    QCOMPARE(imported, (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    QVERIFY(w.sheet()->cellText(1, 1).startsWith(pictures));
+
+    trigger(w, "mySave");
+    const QList<QStringList> stored = readTableTexts(fx.tablePath(QStringLiteral("t")));
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored.at(0).at(0), QStringLiteral("edited"));
 }
 
 void tst_Tables::hundredThousandRows()

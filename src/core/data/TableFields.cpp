@@ -157,6 +157,11 @@ void SaveTableFile(const ClientDataSet &table, const QString &path)
     WriteFileAtomic(path, table_detail::Rebuild(table, kept).imageBytes());
 }
 
+ClientDataSet EmptyTableLike(const ClientDataSet &table)
+{
+    return emptyLike(table);
+}
+
 void InsertEmptyRecords(ClientDataSet &table, int row, int count)
 {
     if (count <= 0)

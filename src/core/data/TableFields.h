@@ -51,6 +51,9 @@ bool IsEmptyRecord(const ClientDataSet &table, int row);
 // Writes table to path, leaving out its wholly empty rows; the file is replaced whole.
 void SaveTableFile(const ClientDataSet &table, const QString &path);
 
+// An active table with table's field definitions and no records.
+ClientDataSet EmptyTableLike(const ClientDataSet &table);
+
 // Row operations that stay linear when they touch many rows of a large table.
 void InsertEmptyRecords(ClientDataSet &table, int row, int count);
 void RemoveRecords(ClientDataSet &table, int row, int count);

@@ -198,6 +198,28 @@ void TableSheetModel::shiftRejected(int fromRow, int delta)
     m_rejected = std::move(shifted);
 }
 
+void TableSheetModel::appendRecords(const ClientDataSet &from, int first)
+{
+    if (!m_table || first >= from.recordCount())
+        return;
+    first = qMax(0, first);
+    std::vector<int> sourceOf(size_t(m_table->fieldCount()));
+    for (int c = 0; c < m_table->fieldCount(); ++c)
+        sourceOf[size_t(c)] = from.fieldIndex(m_table->fieldDef(c).name);
+    const int records = recordRows();
+    const int count = from.recordCount() - first;
+    beginInsertRows(QModelIndex(), records, records + count - 1);
+    std::vector<QVariant> values(sourceOf.size());
+    for (int r = first; r < from.recordCount(); ++r) {
+        for (size_t c = 0; c < values.size(); ++c)
+            values[c] = sourceOf[c] >= 0 ? from.cell(r, sourceOf[c]) : QVariant();
+        m_table->appendRow(values);
+    }
+    endInsertRows();
+    emit headerDataChanged(Qt::Vertical, records, rowCount() - 1);
+    emit contentChanged();
+}
+
 void TableSheetModel::appendEmptyRow()
 {
     insertEmptyRows(rowCount(), 1);

@@ -53,6 +53,9 @@ public:
     QList<QStringList> cellTexts(const QRect &area) const;
     void clearCells(const QRect &area);
 
+    // Appends the records of from, row first on, after the last record (before the entry
+    // rows); each field takes the value of from's field of the same name.
+    void appendRecords(const ClientDataSet &from, int first = 0);
     void appendEmptyRow();
     void insertEmptyRows(int row, int count);
     void removeRowsAt(int row, int count);
