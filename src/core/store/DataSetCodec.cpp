@@ -3,9 +3,11 @@
 #include "common/Error.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <cstring>
+#include <list>
 #include <memory>
 
 namespace {
@@ -51,7 +53,8 @@ Stmt prepare(sqlite3 *db, const QByteArray &sql)
 Db openMemory()
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Each connection lives inside one call on one thread: no connection mutex needed.
+    const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
         throw Failure(QString::fromUtf8(sqlite3_errstr(rc)));
@@ -61,45 +64,97 @@ Db openMemory()
 // Column names are positional (c0, c1, ...): user text never becomes SQL.
 QByteArray column(size_t i) { return "c" + QByteArray::number(qulonglong(i)); }
 
-void bindValue(sqlite3 *db, sqlite3_stmt *s, int pos, const QVariant &v, FieldType type)
+// Binds one record. Strings are converted into one buffer per record and blobs are bound
+// in place, both without copies inside SQLite (SQLITE_STATIC): the buffer and the rows stay
+// unchanged until the statement has run.
+class RecordBinder
 {
-    int rc = SQLITE_OK;
-    if (!v.isValid()) {
-        rc = sqlite3_bind_null(s, pos);
-    } else {
-        switch (type) {
-        case FieldType::ftString: {
-            const QByteArray u = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(s, pos, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        case FieldType::ftInteger:
-            rc = sqlite3_bind_int(s, pos, v.toInt());
-            break;
-        case FieldType::ftFloat:
-            rc = sqlite3_bind_double(s, pos, v.toDouble());
-            break;
-        case FieldType::ftBlob: {
-            const QByteArray b = v.toByteArray();
-            // A zero-length blob must stay a blob, not turn into null.
-            rc = sqlite3_bind_blob64(s, pos, b.isEmpty() ? "" : b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
+public:
+    RecordBinder(sqlite3 *db, sqlite3_stmt *stmt, const std::vector<FieldDef> &defs)
+        : m_db(db), m_stmt(stmt), m_defs(defs) {}
+
+    void bind(const std::vector<QVariant> &row)
+    {
+        static const QVariant null;
+        auto cell = [&](size_t i) -> const QVariant & { return i < row.size() ? row[i] : null; };
+        m_converted.clear();
+        qsizetype need = 0;
+        for (size_t i = 0; i < m_defs.size(); ++i)
+            if (m_defs[i].type == FieldType::ftString && cell(i).isValid())
+                need += m_utf8.requiredSpace(text(cell(i)).size());
+        if (m_buffer.size() < need)
+            m_buffer.resize(need);
+        char *out = m_buffer.data();
+        for (size_t i = 0; i < m_defs.size(); ++i) {
+            const QVariant &v = cell(i);
+            const int pos = int(i) + 1;
+            int rc = SQLITE_OK;
+            if (!v.isValid()) {
+                rc = sqlite3_bind_null(m_stmt, pos);
+            } else {
+                switch (m_defs[i].type) {
+                case FieldType::ftString: {
+                    char *end = m_utf8.appendToBuffer(out, text(v));
+                    rc = sqlite3_bind_text64(m_stmt, pos, out, sqlite3_uint64(end - out), SQLITE_STATIC, SQLITE_UTF8);
+                    out = end;
+                    break;
+                }
+                case FieldType::ftInteger:
+                    rc = sqlite3_bind_int(m_stmt, pos, v.toInt());
+                    break;
+                case FieldType::ftFloat:
+                    rc = sqlite3_bind_double(m_stmt, pos, v.toDouble());
+                    break;
+                case FieldType::ftBlob:
+                    // A zero-length blob must stay a blob, not turn into null.
+                    if (v.typeId() == QMetaType::QByteArray) {
+                        const auto *b = static_cast<const QByteArray *>(v.constData());
+                        rc = sqlite3_bind_blob64(m_stmt, pos, b->isEmpty() ? "" : b->constData(),
+                                                 sqlite3_uint64(b->size()), SQLITE_STATIC);
+                    } else {
+                        const QByteArray b = v.toByteArray();
+                        rc = sqlite3_bind_blob64(m_stmt, pos, b.isEmpty() ? "" : b.constData(),
+                                                 sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                    }
+                    break;
+                }
+            }
+            check(m_db, rc);
         }
     }
-    check(db, rc);
-}
+
+private:
+    // The text of a string cell; a converted copy only for a value that is not a QString.
+    QStringView text(const QVariant &v)
+    {
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData());
+        m_converted.push_back(v.toString());
+        return m_converted.back();
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt;
+    const std::vector<FieldDef> &m_defs;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_buffer;
+    std::list<QString> m_converted;   // stable addresses for the rare converted values
+};
 
 QVariant columnValue(sqlite3_stmt *s, int i, FieldType type)
 {
-    const int t = sqlite3_column_type(s, i);
-    if (t == SQLITE_NULL)
-        return QVariant();
-    switch (type) {
-    case FieldType::ftString: {
+    if (type == FieldType::ftString) {
+        // Null text comes back as a null pointer; an empty string as "".
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        if (!p)
+            return QVariant();
         return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
     }
+    if (sqlite3_column_type(s, i) == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::ftString:
+        break;
     case FieldType::ftInteger:
         return int(sqlite3_column_int(s, i));
     case FieldType::ftFloat:
@@ -165,10 +220,10 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
                 ins += i ? ",?" : "?";
             ins += ")";
             Stmt r = prepare(db, ins);
+            RecordBinder binder(db, r.get(), defs);
             for (const auto &row : rows) {
                 sqlite3_reset(r.get());
-                for (size_t i = 0; i < defs.size(); ++i)
-                    bindValue(db, r.get(), int(i) + 1, i < row.size() ? row[i] : QVariant(), defs[i].type);
+                binder.bind(row);
                 check(db, sqlite3_step(r.get()), SQLITE_DONE);
             }
         }
@@ -200,12 +255,11 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
     try {
         Db holder = openMemory();
         sqlite3 *db = holder.get();
-        auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
-        if (!copy)
-            throw Failure(QStringLiteral("out of memory"));
-        std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
-        check(db, sqlite3_deserialize(db, "main", copy, bytes.size(), bytes.size(),
-                                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
+        // The image is read in place: read-only, and mapped rather than copied page by page.
+        // bytes outlives the connection.
+        auto *image = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
+        check(db, sqlite3_deserialize(db, "main", image, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY));
+        exec(db, QByteArray("PRAGMA mmap_size=" + QByteArray::number(bytes.size())).constData());
         {
             // Another program's SQLite database has no meta table: say so, not "no such table".
             sqlite3_stmt *probe = nullptr;
