@@ -179,6 +179,12 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
     try {
         Db holder = openMemory();
         sqlite3 *db = holder.get();
+        // An empty image as the main database: pages then live in one growing buffer that
+        // becomes the result, and the page cache stays small.
+        check(db, sqlite3_deserialize(db, "main", nullptr, 0, 0,
+                                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
+        sqlite3_int64 sizeLimit = sqlite3_int64(1) << 40;   // the default would stop at 1 GiB
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_SIZE_LIMIT, &sizeLimit);
         exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
                  "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
                  "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL,"
@@ -229,12 +235,10 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
         }
         exec(db, "COMMIT");
         sqlite3_int64 size = 0;
-        unsigned char *image = sqlite3_serialize(db, "main", &size, 0);
+        const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
         if (!image)
             throw Failure(QStringLiteral("out of memory"));
-        QByteArray out(reinterpret_cast<const char *>(image), qsizetype(size));
-        sqlite3_free(image);
-        return out;
+        return QByteArray(reinterpret_cast<const char *>(image), qsizetype(size));
     } catch (const Failure &f) {
         throw KartovoError(tr("保存数据集失败：%1").arg(f.what));
     }
