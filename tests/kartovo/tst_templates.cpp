@@ -4,6 +4,7 @@
 
 #include "app/Main_U.h"
 #include "document/editframe_U.h"
+#include "library/TemplateSaveAs_U.h"
 
 #include "common/AtomicFile.h"
 #include "common/Paths.h"
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -51,6 +55,7 @@ class TestTemplates : public QObject
 private slots:
     void saveAndReopen();
     void saveFailureKeepsState();
+    void firstSaveThroughLibraryDialog();
     void saveUsesRecordName_data();
     void saveUsesRecordName();
     void tenOpensThenSaveAs();
@@ -156,6 +161,29 @@ void TestTemplates::saveFailureKeepsState()
     log.clear();
     QVERIFY(!w.SaveTemplate());
     QVERIFY(log.messages.isEmpty());
+}
+
+void TestTemplates::firstSaveThroughLibraryDialog()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    QDir().mkpath(folder.file(QStringLiteral("template/员工")));
+    TMain_F w;
+    w.show();
+    onNextDialog([](QDialog *d) {
+        auto *dlg = qobject_cast<TTemplateSaveAs_F *>(d);
+        QVERIFY(dlg);
+        const QList<QTreeWidgetItem *> types = dlg->TreeView1->findItems(QStringLiteral("员工"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(types.size(), 1);
+        dlg->TreeView1->setCurrentItem(types.first());
+        dlg->Edit1->setText(QStringLiteral("工牌"));
+        dlg->okButton->click();
+    });
+    w.action(QStringLiteral("atSave"))->trigger();
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("模板已保存成功！")});
+    QVERIFY(QFile::exists(folder.file(QStringLiteral("template/员工/工牌.tml"))));
+    QCOMPARE(w.TemplateFolder, folder.file(QStringLiteral("template/员工/")));
+    QCOMPARE(w.TableFolder, folder.file(QStringLiteral("table/员工/工牌/")));
 }
 
 void TestTemplates::saveUsesRecordName_data()
@@ -285,19 +313,24 @@ void TestTemplates::unsavedChangesQuestion()
     ProgramFolder folder;
     MessageLog log;
     const QString other = writeSampleTemplate(folder.file(QStringLiteral("template")), QStringLiteral("其他"), {QStringLiteral("正面")});
+    int newDialogs = 0;
     TMain_F w;
     w.setOpenChooser([&](QWidget *) { return other; });
+    w.setNewTemplateDialog([&](QWidget *) { ++newDialogs; return QString(); });
     w.show();
 
     // Nothing changed: no question.
     w.action(QStringLiteral("atNew"))->trigger();
     QVERIFY(log.messages.isEmpty());
+    QCOMPARE(newDialogs, 1);
 
     w.markModified();
-    log.answers = {false};
+    log.answers = {false, false};
+    w.action(QStringLiteral("atNew"))->trigger();
     w.action(QStringLiteral("atOpen"))->trigger();
-    QCOMPARE(log.messages.size(), 1);
+    QCOMPARE(log.messages.size(), 2);
     QCOMPARE(log.messages.first().kind, Dialogs::Kind::Question);
+    QCOMPARE(newDialogs, 1);
     QVERIFY(w.IsNewTemplate);
     log.answers = {false};
     QVERIFY(!w.close());

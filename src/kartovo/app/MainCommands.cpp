@@ -19,10 +19,6 @@ void TMain_F::atNewExecute()
 {
     if (!confirmDropChanges())
         return;
-    if (!m_newTemplateDialog) {
-        NewBlankTemplate();
-        return;
-    }
     const QString path = m_newTemplateDialog(this);
     if (!path.isEmpty())
         OpenTemplate(path);

@@ -3,11 +3,14 @@
 #include "DesignSurface.h"
 #include "Dialogs.h"
 #include "Icons.h"
-#include "TemplateTargetDialog.h"
 #include "about_U.h"
 #include "document/PageView.h"
 #include "document/editframe_U.h"
 #include "inspector/Inspector_U.h"
+#include "library/OpenTemplate_U.h"
+#include "library/TemplateEdit_U.h"
+#include "library/TemplateManage_U.h"
+#include "library/TemplateSaveAs_U.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"
@@ -21,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -67,15 +69,16 @@ TMain_F::TMain_F(QWidget *parent)
         return QProcess::startDetached(program, arguments, dir);
     };
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_chooseSaveAs = [this](QWidget *parent) -> std::optional<TemplateTarget> {
-        TemplateTargetDialog dlg(m_templateRoot, parent);
-        if (dlg.exec() != QDialog::Accepted)
+    // The template library's dialogs.
+    m_chooseSaveAs = [](QWidget *parent) -> std::optional<TemplateTarget> {
+        const std::optional<TemplateSaveAsChoice> choice = TTemplateSaveAs_F::Execute(parent);
+        if (!choice)
             return std::nullopt;
-        return TemplateTarget{dlg.folder(), dlg.name()};
+        return TemplateTarget{choice->folder, choice->name};
     };
-    m_chooseOpen = [this](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, tr("打开模板"), m_templateRoot, tr("模板文件 (*.tml)"));
-    };
+    m_chooseOpen = [](QWidget *parent) { return TOpenTemplate_F::Execute(parent); };
+    m_newTemplateDialog = [](QWidget *parent) { return TTemplateEdit_F::Execute(parent); };
+    m_manageDialog = [](QWidget *parent) { TTemplateManage_F::Execute(parent); };
 
     m_designer = new DesignSurface(this);
     connect(m_designer, &DesignSurface::selectionChanged, this, &TMain_F::DreamDesigner1SelectionChanged);

@@ -132,8 +132,7 @@ public:
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     void setSaveAsChooser(SaveAsChooser chooser) { m_chooseSaveAs = std::move(chooser); }
     void setOpenChooser(PathChooser chooser) { m_chooseOpen = std::move(chooser); }
-    // The new-template dialog: writes a template file and returns its path. Without one, "新建模板..."
-    // makes a new blank template.
+    // The new-template dialog: writes a template file and returns its path (empty: cancelled).
     void setNewTemplateDialog(PathChooser dialog) { m_newTemplateDialog = std::move(dialog); }
     void setManageDialog(DialogRunner dialog) { m_manageDialog = std::move(dialog); }
 
