@@ -1,0 +1,197 @@
+#include "MakePicture_U.h"
+
+#include "app/Dialogs.h"
+
+#include "common/Common_U.h"
+#include "common/Error.h"
+#include "common/Paths.h"
+#include "output/PictureExport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+TMakePicture_F::TMakePicture_F(const std::vector<PageRecord> &pages, const QString &tableFolder,
+                               const QString &programFolder, QWidget *parent)
+    : QDialog(parent), m_pages(pages), m_tableFolder(tableFolder), m_programFolder(programFolder)
+{
+    setObjectName(QStringLiteral("MakePicture_F"));
+    setWindowTitle(tr("生成图片"));
+
+    m_tableList = new QComboBox(this);
+    m_tableList->setObjectName(QStringLiteral("cb_TableList"));
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QStringLiteral("Edit1"));
+    m_browse = new QToolButton(this);
+    m_browse->setObjectName(QStringLiteral("SpeedButton1"));
+    m_browse->setText(QStringLiteral("..."));
+    m_pageList = new QListWidget(this);
+    m_pageList->setObjectName(QStringLiteral("CheckListBox1"));
+    m_format = new QComboBox(this);
+    m_format->setObjectName(QStringLiteral("ComboBox2"));
+    m_format->addItems({QStringLiteral("JPG"), QStringLiteral("BMP")});
+    m_fileName = new QComboBox(this);
+    m_fileName->setObjectName(QStringLiteral("cb_FileName"));
+    m_ok = new QPushButton(tr("确定"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(tr("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("数据表："), this), 0, 0);
+    grid->addWidget(m_tableList, 0, 1);
+    grid->addWidget(new QLabel(tr("存放路径："), this), 1, 0);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_browse);
+    grid->addLayout(folderRow, 1, 1);
+    grid->addWidget(new QLabel(tr("选择页面："), this), 2, 0, Qt::AlignTop);
+    grid->addWidget(m_pageList, 2, 1);
+    grid->addWidget(new QLabel(tr("保存图片格式："), this), 3, 0);
+    grid->addWidget(m_format, 3, 1);
+    grid->addWidget(new QLabel(tr("图片文件名："), this), 4, 0);
+    grid->addWidget(m_fileName, 4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->addWidget(m_progress);
+    resize(420, 360);
+
+    connect(m_browse, &QToolButton::clicked, this, &TMakePicture_F::SpeedButton1Click);
+    connect(m_ok, &QPushButton::clicked, this, &TMakePicture_F::BitBtn1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &TMakePicture_F::reject);
+}
+
+TMakePicture_F::~TMakePicture_F() = default;
+
+void TMakePicture_F::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TMakePicture_F::FormShow()
+{
+    m_pageList->clear();
+    for (const PageRecord &p : m_pages) {
+        auto *item = new QListWidgetItem(p.sName, m_pageList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+
+    m_tableList->clear();
+    m_fileName->clear();
+    QStringList tables;
+    if (!m_tableFolder.isEmpty())
+        ListDataTables(m_tableFolder, tables);
+    if (tables.isEmpty())
+        return;
+    m_tableList->addItems(tables);
+    m_tableList->setCurrentIndex(0);
+    // The file-name fields come from the first table only; another table chosen later keeps them.
+    try {
+        m_cds = ClientDataSet();
+        m_cds.loadFromFile(paths::lookup(m_tableFolder, tables.first() + QStringLiteral(".dbf")));
+        for (const FieldDef &def : m_cds.fieldDefs())
+            m_fileName->addItem(def.name);
+        if (m_fileName->count() > 0)
+            m_fileName->setCurrentIndex(0);
+    } catch (const KartovoError &e) {
+        Dialogs::error(this, e.message());
+    }
+}
+
+void TMakePicture_F::SpeedButton1Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("请选择存放图片的文件夹"), m_programFolder,
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void TMakePicture_F::BitBtn1Click()
+{
+    if (m_exporting)
+        return;
+    if (m_folder->text().isEmpty()) {
+        Dialogs::information(this, tr("存放路径不能为空！"));
+        return;
+    }
+    if (m_tableList->currentIndex() < 0) {
+        Dialogs::information(this, tr("没有数据表！"));
+        return;
+    }
+
+    PictureExportRequest request;
+    request.pages = m_pages;
+    for (int i = 0; i < m_pageList->count(); ++i)
+        if (m_pageList->item(i)->checkState() == Qt::Checked)
+            request.checkedPages << m_pageList->item(i)->text();
+    request.tableFolder = m_tableFolder;
+    request.tableName = m_tableList->currentText();
+    request.exportFolder = m_folder->text();
+    request.asBitmap = m_format->currentText() == QLatin1String("BMP");
+    request.fileNameField = m_fileName->currentText();
+    request.threads = Threads;
+    request.cancel = &m_cancelRequested;
+    request.progress = [this](int done, int total) {
+        m_progress->setMaximum(qMax(1, total));
+        m_progress->setValue(done);
+        // Keeps the window painted and lets "取消" through while the workers paint.
+        QCoreApplication::processEvents();
+    };
+
+    m_cancelRequested = false;
+    setRunning(true);
+    try {
+        const PictureExportResult result = ExportPictures(request);
+        setRunning(false);
+        if (result.records == 0)
+            return;
+        m_progress->setValue(0);
+        if (result.cancelled)
+            Dialogs::information(this, tr("图片输出已取消，已生成 %1 张图片。").arg(result.cardsWritten));
+        else
+            Dialogs::information(this, tr("图片输出成功！"));
+    } catch (const KartovoError &e) {
+        setRunning(false);
+        Dialogs::error(this, e.message());
+    }
+}
+
+void TMakePicture_F::reject()
+{
+    if (m_exporting) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TMakePicture_F::setRunning(bool running)
+{
+    m_exporting = running;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_tableList, m_folder, m_browse, m_pageList, m_format,
+                                                       m_fileName, m_ok})
+        w->setEnabled(!running);
+}
