@@ -4,6 +4,8 @@
 
 #include "app/DesignSurface.h"
 #include "app/Main_U.h"
+#include "app/Progress_U.h"
+#include "app/about_U.h"
 #include "document/editframe_U.h"
 #include "document/MyRuler.h"
 #include "inspector/Inspector_U.h"
@@ -15,6 +17,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -54,6 +57,7 @@ private slots:
     void toolbarAndRadioGroup();
     void inspectorToggle();
     void helpFile();
+    void aboutAndProgressWindows();
 };
 
 void TestStartup::firstRunInEmptyFolder()
@@ -304,6 +308,31 @@ void TestStartup::helpFile()
     w.action(QStringLiteral("atHelp"))->trigger();
     QCOMPARE(log.messages.size(), 1);
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.file(QStringLiteral("kartovo.HTML")))});
+}
+
+void TestStartup::aboutAndProgressWindows()
+{
+    // A link line of the about box opens its own text.
+    QList<QUrl> opened;
+    Tabout_F about(nullptr, [&](const QUrl &url) { opened.append(url); return true; });
+    QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
+    QCOMPARE(about.linkLines().size(), 2);
+    for (QLabel *line : about.linkLines())
+        emit line->linkActivated(QString());
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[0].toString(), about.linkLines()[0]->text().section(QLatin1Char('>'), 1).section(QLatin1Char('<'), 0, 0));
+
+    // The progress window advances one step at a time and refuses every request to close.
+    TProgress_F progress;
+    QCOMPARE(progress.windowTitle(), QStringLiteral("正在生成图片，请稍候.."));
+    progress.setRange(0, 3);
+    progress.show();
+    progress.StepIt();
+    progress.StepIt();
+    QCOMPARE(progress.position(), 2);
+    QVERIFY(!progress.close());
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    QVERIFY(progress.isVisible());
 }
 
 QTEST_MAIN(TestStartup)
