@@ -650,7 +650,12 @@ void TMain_F::PageControl1Change()
 
 void TMain_F::atHelpExecute()
 {
-    const QString path = paths::lookup(paths::programFolder(), QStringLiteral("Kartovo.html"));
+    // The guide ships beside the executable, which is the program folder unless that folder
+    // is read-only (an installed package) and the per-user folder stands in for it.
+    const QString name = QStringLiteral("Kartovo.html");
+    QString path = paths::lookup(paths::programFolder(), name);
+    if (!QFileInfo(path).isFile())
+        path = paths::lookup(QCoreApplication::applicationDirPath(), name);
     if (!QFileInfo(path).isFile()) {
         Dialogs::information(this, tr("找不到帮助文件！"));
         return;
