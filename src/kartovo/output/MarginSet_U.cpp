@@ -1,0 +1,305 @@
+#include "MarginSet_U.h"
+
+#include "app/Dialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The user's locale decides the decimal separator; group separators are neither written nor
+// accepted, so that what a box shows can always be read back.
+QLocale numberLocale()
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return l;
+}
+
+bool isCount(const QString &field)
+{
+    return TMarginSet_F::CountFields().contains(field);
+}
+
+} // namespace
+
+const QStringList &TMarginSet_F::MeasureFields()
+{
+    static const QStringList f{QStringLiteral("fReportWidth"), QStringLiteral("fReportHeight"),
+                               QStringLiteral("fRowGap"),      QStringLiteral("fColumnGap"),
+                               QStringLiteral("fMarginLeft"),  QStringLiteral("fMarginTop")};
+    return f;
+}
+
+const QStringList &TMarginSet_F::CountFields()
+{
+    static const QStringList f{QStringLiteral("iRowCount"), QStringLiteral("iColCount")};
+    return f;
+}
+
+TMarginSet_F::TMarginSet_F(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_working(CreatePageDataSet())
+{
+    setWindowTitle(tr("证件打印样式"));
+
+    auto *outer = new QVBoxLayout(this);
+    auto *pageRow = new QHBoxLayout;
+    m_page = new QComboBox(this);
+    m_page->setObjectName(QStringLiteral("cb_Page"));
+    m_page->setEditable(false);
+    m_page->setMinimumContentsLength(16);
+    // A click on the chooser or a button does not take the focus from a box: the box is left
+    // explicitly first, so that its value lands in the page that was shown.
+    m_page->setFocusPolicy(Qt::TabFocus);
+    auto *pageLabel = new QLabel(tr("页面："), this);
+    pageLabel->setBuddy(m_page);
+    pageRow->addWidget(pageLabel);
+    pageRow->addWidget(m_page, 1);
+    outer->addLayout(pageRow);
+
+    auto makeBox = [this](const QString &field, const QString &text) {
+        auto *edit = new QLineEdit(text, this);
+        edit->setObjectName(field);
+        edit->installEventFilter(this);
+        m_boxes << edit;
+        return edit;
+    };
+    auto group = [&](const QString &title, const QString &f1, const QString &l1, const QString &f2,
+                     const QString &l2, const QString &start) {
+        auto *box = new QGroupBox(title, this);
+        auto *form = new QFormLayout(box);
+        form->addRow(new QLabel(l1, box), makeBox(f1, start));
+        form->addRow(new QLabel(l2, box), makeBox(f2, start));
+        for (int r = 0; r < form->rowCount(); ++r)
+            if (auto *label = qobject_cast<QLabel *>(form->itemAt(r, QFormLayout::LabelRole)->widget()))
+                label->setBuddy(form->itemAt(r, QFormLayout::FieldRole)->widget());
+        return box;
+    };
+    const QString zero = QStringLiteral("0");
+    const QString one = QStringLiteral("1");
+    auto *grid = new QGridLayout;
+    grid->addWidget(group(tr("证件大小（毫米）："), QStringLiteral("fReportWidth"), tr("宽："),
+                          QStringLiteral("fReportHeight"), tr("高："), zero), 0, 0);
+    grid->addWidget(group(tr("打印间距（毫米）："), QStringLiteral("fRowGap"), tr("行间距："),
+                          QStringLiteral("fColumnGap"), tr("列间距："), zero), 0, 1);
+    grid->addWidget(group(tr("页偏移（毫米）："), QStringLiteral("fMarginLeft"), tr("左(&L)："),
+                          QStringLiteral("fMarginTop"), tr("顶(&T)："), zero), 1, 0);
+    grid->addWidget(group(tr("打印数目："), QStringLiteral("iRowCount"), tr("行数："),
+                          QStringLiteral("iColCount"), tr("列数："), one), 1, 1);
+    outer->addLayout(grid);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    ok->setDefault(true);
+    ok->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TMarginSet_F::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TMarginSet_F::reject);
+    outer->addWidget(buttons);
+
+    connect(m_page, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index == m_shownIndex)
+            return;
+        if (!leaveActiveBox()) {
+            const QSignalBlocker block(m_page);
+            m_page->setCurrentIndex(m_shownIndex);
+            return;
+        }
+        cb_PageChange();
+    });
+
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLineEdit *TMarginSet_F::box(const QString &fieldName) const
+{
+    for (QLineEdit *b : m_boxes)
+        if (b->objectName() == fieldName)
+            return b;
+    return nullptr;
+}
+
+void TMarginSet_F::LoadPages(const std::vector<PageRecord> &pages, const QString &pageOnView)
+{
+    const QSignalBlocker block(m_page);
+    m_working.emptyDataSet();
+    m_page->clear();
+    m_shownIndex = -1;
+    for (const PageRecord &p : pages) {
+        m_page->addItem(p.sName);
+        m_working.append();
+        auto setFloat = [this](const char *name, const std::optional<double> &v) {
+            m_working.fieldByName(QLatin1String(name)).setValue(v ? QVariant(*v) : QVariant());
+        };
+        auto setInt = [this](const char *name, const std::optional<std::int32_t> &v) {
+            m_working.fieldByName(QLatin1String(name)).setValue(v ? QVariant(*v) : QVariant());
+        };
+        m_working.fieldByName(QStringLiteral("sName")).setAsString(p.sName);
+        setFloat("fMarginLeft", p.fMarginLeft);
+        setFloat("fReportHeight", p.fReportHeight);
+        setFloat("fMarginTop", p.fMarginTop);
+        setFloat("fReportWidth", p.fReportWidth);
+        setFloat("fColumnGap", p.fColumnGap);
+        setFloat("fRowGap", p.fRowGap);
+        setInt("iRowCount", p.iRowCount);
+        setInt("iColCount", p.iColCount);
+        m_working.post();
+    }
+    // A page added since the last save has no record: start on the first page then.
+    const int onView = m_page->findText(pageOnView, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_page->setCurrentIndex(onView >= 0 ? onView : (m_page->count() > 0 ? 0 : -1));
+}
+
+void TMarginSet_F::cb_PageChange()
+{
+    m_shownIndex = m_page->currentIndex();
+    if (m_shownIndex < 0 || !m_working.locate(QStringLiteral("sName"), m_page->currentText()))
+        return;
+    const QLocale loc = numberLocale();
+    for (QLineEdit *b : std::as_const(m_boxes)) {
+        const Field f = m_working.fieldByName(b->objectName());
+        b->setText(isCount(b->objectName()) ? loc.toString(f.asInteger()) : loc.toString(f.asFloat(), 'f', 1));
+    }
+}
+
+bool TMarginSet_F::fMarginLeftExit(QLineEdit *box)
+{
+    return storeBox(box, false);
+}
+
+bool TMarginSet_F::iRowCountExit(QLineEdit *box)
+{
+    return storeBox(box, true);
+}
+
+bool TMarginSet_F::storeBox(QLineEdit *box, bool whole)
+{
+    if (m_working.isEmpty())
+        return true;
+    m_working.edit();
+    const QLocale loc = numberLocale();
+    bool ok = false;
+    QVariant value;
+    if (whole) {
+        const int v = loc.toInt(box->text(), &ok);
+        value = v;
+    } else {
+        const double v = loc.toDouble(box->text(), &ok);
+        ok = ok && std::isfinite(v);
+        value = v;
+    }
+    if (!ok) {
+        m_working.cancel();
+        m_inExit = true;
+        Dialogs::information(this, tr("不是数值类型！"));
+        m_inExit = false;
+        m_activeBox = box;
+        QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+        return false;
+    }
+    m_working.fieldByName(box->objectName()).setValue(value);
+    m_working.post();
+    return true;
+}
+
+bool TMarginSet_F::leaveActiveBox()
+{
+    QLineEdit *b = m_activeBox;
+    if (!b)
+        return true;
+    m_activeBox = nullptr;
+    return isCount(b->objectName()) ? iRowCountExit(b) : fMarginLeftExit(b);
+}
+
+bool TMarginSet_F::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *b = qobject_cast<QLineEdit *>(watched);
+    if (b && m_boxes.contains(b) && !m_inExit) {
+        if (event->type() == QEvent::FocusIn) {
+            m_activeBox = b;
+        } else if (event->type() == QEvent::FocusOut) {
+            // A popup (the chooser's list, a context menu) or another window taking over does
+            // not leave the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && m_activeBox == b)
+                leaveActiveBox();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMarginSet_F::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    cb_PageChange();
+}
+
+void TMarginSet_F::accept()
+{
+    if (!leaveActiveBox())
+        return;
+    QDialog::accept();
+}
+
+void TMarginSet_F::reject()
+{
+    m_activeBox = nullptr;   // cancelling discards the working set: nothing to leave
+    QDialog::reject();
+}
+
+void TMarginSet_F::StorePages(std::vector<PageRecord> &pages)
+{
+    auto toFloat = [](const Field &f) { return f.isNull() ? std::optional<double>() : std::optional<double>(f.asFloat()); };
+    auto toInt = [](const Field &f) {
+        return f.isNull() ? std::optional<std::int32_t>() : std::optional<std::int32_t>(f.asInteger());
+    };
+    for (int row = 0; row < m_working.recordCount(); ++row) {
+        m_working.setRecNo(row);
+        const QString name = m_working.fieldByName(QStringLiteral("sName")).asString();
+        auto it = std::find_if(pages.begin(), pages.end(), [&](const PageRecord &p) { return p.sName == name; });
+        if (it == pages.end())
+            continue;
+        it->fMarginLeft = toFloat(m_working.fieldByName(QStringLiteral("fMarginLeft")));
+        it->fReportHeight = toFloat(m_working.fieldByName(QStringLiteral("fReportHeight")));
+        it->fMarginTop = toFloat(m_working.fieldByName(QStringLiteral("fMarginTop")));
+        it->fReportWidth = toFloat(m_working.fieldByName(QStringLiteral("fReportWidth")));
+        it->fColumnGap = toFloat(m_working.fieldByName(QStringLiteral("fColumnGap")));
+        it->fRowGap = toFloat(m_working.fieldByName(QStringLiteral("fRowGap")));
+        it->iRowCount = toInt(m_working.fieldByName(QStringLiteral("iRowCount")));
+        it->iColCount = toInt(m_working.fieldByName(QStringLiteral("iColCount")));
+    }
+}
+
+bool EditReportStyle(QWidget *parent, std::vector<PageRecord> &pages, const QString &pageOnView)
+{
+    if (pages.empty()) {
+        Dialogs::information(parent, TMarginSet_F::tr("请先保存页面！"));
+        return false;
+    }
+    TMarginSet_F dialog(parent);
+    dialog.LoadPages(pages, pageOnView);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.StorePages(pages);
+    return true;
+}

@@ -1,0 +1,410 @@
+#include "Preview_U.h"
+
+#include "ReportPrinter.h"
+
+#include "app/Progress_U.h"
+
+#include "common/Error.h"
+#include "document/Editor_U.h"
+#include "output/CardBatch.h"
+#include "output/ReportBuild.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const kZoomItems[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "全页", "双页"};
+
+} // namespace
+
+TPreview_F::TPreview_F(QPrinter &printer, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint)
+    , m_printer(printer)
+    , m_page(std::make_unique<TEditor_F>())
+{
+    setWindowTitle(tr("预览"));
+    setObjectName(QStringLiteral("Preview_F"));
+    m_report.setPageLayout(printer.pageLayout());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_preview = new QPrintPreviewWidget(&m_printer, this);
+    m_preview->setObjectName(QStringLiteral("frPreview1"));
+    createToolBar();
+    layout->addWidget(m_preview, 1);
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    const int widths[3] = {100, 100, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(status);
+        m_panels[i]->setFixedWidth(widths[i]);
+        status->addWidget(m_panels[i]);
+    }
+    layout->addWidget(status);
+
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
+        QPainter painter;
+        if (painter.begin(p))
+            PaintReport(painter, *p, m_report);
+    });
+    // The fit modes change the zoom whenever the window's size changes.
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TPreview_F::UpdateZoomLabel);
+    resize(900, 700);
+    zoomPercent(100);
+    UpdateZoomLabel();
+}
+
+TPreview_F::~TPreview_F() = default;
+
+void TPreview_F::createToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    static_cast<QVBoxLayout *>(QDialog::layout())->addWidget(bar);
+
+    auto addButton = [&](const char *name, const QString &hint, const char *icon) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoRaise(true);
+        b->setText(hint);
+        b->setToolTip(hint);
+        b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+        bar->addWidget(b);
+        return b;
+    };
+
+    auto *zoomBtn = addButton("ZoomBtn", QStringLiteral("100%"), "zoom-in");
+    zoomBtn->setToolTip(QString());
+    zoomBtn->setPopupMode(QToolButton::InstantPopup);
+    m_zoomMenu = new QMenu(zoomBtn);
+    m_zoomItems = new QActionGroup(this);
+    m_zoomItems->setExclusive(true);
+    for (const char *item : kZoomItems) {
+        QAction *a = m_zoomMenu->addAction(tr(item));
+        a->setObjectName(QString::fromUtf8(item));
+        a->setCheckable(true);
+        a->setChecked(QByteArray(item) == "100%");
+        m_zoomItems->addAction(a);
+        if (QByteArray(item) == "10%")
+            m_zoomMenu->addSeparator();
+        const QString key = QString::fromUtf8(item);
+        connect(a, &QAction::triggered, this, [this, key] { zoomMode(key); });
+    }
+    zoomBtn->setMenu(m_zoomMenu);
+
+    m_zoomButtons = new QButtonGroup(this);
+    m_zoomButtons->setExclusive(true);
+    auto zoomButton = [&](const char *name, const QString &hint, const char *icon) {
+        QToolButton *b = addButton(name, hint, icon);
+        b->setCheckable(true);
+        m_zoomButtons->addButton(b);
+        return b;
+    };
+    QToolButton *b100 = zoomButton("frSpeedButton2", tr("100%"), "zoom-original");
+    QToolButton *bWhole = zoomButton("frSpeedButton1", tr("适合宽度"), "zoom-fit-best");
+    QToolButton *bWidth = zoomButton("frSpeedButton3", tr("放大至页宽"), "zoom-fit-width");
+    auto *hidden = new QToolButton(this);
+    hidden->setObjectName(QStringLiteral("sp_Hidden"));
+    hidden->setCheckable(true);
+    hidden->hide();
+    m_zoomButtons->addButton(hidden);
+    b100->setChecked(true);
+    connect(b100, &QToolButton::clicked, this, [this] { zoomAction(QStringLiteral("100%"))->trigger(); });
+    connect(bWhole, &QToolButton::clicked, this, [this] { zoomAction(QStringLiteral("全页"))->trigger(); });
+    connect(bWidth, &QToolButton::clicked, this, [this] { zoomAction(QStringLiteral("页宽"))->trigger(); });
+    bar->addSeparator();
+
+    QToolButton *first = addButton("frSpeedButton4", tr("第一组"), "go-first");
+    QToolButton *prior = addButton("frSpeedButton5", tr("上一组"), "go-previous");
+    m_groups = new QComboBox(bar);
+    m_groups->setObjectName(QStringLiteral("frComboBox1"));
+    m_groups->setEditable(false);
+    m_groups->setMinimumContentsLength(9);
+    bar->addWidget(m_groups);
+    QToolButton *next = addButton("frSpeedButton6", tr("下一组"), "go-next");
+    QToolButton *last = addButton("frSpeedButton7", tr("最后一组"), "go-last");
+    connect(first, &QToolButton::clicked, this, [this] {
+        if (m_groups->count() > 0)
+            selectGroup(0);
+    });
+    connect(prior, &QToolButton::clicked, this, [this] {
+        if (m_groups->currentIndex() > 0)
+            selectGroup(m_groups->currentIndex() - 1);
+    });
+    connect(next, &QToolButton::clicked, this, [this] {
+        const int i = m_groups->currentIndex();
+        if (i >= 0 && i < m_groups->count() - 1)
+            selectGroup(i + 1);
+    });
+    connect(last, &QToolButton::clicked, this, [this] {
+        if (m_groups->count() > 0)
+            selectGroup(m_groups->count() - 1);
+    });
+    connect(m_groups, &QComboBox::activated, this, [this] { runGuarded([this] { ShowGroup(); }); });
+    bar->addSeparator();
+
+    QToolButton *setup = addButton("frSpeedButton12", tr("打印设置"), "document-page-setup");
+    QToolButton *print = addButton("frSpeedButton10", tr("打印"), "document-print");
+    QToolButton *close = addButton("frSpeedButton11", tr("Close preview"), "window-close");
+    connect(setup, &QToolButton::clicked, this, [this] { runGuarded([this] { pageSetup(); }); });
+    connect(print, &QToolButton::clicked, this, [this] {
+        m_printRequested = true;
+        accept();
+    });
+    connect(close, &QToolButton::clicked, this, &TPreview_F::reject);
+}
+
+QToolButton *TPreview_F::button(const QString &name) const
+{
+    return findChild<QToolButton *>(name);
+}
+
+QAction *TPreview_F::zoomAction(const QString &text) const
+{
+    for (QAction *a : m_zoomItems->actions())
+        if (a->objectName() == text)
+            return a;
+    return nullptr;
+}
+
+QString TPreview_F::statusText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_panels[panel]->text() : QString();
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void TPreview_F::LoadSheetLayout(const std::vector<PageRecord> &pages, const QString &pageName)
+{
+    const auto it = std::find_if(pages.begin(), pages.end(), [&](const PageRecord &p) { return p.sName == pageName; });
+    m_layout = SheetLayout::fromValues(it != pages.end() ? ReadSheetLayout(*it) : SheetLayoutValues{});
+}
+
+void TPreview_F::CopyPageToPreview(const QByteArray &content)
+{
+    if (!content.isEmpty())
+        m_page->LoadContent(content);
+    m_card = std::make_unique<CardTemplate>(*m_page);
+}
+
+void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
+{
+    m_table.loadFromFile(tableFile);
+    m_table.open();
+    m_sheetCount = int(m_layout.sheetCount(m_table.recordCount()));
+    if (mode == Mode::Preview) {
+        m_groups->clear();
+        if (m_table.recordCount() > 0) {
+            m_groups->addItems(SheetGroupEntries(m_sheetCount, GroupSize));
+            m_groups->setCurrentIndex(0);
+            ShowGroup();
+        }
+        return;
+    }
+    if (m_table.recordCount() == 0)
+        return;
+    int first = 1;
+    int last = m_sheetCount;
+    if (m_printer.printRange() == QPrinter::PageRange) {
+        first = m_printer.fromPage();
+        last = m_printer.toPage();
+    } else if (m_printer.printRange() == QPrinter::CurrentPage) {
+        first = last = currentSheet();
+    }
+    BuildSheets(first, last, Mode::Print);
+}
+
+void TPreview_F::selectGroup(int index)
+{
+    m_groups->setCurrentIndex(index);
+    runGuarded([this] { ShowGroup(); });
+}
+
+void TPreview_F::ShowGroup()
+{
+    const SheetRange range = SheetGroupRange(m_groups->currentIndex(), m_sheetCount, GroupSize);
+    if (range.isEmpty())
+        return;
+    m_groupFirst = int(range.first);
+    m_panels[1]->setText(tr("页码：") + QStringLiteral("%1 - %2").arg(range.first).arg(range.last));
+    m_report.clearPages();
+    BuildSheets(int(range.first), int(range.last), Mode::Preview);
+    m_preview->updatePreview();
+}
+
+void TPreview_F::BuildSheets(int first, int last, Mode mode)
+{
+    if (m_table.recordCount() == 0 || !m_card)
+        return;
+    const SheetSource source{m_card.get(), &m_table, m_layout, Threads};
+    if (mode == Mode::Preview) {
+        BuildPreviewSheets(m_report, source, first, last, TmpFolder);
+        return;
+    }
+
+    const SheetRange range = ClampSheets(source, first, last);
+    if (range.isEmpty())
+        return;
+    SheetPrintOptions options;
+    options.first = range.first;
+    options.last = range.last;
+    // A printer that makes its copies itself gets each sheet once.
+    options.copies = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
+    options.collate = m_printer.collateCopies();
+    const std::int64_t cards = std::min<std::int64_t>(m_table.recordCount(), range.last * m_layout.cardsPerSheet())
+                             - (range.first - 1) * m_layout.cardsPerSheet();
+    const int total = int(cards) * std::max(1, options.copies);
+
+    TProgress_F progress(parentWidget());
+    progress.setRange(1, std::max(1, total));
+    progress.show();
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    options.progress = [&](int done, int) {
+        progress.ProgressBar1()->setValue(std::clamp(done, 1, std::max(1, total)));
+        // Let the progress window paint now and then; no input reaches the program meanwhile.
+        if (sincePaint.elapsed() >= 40) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
+        }
+    };
+
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        const QString file = m_printer.outputFileName();
+        throw KartovoError(file.isEmpty() ? tr("无法开始打印。")
+                                          : tr("无法写入文件 \"%1\"。").arg(file));
+    }
+    PrintSheets(painter, m_printer, source, options);
+    if (!painter.end())
+        throw KartovoError(tr("打印失败。"));
+}
+
+int TPreview_F::currentSheet() const
+{
+    return m_groupFirst + std::max(0, m_preview->currentPage() - 1);
+}
+
+// ---- zoom ----------------------------------------------------------------------------------
+
+void TPreview_F::UpdateZoomLabel()
+{
+    const QString text = QString::number(std::lround(m_preview->zoomFactor() * 100)) + QLatin1Char('%');
+    if (QToolButton *z = button(QStringLiteral("ZoomBtn")))
+        z->setText(text);
+    if (m_panels[0])
+        m_panels[0]->setText(text);
+}
+
+void TPreview_F::zoomPercent(int percent)
+{
+    m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_preview->setZoomFactor(percent / 100.0);
+}
+
+void TPreview_F::zoomMode(const QString &item)
+{
+    QAction *a = zoomAction(item);
+    if (a)
+        a->setChecked(true);
+    QToolButton *down = button(QStringLiteral("sp_Hidden"));
+    if (item.endsWith(QLatin1Char('%'))) {
+        const int percent = item.chopped(1).toInt();
+        zoomPercent(percent);
+        if (percent == 100)
+            down = button(QStringLiteral("frSpeedButton2"));
+    } else if (item == QStringLiteral("页宽")) {
+        m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_preview->fitToWidth();
+        down = button(QStringLiteral("frSpeedButton3"));
+    } else if (item == QStringLiteral("全页")) {
+        m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+        m_preview->fitInView();
+        down = button(QStringLiteral("frSpeedButton1"));
+    } else if (item == QStringLiteral("双页")) {
+        m_preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        m_preview->fitInView();
+    }
+    down->setChecked(true);
+    UpdateZoomLabel();
+}
+
+void TPreview_F::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        button(QStringLiteral("frSpeedButton2"))->setChecked(true);
+        zoomPercent(100);
+        UpdateZoomLabel();
+    }
+}
+
+void TPreview_F::keyPressEvent(QKeyEvent *event)
+{
+    // Scrolling and paging keys go to the preview; Escape still closes the window.
+    if (event->key() != Qt::Key_Escape) {
+        if (auto *view = m_preview->findChild<QGraphicsView *>()) {
+            event->ignore();
+            QCoreApplication::sendEvent(view, event);
+            if (event->isAccepted())
+                return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- page setup and errors -----------------------------------------------------------------
+
+void TPreview_F::pageSetup()
+{
+    if (!reportprint::RunPageSetupDialog(m_printer, this))
+        return;
+    m_report.setPageLayout(m_printer.pageLayout());
+    m_preview->updatePreview();
+}
+
+void TPreview_F::runGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (...) {
+        // The command that opened the window shows the error once the window is gone.
+        m_error = std::current_exception();
+        reject();
+    }
+}
+
+void TPreview_F::rethrowError()
+{
+    if (m_error) {
+        std::exception_ptr e = m_error;
+        m_error = nullptr;
+        std::rethrow_exception(e);
+    }
+}

@@ -1,0 +1,110 @@
+// The preview window "预览": the sheets of one table on one page, shown a group of ten at a
+// time at cell size, and printed from here at full size. It holds its own copy of the table
+// and of the page; the page in the main window is never merged into.
+#pragma once
+
+#include "document/TemplateFile.h"
+#include "output/Report.h"
+#include "output/SheetLayout.h"
+#include "store/ClientDataSet.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CardTemplate;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolButton;
+class TEditor_F;
+
+class TPreview_F : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Mode { Preview, Print };
+
+    // printer: where the sheets are shown (its paper) and printed.
+    explicit TPreview_F(QPrinter &printer, QWidget *parent = nullptr);
+    ~TPreview_F() override;
+
+    int GroupSize = kSheetGroupSize;
+    QString TmpFolder;   // the preview's card pictures are written here
+    int Threads = 0;     // card engine threads; 0: one per core
+
+    // R, C, W, H, GX, GY, X0, Y0 from the page record named pageName (exact match); a page
+    // without a record (added since the last save) gets the layout of a page never styled.
+    void LoadSheetLayout(const std::vector<PageRecord> &pages, const QString &pageName);
+    // The private page from a page's content stream (the page as the main window holds it).
+    void CopyPageToPreview(const QByteArray &content);
+    // Loads the table file. Preview: fills the group list and shows the first group. Print:
+    // prints the sheets the printer's print range names, cards at full size.
+    void LoadTable(const QString &tableFile, Mode mode);
+    // Shows the group selected in the group list.
+    void ShowGroup();
+    // Preview: adds sheets first..last to the report. Print: paints them on the printer with
+    // the progress window.
+    void BuildSheets(int first, int last, Mode mode);
+    // The preview's zoom, rounded, as "<n>%" on the zoom button and in the first status panel.
+    void UpdateZoomLabel();
+
+    // After the window has closed: true when it closed through "打印".
+    bool PrintRequested() const { return m_printRequested; }
+    // The sheet on view, 1-based (the print range "current page").
+    int currentSheet() const;
+    int sheetCount() const { return m_sheetCount; }
+    // Rethrows an error raised while the window was open (it closed the window).
+    void rethrowError();
+
+    // Parts, for the commands and for tests.
+    QPrintPreviewWidget *frPreview1() const { return m_preview; }
+    QComboBox *frComboBox1() const { return m_groups; }
+    QToolButton *button(const QString &name) const;
+    QMenu *zoomMenu() const { return m_zoomMenu; }
+    QAction *zoomAction(const QString &text) const;
+    QString statusText(int panel) const;
+    const Report &report() const { return m_report; }
+    const SheetLayout &sheetLayout() const { return m_layout; }
+    ClientDataSet &table() { return m_table; }
+    QPrinter &printer() const { return m_printer; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createToolBar();
+    void selectGroup(int index);
+    void zoomPercent(int percent);
+    void zoomMode(const QString &item);
+    void pageSetup();
+    void runGuarded(const std::function<void()> &work);
+
+    QPrinter &m_printer;
+    QPrintPreviewWidget *m_preview = nullptr;
+    QComboBox *m_groups = nullptr;
+    QMenu *m_zoomMenu = nullptr;
+    QActionGroup *m_zoomItems = nullptr;
+    QButtonGroup *m_zoomButtons = nullptr;
+    QLabel *m_panels[3] = {};
+
+    ClientDataSet m_table;
+    std::unique_ptr<TEditor_F> m_page;
+    std::unique_ptr<CardTemplate> m_card;
+    SheetLayout m_layout;
+    Report m_report;
+    int m_sheetCount = 0;
+    int m_groupFirst = 1;
+    bool m_printRequested = false;
+    std::exception_ptr m_error;
+};

@@ -1,0 +1,40 @@
+// The print commands of the main window: preview of the first table, print with a chosen table
+// and page, printer setup and the card print style. They take what they need of the open
+// template explicitly, so that the main window only hands it over.
+#pragma once
+
+#include "document/TemplateFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+struct PrintSource
+{
+    QWidget *parent = nullptr;            // the main window
+    QString programFolder;                // "tmp" is made below it for the card pictures
+    QString tableFolder;                  // the open template's table folder
+    std::vector<PageRecord> pageRecords;  // the saved pages, for their sheet layouts
+    QStringList pageCaptions;             // the page tabs' captions, in tab order
+    int pageOnView = -1;                  // index of the tab on view
+    // The content stream of the page in a tab (TEditor_F::SaveContent), so that unsaved
+    // changes show in the preview and the print.
+    std::function<QByteArray(int tab)> pageContent;
+};
+
+// "预览": the first table of the table folder on the page on view; "没有数据，不能预览！" when
+// the folder holds no table.
+void PreviewFirstTable(const PrintSource &source);
+// "打印...": table and page chosen in "选择打印数据", then the preview.
+void ChooseAndPrint(const PrintSource &source);
+// The preview of tableFile on the page named pageName and, when the person presses "打印",
+// the print dialog and the printing. The temporary folder of card pictures is made first and
+// deleted with its content afterwards; after an error it stays until the next preview ends.
+void ShowTablePreview(const PrintSource &source, const QString &tableFile, const QString &pageName);
+// "打印机设置...": paper and orientation of the program's printer.
+void PrinterSetup(QWidget *parent);

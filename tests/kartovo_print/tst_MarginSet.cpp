@@ -1,0 +1,255 @@
+// The card print style dialog: what the boxes show, what leaving a box stores, and what
+// accepting and cancelling do to the page records.
+#include "support_print.h"
+
+#include "output/MarginSet_U.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+PageRecord styled(const QString &name, double width, int rows)
+{
+    PageRecord p;
+    p.sName = name;
+    p.fReportWidth = width;
+    p.iRowCount = rows;
+    p.fMarginRight = 7;
+    return p;
+}
+
+// Shows the dialog as the command would and gives it the focus.
+void showActive(TMarginSet_F &dlg)
+{
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+}
+
+// Enters a box, types text and leaves it for another box, as a person tabbing through does.
+void typeAndLeave(TMarginSet_F &dlg, const QString &field, const QString &text)
+{
+    QLineEdit *box = dlg.box(field);
+    box->setFocus(Qt::MouseFocusReason);
+    box->setText(text);
+    QLineEdit *other = dlg.box(field == QLatin1String("fMarginTop") ? QStringLiteral("fMarginLeft")
+                                                                     : QStringLiteral("fMarginTop"));
+    other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+QVariant stored(TMarginSet_F &dlg, const QString &page, const QString &field)
+{
+    ClientDataSet &ws = dlg.workingSet();
+    const int keep = ws.recNo();
+    QVariant v;
+    for (int r = 0; r < ws.recordCount(); ++r)
+        if (ws.cell(r, ws.fieldIndex(QStringLiteral("sName"))).toString() == page)
+            v = ws.cell(r, ws.fieldIndex(field));
+    ws.setRecNo(keep);
+    return v;
+}
+
+} // namespace
+
+class TestMarginSet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void noPageRecord();
+    void showsChosenPage_data();
+    void showsChosenPage();
+    void leavingABox_data();
+    void leavingABox();
+    void roundsToOneDecimalOnceLeft();
+    void changingPageStoresIntoShownPage();
+    void acceptWritesBack();
+    void acceptRefusedWhileBoxIsNotANumber();
+    void cancelDiscards();
+};
+
+void TestMarginSet::initTestCase()
+{
+    // A decimal point, as on a Chinese desktop.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void TestMarginSet::noPageRecord()
+{
+    MessageLog log;
+    std::vector<PageRecord> pages;
+    QVERIFY(!EditReportStyle(nullptr, pages, QStringLiteral("正面")));
+    QCOMPARE(log.texts, QStringList{QStringLiteral("请先保存页面！")});
+}
+
+void TestMarginSet::showsChosenPage_data()
+{
+    QTest::addColumn<QString>("onView");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("page on view") << "背面" << "背面" << "54.0" << "2";
+    QTest::newRow("page without record: first page") << "新页" << "正面" << "85.6" << "0";
+}
+
+void TestMarginSet::showsChosenPage()
+{
+    QFETCH(QString, onView);
+    QFETCH(QString, chosen);
+    QFETCH(QString, width);
+    QFETCH(QString, rows);
+    TMarginSet_F dlg;
+    PageRecord front;   // never styled: nulls read as 0
+    front.sName = QStringLiteral("正面");
+    front.fReportWidth = 85.6;
+    dlg.LoadPages({front, styled(QStringLiteral("背面"), 54, 2)}, onView);
+    showActive(dlg);
+    QCOMPARE(dlg.cb_Page()->count(), 2);
+    QCOMPARE(dlg.cb_Page()->currentText(), chosen);
+    QCOMPARE(dlg.box(QStringLiteral("fReportWidth"))->text(), width);
+    QCOMPARE(dlg.box(QStringLiteral("iRowCount"))->text(), rows);
+    QCOMPARE(dlg.box(QStringLiteral("fMarginLeft"))->text(), QStringLiteral("0.0"));
+}
+
+void TestMarginSet::leavingABox_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");   // invalid: refused, old value kept
+    QTest::newRow("measure") << "fReportWidth" << "85.6" << QVariant(85.6);
+    QTest::newRow("measure, more decimals kept as typed") << "fReportWidth" << "12.34" << QVariant(12.34);
+    QTest::newRow("negative measure") << "fMarginLeft" << "-3.5" << QVariant(-3.5);
+    QTest::newRow("zero measure") << "fColumnGap" << "0" << QVariant(0.0);
+    QTest::newRow("decimal comma") << "fReportWidth" << "1,5" << QVariant();
+    QTest::newRow("thousands grouping") << "fReportWidth" << "1,500" << QVariant();
+    QTest::newRow("empty measure") << "fRowGap" << "" << QVariant();
+    QTest::newRow("text") << "fMarginTop" << "abc" << QVariant();
+    QTest::newRow("count") << "iRowCount" << "3" << QVariant(3);
+    QTest::newRow("negative count") << "iColCount" << "-2" << QVariant(-2);
+    QTest::newRow("count with fraction") << "iRowCount" << "1.5" << QVariant();
+    QTest::newRow("empty count") << "iColCount" << "" << QVariant();
+}
+
+void TestMarginSet::leavingABox()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    MessageLog log;
+    TMarginSet_F dlg;
+    PageRecord p = styled(QStringLiteral("正面"), 50, 4);
+    p.fMarginLeft = 1;
+    p.fMarginTop = 2;
+    p.fRowGap = 3;
+    p.fColumnGap = 4;
+    p.iColCount = 5;
+    dlg.LoadPages({p}, QStringLiteral("正面"));
+    showActive(dlg);
+    const QVariant before = stored(dlg, QStringLiteral("正面"), field);
+
+    typeAndLeave(dlg, field, text);
+    if (expected.isValid()) {
+        QVERIFY(log.texts.isEmpty());
+        QCOMPARE(stored(dlg, QStringLiteral("正面"), field), expected);
+    } else {
+        QCOMPARE(log.texts, QStringList{QStringLiteral("不是数值类型！")});
+        QCOMPARE(stored(dlg, QStringLiteral("正面"), field), before);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.box(field)));
+    }
+}
+
+void TestMarginSet::roundsToOneDecimalOnceLeft()
+{
+    TMarginSet_F dlg;
+    PageRecord p = styled(QStringLiteral("正面"), 12.34, 1);
+    p.fReportHeight = 5.56;
+    dlg.LoadPages({p}, QStringLiteral("正面"));
+    showActive(dlg);
+    QCOMPARE(dlg.box(QStringLiteral("fReportWidth"))->text(), QStringLiteral("12.3"));
+    // Entered and left unchanged: the shown text is stored; a box not entered keeps its value.
+    typeAndLeave(dlg, QStringLiteral("fReportWidth"), dlg.box(QStringLiteral("fReportWidth"))->text());
+    QCOMPARE(stored(dlg, QStringLiteral("正面"), QStringLiteral("fReportWidth")), QVariant(12.3));
+    QCOMPARE(stored(dlg, QStringLiteral("正面"), QStringLiteral("fReportHeight")), QVariant(5.56));
+}
+
+void TestMarginSet::changingPageStoresIntoShownPage()
+{
+    TMarginSet_F dlg;
+    dlg.LoadPages({styled(QStringLiteral("正面"), 10, 1), styled(QStringLiteral("背面"), 20, 2)}, QStringLiteral("正面"));
+    showActive(dlg);
+    QLineEdit *width = dlg.box(QStringLiteral("fReportWidth"));
+    width->setFocus(Qt::MouseFocusReason);
+    width->setText(QStringLiteral("99"));
+    // A click on the chooser leaves the focus in the box; choosing the other page leaves it.
+    dlg.cb_Page()->setCurrentIndex(1);
+    QCOMPARE(stored(dlg, QStringLiteral("正面"), QStringLiteral("fReportWidth")), QVariant(99.0));
+    QCOMPARE(stored(dlg, QStringLiteral("背面"), QStringLiteral("fReportWidth")), QVariant(20.0));
+    QCOMPARE(width->text(), QStringLiteral("20.0"));
+}
+
+void TestMarginSet::acceptWritesBack()
+{
+    std::vector<PageRecord> pages{styled(QStringLiteral("正面"), 10, 1), styled(QStringLiteral("背面"), 20, 2)};
+    TMarginSet_F dlg;
+    dlg.LoadPages(pages, QStringLiteral("背面"));
+    showActive(dlg);
+    typeAndLeave(dlg, QStringLiteral("iColCount"), QStringLiteral("3"));
+    QLineEdit *width = dlg.box(QStringLiteral("fReportWidth"));
+    width->setFocus(Qt::MouseFocusReason);
+    width->setText(QStringLiteral("85.6"));
+    dlg.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();   // leaves the box first
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    dlg.StorePages(pages);
+
+    QCOMPARE(pages[1].fReportWidth, std::optional<double>(85.6));
+    QCOMPARE(pages[1].iColCount, std::optional<std::int32_t>(3));
+    QCOMPARE(pages[1].iRowCount, std::optional<std::int32_t>(2));
+    QCOMPARE(pages[1].fMarginRight, std::optional<double>(7));     // not the dialog's
+    QVERIFY(!pages[1].fRowGap.has_value());                          // never entered: still null
+    QCOMPARE(pages[0].fReportWidth, std::optional<double>(10));
+}
+
+void TestMarginSet::acceptRefusedWhileBoxIsNotANumber()
+{
+    MessageLog log;
+    TMarginSet_F dlg;
+    dlg.LoadPages({styled(QStringLiteral("正面"), 10, 1)}, QStringLiteral("正面"));
+    showActive(dlg);
+    QLineEdit *rows = dlg.box(QStringLiteral("iRowCount"));
+    rows->setFocus(Qt::MouseFocusReason);
+    rows->setText(QStringLiteral("x"));
+    dlg.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(log.texts, QStringList{QStringLiteral("不是数值类型！")});
+    QVERIFY(dlg.isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rows));
+}
+
+void TestMarginSet::cancelDiscards()
+{
+    const std::vector<PageRecord> original{styled(QStringLiteral("正面"), 10, 1)};
+    std::vector<PageRecord> pages = original;
+    onNextModal("TMarginSet_F", [](QDialog *d) {
+        auto *dlg = static_cast<TMarginSet_F *>(d);
+        typeAndLeave(*dlg, QStringLiteral("fReportWidth"), QStringLiteral("33"));
+        dlg->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    QVERIFY(!EditReportStyle(nullptr, pages, QStringLiteral("正面")));
+    QCOMPARE(pages, original);
+
+    onNextModal("TMarginSet_F", [](QDialog *d) {
+        auto *dlg = static_cast<TMarginSet_F *>(d);
+        typeAndLeave(*dlg, QStringLiteral("fReportWidth"), QStringLiteral("33"));
+        dlg->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    });
+    QVERIFY(EditReportStyle(nullptr, pages, QStringLiteral("正面")));
+    QCOMPARE(pages[0].fReportWidth, std::optional<double>(33));
+}
+
+QTEST_MAIN(TestMarginSet)
+#include "tst_MarginSet.moc"
