@@ -34,6 +34,11 @@ void showActive(TMarginSet_F &dlg)
 // Enters a box, types text and leaves it for another box, as a person tabbing through does.
 void typeAndLeave(TMarginSet_F &dlg, const QString &field, const QString &text)
 {
+    // Focus moves, and boxes are left, only in the active window.
+    if (!dlg.isActiveWindow()) {
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    }
     QLineEdit *box = dlg.box(field);
     box->setFocus(Qt::MouseFocusReason);
     box->setText(text);

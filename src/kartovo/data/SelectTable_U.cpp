@@ -15,6 +15,8 @@
 QStringList PrintableTables(const QString &tableFolder)
 {
     QStringList all;
+    if (tableFolder.isEmpty())   // a template never saved has no table folder
+        return all;
     ListDataTables(tableFolder, all);
     QStringList tables;
     for (const QString &name : std::as_const(all))
