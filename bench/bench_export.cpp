@@ -129,12 +129,14 @@ struct Measure
     }
 };
 
+// Runs one round, keeps the best and returns this round's rate.
 template <typename F>
-void measure(Measure &m, int cards, F run)
+double measure(Measure &m, int cards, F run)
 {
     const double cpu = processCpuMs();
     const double r = run();
     m.keepBest(r, (processCpuMs() - cpu) / cards);
+    return r;
 }
 
 // Decode, paint, encode: every card on its own copy of the page, on all cores.
@@ -249,13 +251,14 @@ int main(int argc, char **argv)
     Measure bare, many, one, print;
     const QString out = dir.filePath(QStringLiteral("out"));
     for (int round = 0; round < kRounds; ++round) {
-        measure(bare, cards, [&] { return bareLimit(*card, photoRect, photos, cards); });
-        measure(many, cards, [&] { return exportRate(request, out, threads, cards); });
-        measure(one, cards, [&] { return exportRate(request, out, 1, cards); });
-        measure(print, cards, [&] { return printRate(cardTemplate, table, cards); });
+        const double b = measure(bare, cards, [&] { return bareLimit(*card, photoRect, photos, cards); });
+        const double m = measure(many, cards, [&] { return exportRate(request, out, threads, cards); });
+        const double o = measure(one, cards, [&] { return exportRate(request, out, 1, cards); });
+        const double p = measure(print, cards, [&] { return printRate(cardTemplate, table, cards); });
         std::printf("  round %d: bare %.0f, export %.0f, export one thread %.0f, print cards %.0f cards/s\n",
-                    round + 1, bare.cardsPerSecond, many.cardsPerSecond, one.cardsPerSecond, print.cardsPerSecond);
+                    round + 1, b, m, o, p);
     }
+    std::printf("best of the rounds:\n");
     std::printf("                                                 cards/s   cpu ms/card\n");
     std::printf("bare limit (decode, paint, encode; all cores):  %8.1f   %6.2f\n", bare.cardsPerSecond, bare.cpuMsPerCard);
     std::printf("export to JPEG files (all cores):               %8.1f   %6.2f\n", many.cardsPerSecond, many.cpuMsPerCard);
