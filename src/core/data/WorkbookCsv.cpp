@@ -77,7 +77,16 @@ protected:
             throw KartovoError(workbook_errors::cannotOpen(m_path));
         if (file.size() > m_limits.maxUnpackedBytes)
             throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-        const QByteArray bytes = file.read(m_limits.maxUnpackedBytes + 1);
+        // Read in chunks up to one byte past the limit (a file may still grow), never asking
+        // for the whole allowance at once: that is hundreds of megabytes for a file of a few.
+        QByteArray bytes;
+        bytes.reserve(qsizetype(file.size()));
+        while (!file.atEnd() && bytes.size() <= m_limits.maxUnpackedBytes) {
+            const QByteArray chunk = file.read(qMin<qint64>(1 << 20, m_limits.maxUnpackedBytes + 1 - bytes.size()));
+            if (chunk.isEmpty())
+                break;
+            bytes += chunk;
+        }
         if (bytes.size() > m_limits.maxUnpackedBytes)
             throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
         const QString text = decodeText(bytes, m_path);
