@@ -170,6 +170,37 @@ QVariant columnValue(sqlite3_stmt *s, int i, FieldType type)
 
 bool validType(int t) { return t >= int(FieldType::ftString) && t <= int(FieldType::ftBlob); }
 
+// True when the image holds the three tables encode() writes and nothing else. A view, a
+// trigger, an index or a computed column would make every read run what the file says (an
+// endless recursive view, a column computed as a gigabyte blob), so another program's image
+// is refused before anything is read from it.
+bool onlyOurTables(sqlite3 *db)
+{
+    static const QByteArrayList ours = {"meta", "fields", "records"};
+    QByteArrayList seen;
+    Stmt schema = prepare(db, "SELECT type, name FROM sqlite_schema");
+    int rc;
+    while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const QByteArray type(reinterpret_cast<const char *>(sqlite3_column_text(schema.get(), 0)));
+        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(schema.get(), 1)));
+        if (type != "table" || !ours.contains(name) || seen.contains(name))
+            return false;
+        seen.append(name);
+    }
+    check(db, rc, SQLITE_DONE);
+    if (seen.size() != ours.size())
+        return false;
+    for (const QByteArray &table : ours) {
+        // table_xinfo lists computed columns too, with a non-zero "hidden" (column 6).
+        Stmt columns = prepare(db, "PRAGMA table_xinfo(" + table + ")");
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+            if (sqlite3_column_int(columns.get(), 6) != 0)
+                return false;
+        check(db, rc, SQLITE_DONE);
+    }
+    return true;
+}
+
 } // namespace
 
 namespace dataset_codec {
@@ -264,8 +295,9 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
         auto *image = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
         check(db, sqlite3_deserialize(db, "main", image, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY));
         exec(db, QByteArray("PRAGMA mmap_size=" + QByteArray::number(bytes.size())).constData());
+        if (!onlyOurTables(db))
+            throw fail(tr("不是本系统的数据集文件"));
         {
-            // Another program's SQLite database has no meta table: say so, not "no such table".
             sqlite3_stmt *probe = nullptr;
             const int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'format'", -1, &probe, nullptr);
             Stmt m(probe);
