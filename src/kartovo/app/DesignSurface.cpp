@@ -1,8 +1,25 @@
 #include "DesignSurface.h"
 
+#include "designer/AlignDialogs.h"
+#include "document/ContentStream.h"
+#include "document/Editor_U.h"
 #include "document/PageView.h"
+#include "render/PagePainter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kUndoDepth = 100;
+constexpr int kHandleSize = 6;
+}
 
 DesignSurface::DesignSurface(QObject *parent)
     : QObject(parent)
@@ -43,6 +60,9 @@ void DesignSurface::setDesignedView(PageView *view)
     if (m_view)
         m_view->setDesigner(nullptr);
     m_selection.clear();
+    m_undo.clear();
+    m_redo.clear();
+    m_drag = Drag::None;
     m_view = view;
     if (!view)
         m_active = false;
@@ -105,38 +125,555 @@ void DesignSurface::setInsertionClass(const QString &className)
     m_insertionClass = className;
 }
 
-// The editing commands below are the designer's work; they act on nothing yet.
-void DesignSurface::copy() {}
-void DesignSurface::cut() {}
-void DesignSurface::paste() {}
-void DesignSurface::undo() {}
-void DesignSurface::deleteSelected() {}
-void DesignSurface::selectAll() {}
-void DesignSurface::runVerb(const QString &) {}
+// ---- commands ----------------------------------------------------------------------------------
+
+QString DesignSurface::clipboardFormat()
+{
+    return QStringLiteral("application/x-kartovo-objects");
+}
+
+QList<CardObject *> DesignSurface::selectedWith(int allowed) const
+{
+    QList<CardObject *> list;
+    for (CardObject *obj : m_selection)
+        if ((allowedFor(obj) & allowed) == allowed)
+            list.append(obj);
+    return list;
+}
+
+void DesignSurface::copy()
+{
+    TEditor_F *page = designedPage();
+    if (!page || m_selection.isEmpty())
+        return;
+    // Stacking order, so that pasted objects overlap as the copied ones did.
+    std::vector<const CardObject *> objects;
+    for (const auto &obj : page->objects())
+        if (m_selection.contains(obj.get()))
+            objects.push_back(obj.get());
+    auto *mime = new QMimeData;
+    mime->setData(clipboardFormat(), content::writeObjects(objects));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void DesignSurface::cut()
+{
+    if (m_selection.isEmpty())
+        return;
+    copy();
+    deleteSelected();
+}
+
+void DesignSurface::paste()
+{
+    TEditor_F *page = designedPage();
+    if (!page || !isActive())
+        return;
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(clipboardFormat()))
+        return;
+    // A damaged clipboard throws before the page is touched.
+    std::vector<std::unique_ptr<CardObject>> objects = content::readObjects(mime->data(clipboardFormat()));
+    if (objects.empty())
+        return;
+    pushUndo();
+    QList<CardObject *> pasted;
+    for (auto &obj : objects) {
+        CardObject *added = page->addObject(std::move(obj));
+        if (added->Tag == 1)
+            addLimit(added, AllowSelect);
+        pasted.append(added);
+    }
+    m_selection = pasted;
+    afterModelChange();
+    emit selectionChanged();
+    emit changed();
+}
+
+void DesignSurface::deleteSelected()
+{
+    TEditor_F *page = designedPage();
+    if (!page || !isActive())
+        return;
+    const QList<CardObject *> doomed = selectedWith(AllowDelete);
+    if (doomed.isEmpty())
+        return;
+    pushUndo();
+    QList<CardObject *> kept = m_selection;
+    for (CardObject *obj : doomed) {
+        kept.removeAll(obj);
+        for (qsizetype i = m_limits.size() - 1; i >= 0; --i)
+            if (m_limits.at(i).object == obj)
+                m_limits.removeAt(i);
+        page->removeObject(obj);
+    }
+    m_selection = kept;
+    afterModelChange();
+    emit selectionChanged();
+    emit changed();
+}
+
+void DesignSurface::selectAll()
+{
+    TEditor_F *page = designedPage();
+    if (!page || !isActive())
+        return;
+    QList<CardObject *> all;
+    for (const auto &obj : page->objects())
+        all.append(obj.get());
+    setSelection(all);
+}
+
+void DesignSurface::runVerb(const QString &verb)
+{
+    TEditor_F *page = designedPage();
+    if (!page || !isActive() || m_selection.isEmpty())
+        return;
+    if (verb == QLatin1String("Designer.AlignToGrid")) {
+        const QList<CardObject *> movers = selectedWith(AllowMove);
+        if (movers.isEmpty())
+            return;
+        pushUndo();
+        for (CardObject *obj : movers) {
+            obj->Left = snapX(obj->Left);
+            obj->Top = snapY(obj->Top);
+        }
+    } else if (verb == QLatin1String("Designer.BringToFront") || verb == QLatin1String("Designer.SendToBack")) {
+        pushUndo();
+        // Keep the selected objects' order among themselves.
+        QList<CardObject *> ordered;
+        for (const auto &obj : page->objects())
+            if (m_selection.contains(obj.get()))
+                ordered.append(obj.get());
+        if (verb == QLatin1String("Designer.BringToFront")) {
+            for (CardObject *obj : ordered)
+                page->bringToFront(obj);
+        } else {
+            for (qsizetype i = ordered.size() - 1; i >= 0; --i)
+                page->sendToBack(ordered.at(i));
+        }
+    } else if (verb == QLatin1String("Designer.AlignControls")) {
+        alignControls();
+        return;
+    } else if (verb == QLatin1String("Designer.SizeControls")) {
+        sizeControls();
+        return;
+    } else {
+        return;
+    }
+    afterModelChange();
+    emit changed();
+}
+
+void DesignSurface::alignControls()
+{
+    TAlignDialog dialog(m_view ? m_view->window() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<CardObject *> movers = selectedWith(AllowMove);
+    if (movers.isEmpty())
+        return;
+    pushUndo();
+    AlignObjects(movers, dialog.horizontal(), dialog.vertical(),
+                 QSize(designedPage()->Width, designedPage()->Height));
+    afterModelChange();
+    emit changed();
+}
+
+void DesignSurface::sizeControls()
+{
+    TSizeDialog dialog(m_view ? m_view->window() : nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<CardObject *> sizers = selectedWith(AllowResize);
+    if (sizers.isEmpty())
+        return;
+    pushUndo();
+    SizeObjects(sizers, dialog.widthChoice(), dialog.widthValue(), dialog.heightChoice(), dialog.heightValue());
+    afterModelChange();
+    emit changed();
+}
+
+void DesignSurface::beginChange()
+{
+    pushUndo();
+}
+
+void DesignSurface::endChange()
+{
+    afterModelChange();
+    emit changed();
+}
+
+// ---- undo ------------------------------------------------------------------------------------------
+
+DesignSurface::Snapshot DesignSurface::snapshot() const
+{
+    Snapshot snap;
+    TEditor_F *page = designedPage();
+    if (!page)
+        return snap;
+    std::vector<const CardObject *> objects;
+    for (const auto &obj : page->objects())
+        objects.push_back(obj.get());
+    snap.objects = content::writeObjects(objects);
+    for (CardObject *obj : m_selection)
+        snap.selection.append(page->indexOf(obj));
+    return snap;
+}
+
+void DesignSurface::pushUndo()
+{
+    if (!designedPage())
+        return;
+    m_undo.append(snapshot());
+    if (m_undo.size() > kUndoDepth)
+        m_undo.removeFirst();
+    m_redo.clear();
+}
+
+void DesignSurface::restore(const Snapshot &snap)
+{
+    TEditor_F *page = designedPage();
+    std::vector<std::unique_ptr<CardObject>> objects = content::readObjects(snap.objects);
+    page->clearObjects();
+    // The entries named the objects just freed; the lock flags bring them back.
+    m_limits.clear();
+    m_limits.append(LimitEntry{nullptr, AllowAll});
+    for (auto &obj : objects) {
+        CardObject *added = page->addObject(std::move(obj));
+        if (added->Tag == 1)
+            addLimit(added, AllowSelect);
+    }
+    m_selection.clear();
+    for (int i : snap.selection)
+        if (i >= 0 && i < page->objectCount())
+            m_selection.append(page->objectAt(i));
+    afterModelChange();
+    emit selectionChanged();
+    emit changed();
+}
+
+void DesignSurface::undo()
+{
+    if (m_undo.isEmpty() || !designedPage() || m_drag != Drag::None)
+        return;
+    m_redo.append(snapshot());
+    restore(m_undo.takeLast());
+}
+
+void DesignSurface::redo()
+{
+    if (m_redo.isEmpty() || !designedPage() || m_drag != Drag::None)
+        return;
+    m_undo.append(snapshot());
+    restore(m_redo.takeLast());
+}
+
+void DesignSurface::afterModelChange()
+{
+    if (TEditor_F *page = designedPage())
+        for (const auto &obj : page->objects())
+            render::applyAutoSize(*obj, page->resolution());
+    if (m_view)
+        m_view->update();
+}
+
+// ---- geometry --------------------------------------------------------------------------------------
+
+int DesignSurface::snapX(double x) const
+{
+    return int(std::lround(x / m_gridStepX)) * m_gridStepX;
+}
+
+int DesignSurface::snapY(double y) const
+{
+    return int(std::lround(y / m_gridStepY)) * m_gridStepY;
+}
+
+QRect DesignSurface::hitBounds(const CardObject *object) const
+{
+    const TEditor_F *page = designedPage();
+    QRect r = render::paintedBounds(*object, page ? page->resolution() : 72).normalized();
+    // Thin objects (lines) stay easy to catch.
+    if (r.width() < 6)
+        r.adjust(-3, 0, 3, 0);
+    if (r.height() < 6)
+        r.adjust(0, -3, 0, 3);
+    return r;
+}
+
+CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
+{
+    TEditor_F *page = designedPage();
+    if (!page)
+        return nullptr;
+    for (int i = page->objectCount() - 1; i >= 0; --i) {
+        CardObject *obj = page->objectAt(i);
+        if (hitBounds(obj).contains(pagePoint.toPoint()))
+            return obj;
+    }
+    return nullptr;
+}
+
+// Handles in the order top-left, top, top-right, right, bottom-right, bottom, bottom-left, left;
+// they keep their screen size whatever the zoom.
+QList<QRect> DesignSurface::handleRects(PageView &view, const QRect &bounds) const
+{
+    const QRectF r(view.toView(bounds.topLeft()), view.toView(QPointF(bounds.right() + 1, bounds.bottom() + 1)));
+    const double xs[] = {r.left(), r.center().x(), r.right()};
+    const double ys[] = {r.top(), r.center().y(), r.bottom()};
+    const int order[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    QList<QRect> rects;
+    for (const auto &o : order)
+        rects.append(QRect(int(xs[o[0]]) - kHandleSize / 2, int(ys[o[1]]) - kHandleSize / 2, kHandleSize, kHandleSize));
+    return rects;
+}
+
+int DesignSurface::handleAt(PageView &view, const QPointF &viewPoint) const
+{
+    if (m_selection.size() != 1)
+        return -1;
+    CardObject *obj = m_selection.first();
+    if (!(allowedFor(obj) & AllowResize))
+        return -1;
+    const QList<QRect> rects = handleRects(view, obj->bounds());
+    for (int i = 0; i < rects.size(); ++i)
+        if (rects.at(i).adjusted(-1, -1, 1, 1).contains(viewPoint.toPoint()))
+            return i;
+    return -1;
+}
+
+// ---- painting and input ----------------------------------------------------------------------------
 
 void DesignSurface::paintOverlay(QPainter &painter, PageView &view)
 {
-    if (!m_gridVisible)
-        return;
-    // Grid dots every step of page pixels, skipped when they would crowd closer than 4 pixels.
     const double scale = view.zoomFactor();
-    const double dx = m_gridStepX * scale;
-    const double dy = m_gridStepY * scale;
-    if (dx < 4 || dy < 4)
-        return;
+    if (m_gridVisible) {
+        // Grid dots every step of page pixels, skipped when they would crowd closer than 4 pixels.
+        const double dx = m_gridStepX * scale;
+        const double dy = m_gridStepY * scale;
+        if (dx >= 4 && dy >= 4) {
+            painter.save();
+            painter.setPen(QColor(160, 160, 160));
+            for (double y = 0; y < view.height(); y += dy)
+                for (double x = 0; x < view.width(); x += dx)
+                    painter.drawPoint(QPointF(x, y));
+            painter.restore();
+        }
+    }
     painter.save();
-    painter.setPen(QColor(160, 160, 160));
-    for (double y = 0; y < view.height(); y += dy)
-        for (double x = 0; x < view.width(); x += dx)
-            painter.drawPoint(QPointF(x, y));
+    for (CardObject *obj : m_selection) {
+        const bool locked = !(allowedFor(obj) & AllowMove);
+        painter.setPen(locked ? QColor(128, 128, 128) : Qt::black);
+        painter.setBrush(locked ? QBrush(Qt::white) : QBrush(Qt::black));
+        for (const QRect &h : handleRects(view, obj->bounds()))
+            painter.drawRect(h.adjusted(0, 0, -1, -1));
+    }
+    if (m_drag == Drag::Band || m_drag == Drag::Insert) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(QRectF(view.toView(m_dragStart), view.toView(m_dragNow)).normalized());
+    }
     painter.restore();
 }
 
-bool DesignSurface::mousePress(PageView &, QMouseEvent *) { return false; }
-bool DesignSurface::mouseMove(PageView &, QMouseEvent *) { return false; }
-bool DesignSurface::mouseRelease(PageView &, QMouseEvent *) { return false; }
-bool DesignSurface::mouseDoubleClick(PageView &, QMouseEvent *) { return false; }
-bool DesignSurface::keyPress(PageView &, QKeyEvent *) { return false; }
+bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
+{
+    if (!isActive() || &view != m_view.data() || event->button() != Qt::LeftButton)
+        return false;
+    view.setFocus(Qt::MouseFocusReason);
+    const QPointF viewPoint = event->position();
+    const QPointF pagePoint = view.toPage(viewPoint);
+    m_dragStart = m_dragNow = pagePoint;
+    m_dragObjects.clear();
+    m_dragOrigins.clear();
+
+    if (!m_insertionClass.isEmpty()) {
+        m_drag = Drag::Insert;
+        return true;
+    }
+    m_handle = handleAt(view, viewPoint);
+    if (m_handle >= 0) {
+        m_drag = Drag::Pending;
+        m_dragObjects = {m_selection.first()};
+        m_dragOrigins = {m_selection.first()->bounds()};
+        return true;
+    }
+    CardObject *hit = objectAt(pagePoint);
+    const bool toggle = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (!hit) {
+        m_drag = Drag::Band;
+        m_bandAdds = toggle;
+        if (!toggle)
+            clearSelection();
+        return true;
+    }
+    if (toggle) {
+        QList<CardObject *> sel = m_selection;
+        if (sel.contains(hit))
+            sel.removeAll(hit);
+        else
+            sel.append(hit);
+        setSelection(sel);
+        m_drag = Drag::None;
+        return true;
+    }
+    if (!m_selection.contains(hit))
+        setSelection({hit});
+    else if (m_selection.first() != hit) {
+        // The object under the mouse leads the drag and the inspector.
+        QList<CardObject *> sel = m_selection;
+        sel.removeAll(hit);
+        sel.prepend(hit);
+        setSelection(sel);
+    }
+    m_drag = Drag::Pending;
+    m_handle = -1;
+    for (CardObject *obj : selectedWith(AllowMove)) {
+        m_dragObjects.append(obj);
+        m_dragOrigins.append(obj->bounds());
+    }
+    return true;
+}
+
+bool DesignSurface::mouseMove(PageView &view, QMouseEvent *event)
+{
+    if (&view != m_view.data() || m_drag == Drag::None)
+        return m_drag != Drag::None;
+    m_dragNow = view.toPage(event->position());
+    if (m_drag == Drag::Pending) {
+        // A few screen pixels of jitter do not start a drag.
+        const QPointF d = view.toView(m_dragNow) - view.toView(m_dragStart);
+        if (std::abs(d.x()) + std::abs(d.y()) < 3 || m_dragObjects.isEmpty())
+            return true;
+        pushUndo();
+        m_drag = m_handle >= 0 ? Drag::Resize : Drag::Move;
+    }
+    if (m_drag == Drag::Move) {
+        // The lead object lands on the grid; the others keep their distance to it. Every step
+        // starts from the positions at the press, so no rounding adds up along the drag.
+        const QRect lead = m_dragOrigins.first();
+        const QPointF delta = m_dragNow - m_dragStart;
+        const int dx = snapX(lead.left() + delta.x()) - lead.left();
+        const int dy = snapY(lead.top() + delta.y()) - lead.top();
+        for (int i = 0; i < m_dragObjects.size(); ++i) {
+            m_dragObjects.at(i)->Left = m_dragOrigins.at(i).left() + dx;
+            m_dragObjects.at(i)->Top = m_dragOrigins.at(i).top() + dy;
+        }
+    } else if (m_drag == Drag::Resize) {
+        const QRect o = m_dragOrigins.first();
+        int left = o.left(), top = o.top(), right = o.left() + o.width(), bottom = o.top() + o.height();
+        const int x = snapX(m_dragNow.x());
+        const int y = snapY(m_dragNow.y());
+        if (m_handle == 0 || m_handle == 6 || m_handle == 7)
+            left = x;
+        if (m_handle == 2 || m_handle == 3 || m_handle == 4)
+            right = x;
+        if (m_handle == 0 || m_handle == 1 || m_handle == 2)
+            top = y;
+        if (m_handle == 4 || m_handle == 5 || m_handle == 6)
+            bottom = y;
+        CardObject *obj = m_dragObjects.first();
+        obj->Left = std::min(left, right);
+        obj->Top = std::min(top, bottom);
+        obj->Width = std::max(1, std::abs(right - left));
+        obj->Height = std::max(1, std::abs(bottom - top));
+    }
+    view.update();
+    return true;
+}
+
+bool DesignSurface::mouseRelease(PageView &view, QMouseEvent *event)
+{
+    if (&view != m_view.data() || m_drag == Drag::None || event->button() != Qt::LeftButton)
+        return false;
+    m_dragNow = view.toPage(event->position());
+    const Drag drag = m_drag;
+    m_drag = Drag::None;
+    if (drag == Drag::Move || drag == Drag::Resize) {
+        afterModelChange();
+        emit changed();
+    } else if (drag == Drag::Band) {
+        const QRectF band = QRectF(m_dragStart, m_dragNow).normalized();
+        QList<CardObject *> sel = m_bandAdds ? m_selection : QList<CardObject *>();
+        if (band.width() > 0 || band.height() > 0)
+            for (const auto &obj : designedPage()->objects())
+                if (band.intersects(QRectF(hitBounds(obj.get()))) && !sel.contains(obj.get()))
+                    sel.append(obj.get());
+        setSelection(sel);
+        view.update();
+    } else if (drag == Drag::Insert) {
+        const QPointF d = view.toView(m_dragNow) - view.toView(m_dragStart);
+        const bool sized = std::abs(d.x()) >= 3 || std::abs(d.y()) >= 3;
+        const QRect r(QPoint(snapX(std::min(m_dragStart.x(), m_dragNow.x())), snapY(std::min(m_dragStart.y(), m_dragNow.y()))),
+                      QPoint(snapX(std::max(m_dragStart.x(), m_dragNow.x())) - 1, snapY(std::max(m_dragStart.y(), m_dragNow.y())) - 1));
+        insertAt(r, sized);
+    }
+    m_dragObjects.clear();
+    m_dragOrigins.clear();
+    return true;
+}
+
+void DesignSurface::insertAt(const QRect &pageRect, bool sized)
+{
+    TEditor_F *page = designedPage();
+    ObjectKind kind;
+    if (!page || !ClassNameToKind(m_insertionClass, &kind))
+        return;
+    pushUndo();
+    std::unique_ptr<CardObject> obj = CreateCardObject(kind);
+    obj->Left = pageRect.left();
+    obj->Top = pageRect.top();
+    if (sized) {
+        obj->Width = std::max(pageRect.width(), 1);
+        obj->Height = std::max(pageRect.height(), 1);
+    }
+    CardObject *added = page->addObject(std::move(obj));
+    // One object per tool choice; the owner puts the selection tool back.
+    m_insertionClass.clear();
+    m_selection = {added};
+    emit afterInsert(added);
+    afterModelChange();
+    emit selectionChanged();
+    emit changed();
+}
+
+bool DesignSurface::mouseDoubleClick(PageView &view, QMouseEvent *event)
+{
+    return mousePress(view, event);
+}
+
+bool DesignSurface::keyPress(PageView &view, QKeyEvent *event)
+{
+    if (!isActive() || &view != m_view.data() || m_selection.isEmpty() || m_drag != Drag::None)
+        return false;
+    int dx = 0, dy = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -m_gridStepX; break;
+    case Qt::Key_Right: dx = m_gridStepX; break;
+    case Qt::Key_Up: dy = -m_gridStepY; break;
+    case Qt::Key_Down: dy = m_gridStepY; break;
+    default: return false;
+    }
+    const bool resize = event->modifiers() & Qt::ShiftModifier;
+    const QList<CardObject *> targets = selectedWith(resize ? AllowResize : AllowMove);
+    if (targets.isEmpty())
+        return true;
+    pushUndo();
+    for (CardObject *obj : targets) {
+        if (resize) {
+            obj->Width = std::max(1, obj->Width + dx);
+            obj->Height = std::max(1, obj->Height + dy);
+        } else {
+            obj->Left += dx;
+            obj->Top += dy;
+        }
+    }
+    afterModelChange();
+    emit changed();
+    return true;
+}
 
 PageView *DesignSurface::designedView() const
 {

@@ -4,8 +4,11 @@
 // and let it paint its overlay (grid, handles) over the page.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 
@@ -79,11 +82,22 @@ public:
     void cut();
     void paste();
     void undo();
+    void redo();
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    bool canRedo() const { return !m_redo.isEmpty(); }
     void deleteSelected();
     void selectAll();
     // "Designer.AlignToGrid", "Designer.BringToFront", "Designer.SendToBack",
     // "Designer.AlignControls", "Designer.SizeControls".
     void runVerb(const QString &verb);
+
+    // Changes made from outside the designer (the inspector, the lock command) that should be
+    // undoable call beginChange() first and endChange() afterwards; endChange() repaints and
+    // raises changed().
+    void beginChange();
+    void endChange();
+    // The format name of the designer's clipboard data.
+    static QString clipboardFormat();
 
     // Called by the page views. A handler returns true when it used the event.
     void paintOverlay(QPainter &painter, PageView &view);
@@ -100,7 +114,29 @@ signals:
     void afterInsert(CardObject *object);
 
 private:
+    enum class Drag { None, Pending, Move, Resize, Band, Insert };
+    struct Snapshot
+    {
+        QByteArray objects;
+        QList<int> selection;
+    };
+
     static int clampStep(int step);
+    int snapX(double x) const;
+    int snapY(double y) const;
+    QRect hitBounds(const CardObject *object) const;
+    CardObject *objectAt(const QPointF &pagePoint) const;
+    // The resize handle of the single selected object under a view point, -1 for none.
+    int handleAt(PageView &view, const QPointF &viewPoint) const;
+    QList<QRect> handleRects(PageView &view, const QRect &bounds) const;
+    QList<CardObject *> selectedWith(int allowed) const;
+    void pushUndo();
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snap);
+    void afterModelChange();
+    void insertAt(const QRect &pageRect, bool sized);
+    void alignControls();
+    void sizeControls();
 
     int m_gridStepX = 8;
     int m_gridStepY = 8;
@@ -110,4 +146,14 @@ private:
     QList<LimitEntry> m_limits;
     QList<CardObject *> m_selection;
     QString m_insertionClass;
+
+    Drag m_drag = Drag::None;
+    QPointF m_dragStart;        // page pixels
+    QPointF m_dragNow;          // page pixels
+    int m_handle = -1;
+    QList<CardObject *> m_dragObjects;
+    QList<QRect> m_dragOrigins;
+    bool m_bandAdds = false;
+    QList<Snapshot> m_undo;
+    QList<Snapshot> m_redo;
 };

@@ -3,15 +3,42 @@
 #include "Main_U.h"
 
 #include "DesignSurface.h"
+#include "Dialogs.h"
 #include "inspector/Inspector_U.h"
 
+#include "designer/SetGrid_U.h"
+
+#include "common/Error.h"
+#include "common/Paths.h"
 #include "document/CardObject.h"
+#include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/InsertDefaults.h"
+#include "render/PagePainter.h"
+#include "settings/GridOptions.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
+
+namespace {
+
+// A step as typed: a whole number, or the command stops with a conversion error.
+int stepFromText(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw KartovoError(QCoreApplication::translate("TSetGrid_F", "'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
 
 // ---- template library ----------------------------------------------------------------------
 
@@ -88,6 +115,15 @@ void TMain_F::atPasteExecute()
 
 void TMain_F::atDelControlExecute()
 {
+    // Del while a property is being edited removes a character there, not an object.
+    if (m_inspector->isActiveWindow()) {
+        QWidget *target = m_inspector->focusWidget() ? m_inspector->focusWidget() : m_inspector;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        return;
+    }
     m_designer->deleteSelected();
 }
 
@@ -98,6 +134,27 @@ void TMain_F::atSelectAllExecute()
 
 void TMain_F::atLockExecute()
 {
+    const QList<CardObject *> selection = m_designer->selection();
+    if (selection.isEmpty())
+        return;
+    m_designer->beginChange();
+    for (CardObject *obj : selection) {
+        int found = -1;
+        for (int i = m_designer->limitCount() - 1; i >= 0; --i) {
+            if (m_designer->limitAt(i).object == obj) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0) {
+            m_designer->deleteLimit(found);
+            obj->Tag = 0;
+        } else {
+            m_designer->addLimit(obj, DesignSurface::AllowSelect);
+            obj->Tag = 1;
+        }
+    }
+    m_designer->endChange();
 }
 
 void TMain_F::atAlignToGridExecute()
@@ -127,6 +184,20 @@ void TMain_F::atSizeExecute()
 
 void TMain_F::atGridSetExecute()
 {
+    TSetGrid_F dialog(this);
+    dialog.Edit1()->setText(QString::number(m_designer->gridStepX()));
+    dialog.Edit2()->setText(QString::number(m_designer->gridStepY()));
+    dialog.CheckBox1()->setChecked(m_designer->gridVisible());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_designer->setGridStepX(stepFromText(dialog.Edit1()->text()));
+    m_designer->setGridStepY(stepFromText(dialog.Edit2()->text()));
+    m_designer->setGridVisible(dialog.CheckBox1()->isChecked());
+    GridOptions options;
+    options.stepX = m_designer->gridStepX();
+    options.stepY = m_designer->gridStepY();
+    options.show = m_designer->gridVisible();
+    options.save(paths::programFolder());
 }
 
 // The menu's tools leave the toolbar's radio group as it is; only its own buttons move it.
@@ -167,8 +238,35 @@ void TMain_F::DreamDesigner1Change()
     ShowSelection();
 }
 
-void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *)
+void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
 {
+    if (!InsertPending || !object)
+        return;
+    switch (object->kind()) {
+    case ObjectKind::Text:
+        ApplyInsertDefaults(static_cast<TAALabel &>(*object));
+        break;
+    case ObjectKind::BarCode:
+        ApplyInsertDefaults(static_cast<TBarCode &>(*object));
+        break;
+    case ObjectKind::Shape:
+        ApplyInsertDefaults(static_cast<TShape &>(*object), PendingShape);
+        break;
+    case ObjectKind::Line:
+        ApplyInsertDefaults(static_cast<TLMDTechnicalLine &>(*object));
+        break;
+    case ObjectKind::Image: {
+        QString error;
+        if (!ApplyInsertDefaults(static_cast<TRotateImage &>(*object), paths::programFolder(), &error))
+            Dialogs::error(this, error);
+        break;
+    }
+    }
+    if (TEditor_F *page = ActivePageSurface())
+        render::applyAutoSize(*object, page->resolution());
+    if (QToolButton *select = toolButton(QStringLiteral("tb_Select")))
+        select->setChecked(true);
+    InsertPending = false;
 }
 
 // ---- data, printing, export: their windows come with the data and output commands ----------

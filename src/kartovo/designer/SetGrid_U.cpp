@@ -1,0 +1,37 @@
+#include "SetGrid_U.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSetGrid_F::TSetGrid_F(QWidget *parent)
+    : QDialog(parent), m_stepX(new QLineEdit), m_stepY(new QLineEdit), m_show(new QCheckBox(tr("显示网格")))
+{
+    setObjectName(QStringLiteral("TSetGrid_F"));
+    setWindowTitle(tr("网格设置"));
+    setModal(true);
+    m_stepX->setObjectName(QStringLiteral("Edit1"));
+    m_stepY->setObjectName(QStringLiteral("Edit2"));
+    m_show->setObjectName(QStringLiteral("CheckBox1"));
+    auto *form = new QFormLayout;
+    form->addRow(tr("横向间隔："), m_stepX);
+    form->addRow(tr("纵向间隔："), m_stepY);
+    form->addRow(m_show);
+    auto *ok = new QPushButton(tr("确定"));
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(tr("取消"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}

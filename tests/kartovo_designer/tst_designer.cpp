@@ -1,0 +1,452 @@
+// The design surface of the main window driven with real mouse and key events: selection,
+// moving and sizing on the grid at several zoom levels, locks, insertion defaults, the
+// clipboard, undo and redo, and the grid settings dialog.
+#include "app/DesignSurface.h"
+#include "app/Dialogs.h"
+#include "app/Main_U.h"
+#include "common/Paths.h"
+#include "designer/AlignDialogs.h"
+#include "designer/SetGrid_U.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "document/PageView.h"
+#include "document/editframe_U.h"
+#include "settings/GridOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// A program folder of its own and a person who reads every message box.
+struct Fixture
+{
+    Fixture()
+    {
+        paths::setProgramFolder(dir.path());
+        Dialogs::setHandler([this](const Dialogs::Message &m) {
+            messages.append(m.text);
+            return true;
+        });
+    }
+    ~Fixture()
+    {
+        Dialogs::setHandler({});
+        paths::setProgramFolder(QString());
+    }
+    QTemporaryDir dir;
+    QStringList messages;
+};
+
+PageView *view(TMain_F &w)
+{
+    return w.activeFrame()->pageView();
+}
+
+QPoint at(TMain_F &w, QPointF pagePoint)
+{
+    return view(w)->toView(pagePoint).toPoint();
+}
+
+// Presses at one page point, moves through a few points in between and releases at the last.
+void drag(TMain_F &w, QPointF from, QPointF to, Qt::KeyboardModifiers mods = {})
+{
+    PageView *v = view(w);
+    QTest::mousePress(v, Qt::LeftButton, mods, at(w, from));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(v, at(w, from + (to - from) * i / 5));
+    QTest::mouseRelease(v, Qt::LeftButton, mods, at(w, to));
+}
+
+CardObject *addShape(TMain_F &w, QRect bounds)
+{
+    auto shape = std::make_unique<TShape>();
+    shape->setBounds(bounds);
+    return w.ActivePageSurface()->addObject(std::move(shape));
+}
+
+} // namespace
+
+class TestDesigner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moveAndResizeSnapToGrid_data();
+    void moveAndResizeSnapToGrid();
+    void clickAndBandSelection();
+    void lockedObjectStaysPut();
+    void lockTogglesEachObject();
+    void insertGivesDefaults_data();
+    void insertGivesDefaults();
+    void pasteKeepsPropertiesAndUndoes();
+    void deleteUndoRedo();
+    void gridDialog_data();
+    void gridDialog();
+    void alignAndSize();
+};
+
+void TestDesigner::moveAndResizeSnapToGrid_data()
+{
+    QTest::addColumn<int>("zoomIndex");
+    QTest::newRow("50%") << 4;
+    QTest::newRow("100%") << 6;
+    QTest::newRow("400%") << 10;
+}
+
+void TestDesigner::moveAndResizeSnapToGrid()
+{
+    QFETCH(int, zoomIndex);
+    Fixture f;
+    TMain_F w;
+    w.show();
+    w.SetZoomExecute(zoomIndex);
+    CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
+    w.setModified(false);
+
+    // The drag's end decides where the object lands, whatever the points in between.
+    drag(w, QPointF(36, 36), QPointF(49, 42));
+    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QCOMPARE(obj->bounds(), QRect(32, 24, 40, 40));
+    QVERIFY(w.isModified());
+
+    // Bottom-right handle to a point off the grid.
+    drag(w, QPointF(72, 64), QPointF(90, 82));
+    QCOMPARE(obj->bounds(), QRect(32, 24, 56, 56));
+
+    QTest::keyClick(view(w), Qt::Key_Right);
+    QTest::keyClick(view(w), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(obj->bounds(), QRect(40, 24, 56, 64));
+
+    // Each drag is one undo step, the key presses one each.
+    DesignSurface *d = w.designer();
+    for (int i = 0; i < 3; ++i)
+        d->undo();
+    CardObject *back = w.ActivePageSurface()->objectAt(0);
+    QCOMPARE(back->bounds(), QRect(32, 24, 40, 40));
+    d->undo();
+    QCOMPARE(w.ActivePageSurface()->objectAt(0)->bounds(), QRect(16, 16, 40, 40));
+    QVERIFY(!d->canUndo());
+    d->redo();
+    QCOMPARE(w.ActivePageSurface()->objectAt(0)->bounds(), QRect(32, 24, 40, 40));
+}
+
+void TestDesigner::clickAndBandSelection()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    CardObject *a = addShape(w, QRect(10, 10, 20, 20));
+    CardObject *b = addShape(w, QRect(60, 10, 20, 20));
+    CardObject *c = addShape(w, QRect(10, 60, 20, 20));
+    DesignSurface *d = w.designer();
+
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
+    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QTest::mouseClick(view(w), Qt::LeftButton, Qt::ShiftModifier, at(w, QPointF(65, 15)));
+    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+    QTest::mouseClick(view(w), Qt::LeftButton, Qt::ControlModifier, at(w, QPointF(15, 15)));
+    QCOMPARE(d->selection(), QList<CardObject *>{b});
+
+    // A band from empty page catches what it touches and drops the rest.
+    drag(w, QPointF(5, 40), QPointF(20, 100));
+    QCOMPARE(d->selection(), QList<CardObject *>{c});
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
+    QVERIFY(d->selection().isEmpty());
+
+    // The frame's corner button selects everything.
+    w.activeFrame()->cornerButton()->click();
+    QCOMPARE(d->selection().size(), 3);
+}
+
+void TestDesigner::lockedObjectStaysPut()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
+    DesignSurface *d = w.designer();
+    d->setSelection({obj});
+    w.action(QStringLiteral("atLock"))->trigger();
+    QCOMPARE(obj->Tag, 1);
+    QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+
+    const auto attempts = [&] {
+        drag(w, QPointF(30, 30), QPointF(70, 70));
+        drag(w, QPointF(56, 56), QPointF(90, 90));
+        d->setSelection({obj});
+        QTest::keyClick(view(w), Qt::Key_Right);
+        QTest::keyClick(view(w), Qt::Key_Down, Qt::ShiftModifier);
+        d->deleteSelected();
+        w.action(QStringLiteral("atCut"))->trigger();
+        d->runVerb(QStringLiteral("Designer.AlignToGrid"));
+        QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+        QCOMPARE(obj->bounds(), QRect(16, 16, 40, 40));
+    };
+    attempts();
+    // Clicking it selects it, and the status panel shows the lock.
+    d->clearSelection();
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(30, 30)));
+    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+
+    // Away to another page and back: the restriction comes back from the flag.
+    w.CreatePage(QStringLiteral("背面"), 200, 200, 72);
+    w.PageControl1()->setCurrentIndex(0);
+    w.PageControl1()->setCurrentIndex(1);
+    QCOMPARE(w.designer()->designedPage(), w.PageSurfaceAt(1));
+    w.PageControl1()->setCurrentIndex(0);
+    QCOMPARE(w.ActivePageSurface()->objectAt(0), obj);
+    attempts();
+}
+
+void TestDesigner::lockTogglesEachObject()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    DesignSurface *d = w.designer();
+    d->setSelection({a});
+    w.action(QStringLiteral("atLock"))->trigger();
+    d->setSelection({a, b});
+    QCOMPARE(w.statusText(2), QString());
+    w.action(QStringLiteral("atLock"))->trigger();
+    QCOMPARE(a->Tag, 0);
+    QCOMPARE(b->Tag, 1);
+    QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowAll));
+    QCOMPARE(d->allowedFor(b), int(DesignSurface::AllowSelect));
+
+    // Flag without an entry (a page copied before it was designed again): it stays locked.
+    a->Tag = 1;
+    d->setSelection({a});
+    w.action(QStringLiteral("atLock"))->trigger();
+    QCOMPARE(a->Tag, 1);
+    QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowSelect));
+    QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+}
+
+void TestDesigner::insertGivesDefaults_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("sized"); // drawn by dragging rather than a click
+    QTest::newRow("图片") << "atImage" << int(ObjectKind::Image) << -1 << true;
+    QTest::newRow("文本") << "atText" << int(ObjectKind::Text) << -1 << false;
+    QTest::newRow("条码") << "atBarcode" << int(ObjectKind::BarCode) << -1 << false;
+    QTest::newRow("直线") << "atLine" << int(ObjectKind::Line) << -1 << true;
+    QTest::newRow("矩形") << "tb_Rect" << int(ObjectKind::Shape) << 0 << true;
+    QTest::newRow("圆角矩形") << "atRoundRect" << int(ObjectKind::Shape) << 2 << false;
+    QTest::newRow("椭圆") << "atEllipse" << int(ObjectKind::Shape) << 4 << true;
+    QTest::newRow("圆形") << "atCircle" << int(ObjectKind::Shape) << 5 << false;
+}
+
+void TestDesigner::insertGivesDefaults()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, kind);
+    QFETCH(int, shape);
+    QFETCH(bool, sized);
+    Fixture f;
+    TMain_F w;
+    w.show();
+    w.SetZoomExecute(9); // 200 %
+    w.setModified(false);
+    if (tool.startsWith(QLatin1String("tb_")))
+        w.toolButton(tool)->click();
+    else
+        w.action(tool)->trigger();
+    QVERIFY(w.InsertPending);
+
+    if (sized)
+        drag(w, QPointF(21, 19), QPointF(70, 43));
+    else
+        QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(21, 19)));
+
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+    CardObject *obj = w.ActivePageSurface()->objectAt(0);
+    QCOMPARE(int(obj->kind()), kind);
+    QCOMPARE(QPoint(obj->Left, obj->Top), QPoint(24, 16));
+    if (sized)
+        QCOMPARE(QSize(obj->Width, obj->Height), QSize(48, 24));
+    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QVERIFY(w.toolButton(QStringLiteral("tb_Select"))->isChecked());
+    QVERIFY(!w.InsertPending);
+    QVERIFY(w.designer()->insertionClass().isEmpty());
+    QVERIFY(w.isModified());
+
+    switch (ObjectKind(kind)) {
+    case ObjectKind::Image:
+        // No "default.jpg" in the program folder: an empty picture and one message.
+        QVERIFY(static_cast<TRotateImage *>(obj)->Picture.isEmpty());
+        QVERIFY(static_cast<TRotateImage *>(obj)->Stretch);
+        QCOMPARE(f.messages.size(), 1);
+        break;
+    case ObjectKind::Text:
+        QCOMPARE(static_cast<TAALabel *>(obj)->Caption, QStringLiteral("新建文本"));
+        QCOMPARE(static_cast<TAALabel *>(obj)->Font.Size, 12);
+        break;
+    case ObjectKind::BarCode:
+        QCOMPARE(static_cast<TBarCode *>(obj)->BarCode(), QStringLiteral("12345678"));
+        break;
+    case ObjectKind::Line:
+        QCOMPARE(static_cast<TLMDTechnicalLine *>(obj)->SignPlaces, spNoWhere);
+        break;
+    case ObjectKind::Shape:
+        QCOMPARE(static_cast<TShape *>(obj)->Shape, shape);
+        QCOMPARE(static_cast<TShape *>(obj)->Pen.Color, clBlack);
+        break;
+    }
+    if (kind != int(ObjectKind::Image))
+        QVERIFY(f.messages.isEmpty());
+
+    // The next click selects again instead of inserting.
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+}
+
+void TestDesigner::pasteKeepsPropertiesAndUndoes()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    auto code = std::make_unique<TBarCode>();
+    code->SetBarCode(QStringLiteral("987654"));
+    code->setBounds(QRect(8, 8, 100, 40));
+    code->Tag = 1;
+    CardObject *original = w.ActivePageSurface()->addObject(std::move(code));
+    w.designer()->setSelection({original});
+    w.action(QStringLiteral("atCopy"))->trigger();
+
+    w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
+    w.PageControl1()->setCurrentIndex(0);
+    w.PageControl1()->setCurrentIndex(1);
+    QCOMPARE(w.designer()->designedPage(), w.PageSurfaceAt(1));
+    w.setModified(false);
+    w.action(QStringLiteral("atPaste"))->trigger();
+    TEditor_F *back = w.ActivePageSurface();
+    QCOMPARE(back->objectCount(), 1);
+    auto *pasted = static_cast<TBarCode *>(back->objectAt(0));
+    QCOMPARE(pasted->kind(), ObjectKind::BarCode);
+    QCOMPARE(pasted->BarCode(), QStringLiteral("987654"));
+    QCOMPARE(pasted->bounds().topLeft(), QPoint(8, 8));
+    QVERIFY(!pasted->AutoWidth); // no insertion defaults
+    QCOMPARE(pasted->Tag, 1);
+    QCOMPARE(w.designer()->allowedFor(pasted), int(DesignSurface::AllowSelect));
+    QVERIFY(w.isModified());
+
+    // Pasting again on the same page gives the copy a name of its own.
+    w.action(QStringLiteral("atPaste"))->trigger();
+    QCOMPARE(back->objectCount(), 2);
+    QVERIFY(back->objectAt(0)->Name != back->objectAt(1)->Name);
+    w.action(QStringLiteral("atUndoCmd"))->trigger();
+    w.action(QStringLiteral("atUndoCmd"))->trigger();
+    QCOMPARE(back->objectCount(), 0);
+    QVERIFY(w.designer()->selection().isEmpty());
+}
+
+void TestDesigner::deleteUndoRedo()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    addShape(w, QRect(20, 0, 10, 10));
+    a->Name = QStringLiteral("底");
+    DesignSurface *d = w.designer();
+    d->selectAll();
+    w.action(QStringLiteral("atCut"))->trigger();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
+    d->undo();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 2);
+    QCOMPARE(w.ActivePageSurface()->objectAt(0)->Name, QStringLiteral("底"));
+    QCOMPARE(d->selection().size(), 2);
+    d->redo();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
+    // Nothing selected: the commands do nothing.
+    w.action(QStringLiteral("atDelControl"))->trigger();
+    d->undo();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 2);
+}
+
+void TestDesigner::gridDialog_data()
+{
+    QTest::addColumn<QString>("stepX");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<int>("storedX"); // -1: the command stops with an error
+    QTest::newRow("minimum") << "1" << true << 2;
+    QTest::newRow("hidden") << "20" << false << 20;
+    QTest::newRow("not a number") << "abc" << false << -1;
+}
+
+void TestDesigner::gridDialog()
+{
+    QFETCH(QString, stepX);
+    QFETCH(bool, show);
+    QFETCH(int, storedX);
+    Fixture f;
+    TMain_F w;
+    w.show();
+    QString prefill;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TSetGrid_F *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("网格设置"));
+        prefill = dlg->Edit1()->text() + QLatin1Char(',') + dlg->Edit2()->text();
+        dlg->Edit1()->setText(stepX);
+        dlg->Edit2()->setText(QStringLiteral("12"));
+        dlg->CheckBox1()->setChecked(show);
+        dlg->accept();
+    });
+    w.action(QStringLiteral("atGridSet"))->trigger();
+    QCOMPARE(prefill, QStringLiteral("8,8"));
+    const QString file = GridOptions::filePath(paths::programFolder());
+    if (storedX < 0) {
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    const GridOptions stored = GridOptions::load(paths::programFolder());
+    QCOMPARE(stored, (GridOptions{storedX, 12, show}));
+    QCOMPARE(w.designer()->gridStepX(), storedX);
+
+    // Snapping follows the new step whether the grid is drawn or not.
+    CardObject *obj = addShape(w, QRect(0, 0, 30, 30));
+    drag(w, QPointF(5, 5), QPointF(5 + storedX * 2 + (storedX > 2 ? 3 : 0), 5));
+    QCOMPARE(obj->Left, storedX * 2);
+}
+
+void TestDesigner::alignAndSize()
+{
+    TShape a, b, c;
+    a.setBounds(QRect(10, 10, 20, 20));
+    b.setBounds(QRect(50, 40, 40, 10));
+    c.setBounds(QRect(200, 90, 10, 30));
+    const QList<CardObject *> objects{&a, &b, &c};
+    AlignObjects(objects, AlignChoice::RightBottom, AlignChoice::Centers, QSize(300, 200));
+    QCOMPARE(b.bounds(), QRect(-10, 15, 40, 10));
+    QCOMPARE(c.bounds(), QRect(20, 5, 10, 30));
+    AlignObjects(objects, AlignChoice::CenterInWindow, AlignChoice::NoChange, QSize(300, 200));
+    QCOMPARE(b.Left, 130); // the group spans -10..30 and is centred on a 300 wide page
+    a.setBounds(QRect(0, 0, 10, 10));
+    b.setBounds(QRect(7, 0, 10, 10));
+    c.setBounds(QRect(100, 0, 10, 10));
+    AlignObjects(objects, AlignChoice::SpaceEqually, AlignChoice::NoChange, QSize(300, 200));
+    QCOMPARE(b.Left, 50);
+    SizeObjects(objects, SizeChoice::GrowToLargest, 0, SizeChoice::Value, 33);
+    QCOMPARE(QSize(c.Width, c.Height), QSize(10, 33));
+    b.Width = 4;
+    SizeObjects(objects, SizeChoice::ShrinkToSmallest, 0, SizeChoice::NoChange, 0);
+    QCOMPARE(a.Width, 4);
+}
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
