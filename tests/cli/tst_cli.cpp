@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +195,25 @@ private Q_SLOTS:
                                  QStringLiteral("没有这个表"), QStringLiteral("--out"), out});
         QCOMPARE(unknown.code, 1);
         QVERIFY2(unknown.err.contains(QStringLiteral("没有这个表")) && unknown.err.contains(QStringLiteral("学生")), qPrintable(unknown.err));
+    }
+
+    // Runs after importDumpExport: three records at 2 x 2 fill one sheet.
+    void printToPdf()
+    {
+        const QString pdf = m_dir.path() + QStringLiteral("/cards.pdf");
+        const Run r = cli({QStringLiteral("print"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                           QStringLiteral("学生"), QStringLiteral("--page"), QStringLiteral("B"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        if (!info.waitForFinished(30000) || info.exitCode() != 0)
+            QSKIP("pdfinfo (poppler-utils) is not available");
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+
+        const Run noPage = cli({QStringLiteral("print"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                                QStringLiteral("学生"), QStringLiteral("--page"), QStringLiteral("C"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(noPage.code, 1);
+        QVERIFY2(noPage.err.contains(QStringLiteral("\"C\"")), qPrintable(noPage.err));
     }
 
     void templateJsonRoundTrip()
