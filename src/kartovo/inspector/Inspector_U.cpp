@@ -1,6 +1,228 @@
 #include "Inspector_U.h"
 
+#include "app/Dialogs.h"
+#include "app/Main_U.h"
+#include "barcode/Barcode.h"
+#include "common/Error.h"
+#include "common/Units.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "render/PagePainter.h"
+#include "store/ClientDataSet.h"
+
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+// Row numbers count from 1, as the grids' rows are named everywhere else.
+namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
+namespace ImageRow {
+enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock };
+}
+namespace BarRow {
+enum {
+    Type = 1, Value, BarHeight, CheckSum, ColorBar, ColorSpc, Modul, Ratio, TextShow, TextPosition, Font,
+    TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock
+};
+}
+namespace TextRow {
+enum {
+    Caption = 1, Angle, BackColor, AutoSize, Left, Top, Height, Width, Font, Alpha, Transparent, HorzMirror,
+    VertMirror, Binding, Hidden, Lock
+};
+}
+namespace ShapeRow { enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock }; }
+namespace LineRow { enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock }; }
+
+// A choice text and the value it stands for.
+struct Choice
+{
+    const char *text;
+    int value;
+};
+
+const std::array<Choice, 2> kCheckSums{{{"无", barcode::csNone}, {"Modulo10", barcode::csModulo10}}};
+const std::array<Choice, 4> kTextShows{{{"无", tsNone}, {"条码值", tsBarCode}, {"条码类型", tsBarType}, {"值和类型", tsBoth}}};
+const std::array<Choice, 6> kTextPositions{{{"左上角", tpTopLeft}, {"右上角", tpTopRight}, {"顶部中央", tpTopCenter},
+                                            {"左下角", tpBottomLeft}, {"右下角", tpBottomRight}, {"底部中央", tpBottomCenter}}};
+const std::array<Choice, 4> kOrientations{{{"自左向右", toLeftRight}, {"自右向左", toRightLeft},
+                                           {"自上向下", toTopBottom}, {"自下向上", toBottomTop}}};
+const std::array<Choice, 3> kAlignments{{{"居中", taCenter}, {"左对齐", taLeftJustify}, {"右对齐", taRightJustify}}};
+const std::array<Choice, 4> kLineTypes{{{"从左到右", lsStraightLeftToRight}, {"从上到下", lsStraightTopToBottom},
+                                        {"从左下到右上", lsBottomLeftToTopRight}, {"从左上到右下", lsTopLeftToBottomRight}}};
+
+template<size_t N>
+QStringList choiceTexts(const std::array<Choice, N> &choices)
+{
+    QStringList list;
+    for (const Choice &c : choices)
+        list << TInspector_F::tr(c.text);
+    return list;
+}
+
+// The text of a value; empty when the value is none of the choices (the row keeps its text).
+template<size_t N>
+std::optional<QString> choiceText(const std::array<Choice, N> &choices, int value)
+{
+    for (const Choice &c : choices)
+        if (c.value == value)
+            return TInspector_F::tr(c.text);
+    return std::nullopt;
+}
+
+// A text that matches no choice leaves the property as it was.
+template<size_t N>
+void applyChoice(const std::array<Choice, N> &choices, const QString &text, int &property)
+{
+    for (const Choice &c : choices)
+        if (TInspector_F::tr(c.text) == text) {
+            property = c.value;
+            return;
+        }
+}
+
+QString yesText() { return TInspector_F::tr("是"); }
+QString noText() { return TInspector_F::tr("否"); }
+QString yesNo(bool b) { return b ? yesText() : noText(); }
+bool isYes(const QString &text) { return text == yesText(); }
+
+int intOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        return v;
+    const double d = text.trimmed().toDouble(&ok);
+    if (ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+        return int(d);
+    return fallback;
+}
+
+double doubleOr(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+QFont toQFont(const CardFont &f)
+{
+    QFont font(f.Name, f.Size > 0 ? f.Size : 8);
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+void fromQFont(const QFont &font, CardFont &f)
+{
+    f.Name = font.family();
+    if (font.pointSize() > 0)
+        f.Size = font.pointSize();
+    f.Bold = font.bold();
+    f.Italic = font.italic();
+    f.Underline = font.underline();
+    f.StrikeOut = font.strikeOut();
+}
+
+} // namespace
+
+// Pick-list rows edit in an editable combo box, plain rows in a line edit; both hand every
+// keystroke to the grid at once, so the object follows the text as it is typed. Drawn rows
+// paint their colour swatch, font name or picture icon over the cell.
+class InspectorDelegate : public QStyledItemDelegate
+{
+public:
+    InspectorDelegate(TInspector_F *inspector, TInspector_F::Grid grid)
+        : QStyledItemDelegate(inspector), m_inspector(inspector), m_grid(grid)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const QStringList choices = m_inspector->pickList(m_grid, index.row() + 1);
+        if (choices.isEmpty()) {
+            auto *edit = new QLineEdit(parent);
+            edit->setFrame(false);
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+                emit const_cast<InspectorDelegate *>(this)->commitData(edit);
+            });
+            return edit;
+        }
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(choices);
+        connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
+            emit const_cast<InspectorDelegate *>(this)->commitData(combo);
+        });
+        return combo;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            const QSignalBlocker block(combo);
+            const int i = combo->findText(text);
+            combo->setCurrentIndex(i);
+            combo->setEditText(text);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            if (edit->text() != text)
+                edit->setText(text);
+        }
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QString text;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            text = combo->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            text = edit->text();
+        model->setData(index, text, Qt::EditRole);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int row = index.row() + 1;
+        if (index.column() != 1 || !m_inspector->isDrawnRow(m_grid, row))
+            return;
+        const QColor color = m_inspector->drawnColor(m_grid, row);
+        if (color.isValid()) {
+            painter->save();
+            painter->setPen(Qt::black);
+            painter->setBrush(color);
+            painter->drawRect(option.rect.adjusted(2, 2, -3, -3));
+            painter->restore();
+        } else if (m_grid == TInspector_F::ImageGrid) {
+            const QIcon icon = m_inspector->style()->standardIcon(QStyle::SP_FileDialogContentsView);
+            icon.paint(painter, QRect(option.rect.topLeft() + QPoint(2, 2), QSize(12, 12)));
+        } else {
+            painter->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                              index.data(Qt::UserRole).toString());
+        }
+    }
+
+private:
+    TInspector_F *m_inspector;
+    TInspector_F::Grid m_grid;
+};
 
 TInspector_F::TInspector_F(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -8,22 +230,687 @@ TInspector_F::TInspector_F(QWidget *parent)
     setObjectName(QStringLiteral("Inspector_F"));
     setWindowTitle(tr("属性框"));
     setFixedSize(218, 432);
+
+    m_notebook = new QStackedWidget(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_notebook);
+
+    const QString left = tr("左边坐标（毫米）"), top = tr("上边坐标（毫米）");
+    const QString height = tr("高度（毫米）"), width = tr("宽度（毫米）");
+    const QString binding = tr("数据绑定"), hidden = tr("隐藏"), lock = tr("锁定");
+    makeGrid(PageGrid, "PageProEdit", 79, 133, {tr("页面名称"), width, height, tr("背景颜色"), tr("像素")});
+    makeGrid(ImageGrid, "ImageProEdit", 102, 110,
+             {tr("旋转角度"), tr("图像"), tr("底色透明"), tr("自动大小"), left, top, height, width, tr("底色"),
+              tr("拉伸"), binding, hidden, lock});
+    makeGrid(BarcodeGrid, "BarcodeProEdit", 104, 108,
+             {tr("类型"), tr("值"), tr("条码高度"), tr("检查和"), tr("条码颜色"), tr("空白颜色"), tr("系数"), tr("比率"),
+              tr("显示方式"), tr("文字位置"), tr("字体"), tr("文字背景颜色"), tr("方向"), tr("对齐"), tr("自动宽度"),
+              tr("背景颜色"), left, top, height, width, binding, hidden, lock});
+    makeGrid(TextGrid, "TextProEdit", 96, 116,
+             {tr("文本"), tr("旋转角度"), tr("文字背景颜色"), tr("自动大小"), left, top, height, width, tr("字体"),
+              tr("透明度"), tr("底色透明"), tr("水平镜像"), tr("垂直镜像"), binding, hidden, lock});
+    makeGrid(ShapeGrid, "ShapeProEdit", 100, 112,
+             {height, width, left, top, tr("填充颜色"), tr("是否透明"), tr("边框颜色"), tr("边框大小"), hidden, lock});
+    makeGrid(LineGrid, "lineProEdit", 100, 112,
+             {height, width, left, top, tr("方向"), tr("颜色"), tr("大小"), hidden, lock});
+    bringToFront(PageGrid);
+
+    m_chooseColor = [](QWidget *parent, const QColor &initial) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(initial, parent);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    m_chooseFont = [](QWidget *parent, const QFont &initial) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, parent);
+        return ok ? std::optional<QFont>(f) : std::nullopt;
+    };
+    m_choosePicture = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                            tr("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;"
+                                               "所有文件 (*)"));
+    };
+}
+
+QTableWidget *TInspector_F::makeGrid(Grid which, const char *name, int keyWidth, int valueWidth,
+                                     const QStringList &keys)
+{
+    static const char *const pageNames[GridCount] = {"P_Page", "P_Image", "P_Barcode", "P_Text", "P_Shape", "P_Line"};
+    auto *page = new QWidget(m_notebook);
+    page->setObjectName(QLatin1String(pageNames[which]));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *table = new QTableWidget(int(keys.size()), 2, page);
+    table->setObjectName(QLatin1String(name));
+    table->setHorizontalHeaderLabels({tr("属性"), tr("值")});
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(16);
+    table->verticalHeader()->setMinimumSectionSize(16);
+    table->horizontalHeader()->setFixedHeight(18);
+    table->setColumnWidth(0, keyWidth);
+    table->setColumnWidth(1, valueWidth);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    table->setItemDelegate(new InspectorDelegate(this, which));
+    for (int r = 0; r < keys.size(); ++r) {
+        auto *key = new QTableWidgetItem(keys.at(r));
+        key->setFlags(Qt::ItemIsEnabled);
+        table->setItem(r, 0, key);
+        auto *value = new QTableWidgetItem;
+        // Drawn rows change only through their dialog and are never selected.
+        value->setFlags(isDrawnRow(which, r + 1) ? Qt::ItemIsEnabled
+                                                 : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        table->setItem(r, 1, value);
+    }
+    connect(table, &QTableWidget::itemChanged, this, [this, which](QTableWidgetItem *item) { onItemChanged(which, item); });
+    connect(table, &QTableWidget::cellPressed, this, [this, which](int row, int column) {
+        if (column == 1 && isDrawnRow(which, row + 1))
+            editDrawnRow(which, row + 1);
+    });
+    layout->addWidget(table);
+    m_notebook->addWidget(page);
+    m_grids[which] = table;
+    return table;
+}
+
+bool TInspector_F::isDrawnRow(Grid which, int row) const
+{
+    switch (which) {
+    case PageGrid: return row == PageRow::Color;
+    case ImageGrid: return row == ImageRow::Picture || row == ImageRow::Color;
+    case BarcodeGrid:
+        return row == BarRow::ColorBar || row == BarRow::ColorSpc || row == BarRow::Font || row == BarRow::TextColor
+            || row == BarRow::Color;
+    case TextGrid: return row == TextRow::BackColor || row == TextRow::Font;
+    case ShapeGrid: return row == ShapeRow::BrushColor || row == ShapeRow::PenColor;
+    case LineGrid: return row == LineRow::Color;
+    case GridCount: break;
+    }
+    return false;
+}
+
+// The colour a swatch row shows; invalid for rows that are not swatches.
+QColor TInspector_F::drawnColor(Grid which, int row) const
+{
+    CardObject *obj = m_kindObject[which];
+    switch (which) {
+    case PageGrid:
+        return m_page && row == PageRow::Color ? ToQColor(m_page->Color) : QColor();
+    case ImageGrid:
+        if (auto *img = static_cast<TRotateImage *>(obj); img && row == ImageRow::Color)
+            return ToQColor(img->Color);
+        break;
+    case BarcodeGrid:
+        if (auto *bar = static_cast<TBarCode *>(obj)) {
+            if (row == BarRow::ColorBar) return ToQColor(bar->ColorBar);
+            if (row == BarRow::ColorSpc) return ToQColor(bar->ColorSpc);
+            if (row == BarRow::TextColor) return ToQColor(bar->TextColor);
+            if (row == BarRow::Color) return ToQColor(bar->Color);
+        }
+        break;
+    case TextGrid:
+        if (auto *text = static_cast<TAALabel *>(obj); text && row == TextRow::BackColor)
+            return ToQColor(text->Effect.BackColor);
+        break;
+    case ShapeGrid:
+        if (auto *shape = static_cast<TShape *>(obj)) {
+            if (row == ShapeRow::BrushColor) return ToQColor(shape->Brush.Color);
+            if (row == ShapeRow::PenColor) return ToQColor(shape->Pen.Color);
+        }
+        break;
+    case LineGrid:
+        if (auto *line = static_cast<TLMDTechnicalLine *>(obj); line && row == LineRow::Color)
+            return ToQColor(line->LineSettings.Color);
+        break;
+    case GridCount: break;
+    }
+    return QColor();
+}
+
+void TInspector_F::editDrawnRow(Grid which, int row)
+{
+    if (!isDrawnRow(which, row))
+        return;
+    if (which == PageGrid ? !m_page : !m_kindObject[which])
+        return;
+    CardObject *obj = m_kindObject[which];
+
+    auto pickColor = [this, which, row](TColor &property) {
+        if (const std::optional<QColor> c = m_chooseColor(this, drawnColor(which, row))) {
+            property = FromQColor(*c);
+            return true;
+        }
+        return false;
+    };
+    auto pickFont = [this](CardFont &font) {
+        if (const std::optional<QFont> f = m_chooseFont(this, toQFont(font))) {
+            fromQFont(*f, font);
+            return true;
+        }
+        return false;
+    };
+
+    bool done = false;
+    switch (which) {
+    case PageGrid: done = pickColor(m_page->Color); break;
+    case ImageGrid: {
+        auto *img = static_cast<TRotateImage *>(obj);
+        if (row == ImageRow::Color) {
+            done = pickColor(img->Color);
+        } else {
+            const QString path = m_choosePicture(this);
+            if (path.isEmpty())
+                break;
+            try {
+                img->Picture.loadFromFile(path);
+                render::applyAutoSize(*img, m_resolution);
+                done = true;
+            } catch (const KartovoError &e) {
+                Dialogs::error(this, e.message());
+            }
+        }
+        break;
+    }
+    case BarcodeGrid: {
+        auto *bar = static_cast<TBarCode *>(obj);
+        if (row == BarRow::ColorBar) done = pickColor(bar->ColorBar);
+        else if (row == BarRow::ColorSpc) done = pickColor(bar->ColorSpc);
+        else if (row == BarRow::TextColor) done = pickColor(bar->TextColor);
+        else if (row == BarRow::Color) done = pickColor(bar->Color);
+        else if ((done = pickFont(bar->Font)))
+            setValue(BarcodeGrid, row, bar->Font.Name);
+        if (done)
+            render::applyAutoSize(*bar, m_resolution);
+        break;
+    }
+    case TextGrid: {
+        auto *text = static_cast<TAALabel *>(obj);
+        if (row == TextRow::BackColor) done = pickColor(text->Effect.BackColor);
+        else if ((done = pickFont(text->Font)))
+            setValue(TextGrid, row, text->Font.Name);
+        if (done)
+            render::applyAutoSize(*text, m_resolution);
+        break;
+    }
+    case ShapeGrid: {
+        auto *shape = static_cast<TShape *>(obj);
+        if (row == ShapeRow::PenColor) {
+            done = pickColor(shape->Pen.Color);
+        } else if ((done = pickColor(shape->Brush.Color))) {
+            shape->Brush.Style = bsSolid;
+        }
+        break;
+    }
+    case LineGrid: done = pickColor(static_cast<TLMDTechnicalLine *>(obj)->LineSettings.Color); break;
+    case GridCount: break;
+    }
+    if (!done)
+        return;
+    m_grids[which]->viewport()->update();
+    changed();
+}
+
+QTableWidget *TInspector_F::currentGrid() const
+{
+    return m_grids[m_current];
+}
+
+int TInspector_F::rowOf(Grid which, const QString &key) const
+{
+    const QTableWidget *table = m_grids[which];
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == key)
+            return r + 1;
+    return 0;
+}
+
+QString TInspector_F::value(Grid which, const QString &key) const
+{
+    const int row = rowOf(which, key);
+    return row > 0 ? text(which, row) : QString();
+}
+
+QString TInspector_F::text(Grid which, int row) const
+{
+    return m_grids[which]->item(row - 1, 1)->text();
+}
+
+void TInspector_F::setValue(Grid which, int row, const QString &text)
+{
+    QTableWidgetItem *item = m_grids[which]->item(row - 1, 1);
+    if (isDrawnRow(which, row))
+        item->setData(Qt::UserRole, text);
+    else
+        item->setText(text);
+}
+
+void TInspector_F::bringToFront(Grid which)
+{
+    m_current = which;
+    m_notebook->setCurrentIndex(which);
+}
+
+QStringList TInspector_F::pickList(Grid which, int row) const
+{
+    auto yesNoList = [] { return QStringList{yesText(), noText()}; };
+    auto fields = [this](std::initializer_list<int> types) {
+        QStringList names;
+        const ClientDataSet *list = fieldList();
+        if (!list)
+            return names;
+        const int nameCol = list->fieldIndex(QStringLiteral("sName"));
+        const int typeCol = list->fieldIndex(QStringLiteral("iControlType"));
+        if (nameCol < 0 || typeCol < 0)
+            return names;
+        for (int r = 0; r < list->recordCount(); ++r) {
+            bool ok = false;
+            const int type = list->cell(r, typeCol).toInt(&ok);
+            if (ok && std::find(types.begin(), types.end(), type) != types.end())
+                names << list->cell(r, nameCol).toString();
+        }
+        return names;
+    };
+    switch (which) {
+    case PageGrid: return {};
+    case ImageGrid:
+        if (row == ImageRow::Binding) return fields({1});
+        if (row == ImageRow::Transparent || row == ImageRow::AutoSize || row == ImageRow::Stretch
+            || row == ImageRow::Hidden || row == ImageRow::Lock)
+            return yesNoList();
+        return {};
+    case BarcodeGrid:
+        switch (row) {
+        case BarRow::Type: {
+            QStringList names;
+            for (int t = 0; t < barcode::kBarTypeCount; ++t)
+                names << barcode::typeName(t);
+            return names;
+        }
+        case BarRow::CheckSum: return choiceTexts(kCheckSums);
+        case BarRow::TextShow: return choiceTexts(kTextShows);
+        case BarRow::TextPosition: return choiceTexts(kTextPositions);
+        case BarRow::Orientation: return choiceTexts(kOrientations);
+        case BarRow::Alignment: return choiceTexts(kAlignments);
+        case BarRow::AutoWidth:
+        case BarRow::Hidden:
+        case BarRow::Lock: return yesNoList();
+        case BarRow::Binding: return fields({2});
+        default: return {};
+        }
+    case TextGrid:
+        if (row == TextRow::Binding) return fields({0, 2});
+        if (row == TextRow::AutoSize || row == TextRow::Transparent || row == TextRow::HorzMirror
+            || row == TextRow::VertMirror || row == TextRow::Hidden || row == TextRow::Lock)
+            return yesNoList();
+        return {};
+    case ShapeGrid:
+        if (row == ShapeRow::Clear || row == ShapeRow::Hidden || row == ShapeRow::Lock)
+            return yesNoList();
+        return {};
+    case LineGrid:
+        if (row == LineRow::Type) return choiceTexts(kLineTypes);
+        if (row == LineRow::Hidden || row == LineRow::Lock) return yesNoList();
+        return {};
+    case GridCount: break;
+    }
+    return {};
+}
+
+TMain_F *TInspector_F::host() const
+{
+    return qobject_cast<TMain_F *>(parentWidget());
+}
+
+const ClientDataSet *TInspector_F::fieldList() const
+{
+    if (m_fieldList)
+        return m_fieldList;
+    if (TMain_F *main = host())
+        return &main->cdsFieldList;
+    return nullptr;
+}
+
+// ---- showing ----------------------------------------------------------------------------------
+
+QString TInspector_F::toMm(int pixels) const
+{
+    return QString::asprintf("%.5f", double(PixelsToMm(m_resolution, pixels)));
+}
+
+int TInspector_F::toPixels(const QString &mm) const
+{
+    return MmToPixels(m_resolution, float(doubleOr(mm, 0)));
 }
 
 void TInspector_F::ShowPage(TEditor_F *page)
 {
     m_page = page;
     m_object = nullptr;
+    if (!page)
+        return;
+    m_filling = true;
+    bringToFront(PageGrid);
+    if (page->Tag == 0)
+        page->Tag = 72;
+    m_resolution = page->Tag;
+    SetZoomFactor(page->ZoomFactor());
+    fillPage();
+    m_filling = false;
+    m_grids[PageGrid]->viewport()->update();
 }
 
 void TInspector_F::ShowObject(CardObject *object)
 {
     m_object = object;
+    if (!object)
+        return;
+    if (m_page)
+        m_resolution = m_page->resolution();
+    m_filling = true;
+    switch (object->kind()) {
+    case ObjectKind::Text: m_kindObject[TextGrid] = object; bringToFront(TextGrid); fillText(); break;
+    case ObjectKind::Image: m_kindObject[ImageGrid] = object; bringToFront(ImageGrid); fillImage(); break;
+    case ObjectKind::BarCode: m_kindObject[BarcodeGrid] = object; bringToFront(BarcodeGrid); fillBarcode(); break;
+    case ObjectKind::Shape: m_kindObject[ShapeGrid] = object; bringToFront(ShapeGrid); fillShape(); break;
+    case ObjectKind::Line: m_kindObject[LineGrid] = object; bringToFront(LineGrid); fillLine(); break;
+    }
+    m_filling = false;
+    m_grids[m_current]->viewport()->update();
 }
 
 void TInspector_F::SetZoomFactor(double factor)
 {
     m_zoomFactor = factor == 0.0 ? 1.0 : factor;
+}
+
+void TInspector_F::fillPage()
+{
+    setValue(PageGrid, PageRow::Name, m_page->Caption);
+    setValue(PageGrid, PageRow::Width, toMm(m_page->Width));
+    setValue(PageGrid, PageRow::Height, toMm(m_page->Height));
+    setValue(PageGrid, PageRow::Resolution, QString::number(m_page->Tag));
+}
+
+void TInspector_F::fillText()
+{
+    const auto &o = static_cast<const TAALabel &>(*m_kindObject[TextGrid]);
+    setValue(TextGrid, TextRow::Caption, o.Caption);
+    setValue(TextGrid, TextRow::Angle, QString::number(o.Effect.FontEffect.Angle));
+    setValue(TextGrid, TextRow::AutoSize, yesNo(o.AutoSize));
+    setValue(TextGrid, TextRow::Left, toMm(o.Left));
+    setValue(TextGrid, TextRow::Top, toMm(o.Top));
+    setValue(TextGrid, TextRow::Height, toMm(o.Height));
+    setValue(TextGrid, TextRow::Width, toMm(o.Width));
+    setValue(TextGrid, TextRow::Font, o.Font.Name);
+    setValue(TextGrid, TextRow::Alpha, QString::number(o.Effect.FontEffect.Alpha));
+    setValue(TextGrid, TextRow::Transparent, yesNo(o.Effect.Transparent));
+    setValue(TextGrid, TextRow::HorzMirror, yesNo(o.Effect.FontEffect.HorzMirror));
+    setValue(TextGrid, TextRow::VertMirror, yesNo(o.Effect.FontEffect.VertMirror));
+    setValue(TextGrid, TextRow::Binding, o.Hint);
+    setValue(TextGrid, TextRow::Hidden, yesNo(!o.Visible));
+    setValue(TextGrid, TextRow::Lock, yesNo(o.Tag == 1));
+}
+
+void TInspector_F::fillImage()
+{
+    const auto &o = static_cast<const TRotateImage &>(*m_kindObject[ImageGrid]);
+    setValue(ImageGrid, ImageRow::Angle, QString::number(o.Angle, 'g', 15));
+    setValue(ImageGrid, ImageRow::Transparent, yesNo(o.Transparent));
+    setValue(ImageGrid, ImageRow::AutoSize, yesNo(o.AutoSize));
+    setValue(ImageGrid, ImageRow::Left, toMm(o.Left));
+    setValue(ImageGrid, ImageRow::Top, toMm(o.Top));
+    setValue(ImageGrid, ImageRow::Height, toMm(o.Height));
+    setValue(ImageGrid, ImageRow::Width, toMm(o.Width));
+    setValue(ImageGrid, ImageRow::Stretch, yesNo(o.Stretch));
+    setValue(ImageGrid, ImageRow::Binding, o.Hint);
+    setValue(ImageGrid, ImageRow::Hidden, yesNo(!o.Visible));
+    setValue(ImageGrid, ImageRow::Lock, yesNo(o.Tag == 1));
+}
+
+void TInspector_F::fillBarcode()
+{
+    const auto &o = static_cast<const TBarCode &>(*m_kindObject[BarcodeGrid]);
+    if (const QString name = barcode::typeName(o.BarType); !name.isEmpty())
+        setValue(BarcodeGrid, BarRow::Type, name);
+    setValue(BarcodeGrid, BarRow::Value, o.BarCode());
+    setValue(BarcodeGrid, BarRow::BarHeight, QString::number(o.BarHeight()));
+    setValue(BarcodeGrid, BarRow::CheckSum, o.CheckSum == barcode::csNone ? tr("无") : QStringLiteral("Modulo10"));
+    setValue(BarcodeGrid, BarRow::Modul, QString::number(o.Modul));
+    setValue(BarcodeGrid, BarRow::Ratio, QString::number(o.Ratio, 'g', 15));
+    if (auto t = choiceText(kTextShows, o.TextShow)) setValue(BarcodeGrid, BarRow::TextShow, *t);
+    if (auto t = choiceText(kTextPositions, o.TextPosition)) setValue(BarcodeGrid, BarRow::TextPosition, *t);
+    setValue(BarcodeGrid, BarRow::Font, o.Font.Name);
+    if (auto t = choiceText(kOrientations, o.Orientation)) setValue(BarcodeGrid, BarRow::Orientation, *t);
+    if (auto t = choiceText(kAlignments, o.Alignment)) setValue(BarcodeGrid, BarRow::Alignment, *t);
+    setValue(BarcodeGrid, BarRow::AutoWidth, yesNo(o.AutoWidth));
+    setValue(BarcodeGrid, BarRow::Left, toMm(o.Left));
+    setValue(BarcodeGrid, BarRow::Top, toMm(o.Top));
+    setValue(BarcodeGrid, BarRow::Height, toMm(o.Height));
+    setValue(BarcodeGrid, BarRow::Width, toMm(o.Width));
+    setValue(BarcodeGrid, BarRow::Binding, o.Hint);
+    setValue(BarcodeGrid, BarRow::Hidden, yesNo(!o.Visible));
+    setValue(BarcodeGrid, BarRow::Lock, yesNo(o.Tag == 1));
+}
+
+void TInspector_F::fillShape()
+{
+    const auto &o = static_cast<const TShape &>(*m_kindObject[ShapeGrid]);
+    setValue(ShapeGrid, ShapeRow::Height, toMm(o.Height));
+    setValue(ShapeGrid, ShapeRow::Width, toMm(o.Width));
+    setValue(ShapeGrid, ShapeRow::Left, toMm(o.Left));
+    setValue(ShapeGrid, ShapeRow::Top, toMm(o.Top));
+    setValue(ShapeGrid, ShapeRow::Clear, yesNo(o.Brush.Style == bsClear));
+    setValue(ShapeGrid, ShapeRow::PenWidth, QString::number(o.Pen.Width));
+    setValue(ShapeGrid, ShapeRow::Hidden, yesNo(!o.Visible));
+    setValue(ShapeGrid, ShapeRow::Lock, yesNo(o.Tag == 1));
+}
+
+void TInspector_F::fillLine()
+{
+    const auto &o = static_cast<const TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
+    setValue(LineGrid, LineRow::Height, toMm(o.Height));
+    setValue(LineGrid, LineRow::Width, toMm(o.Width));
+    setValue(LineGrid, LineRow::Left, toMm(o.Left));
+    setValue(LineGrid, LineRow::Top, toMm(o.Top));
+    if (auto t = choiceText(kLineTypes, o.LineType)) setValue(LineGrid, LineRow::Type, *t);
+    setValue(LineGrid, LineRow::Size, QString::number(o.LineSettings.Width));
+    setValue(LineGrid, LineRow::Hidden, yesNo(!o.Visible));
+    setValue(LineGrid, LineRow::Lock, yesNo(o.Tag == 1));
+}
+
+// ---- applying ---------------------------------------------------------------------------------
+
+void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
+{
+    if (m_filling || item->column() != 1)
+        return;
+    if (which == PageGrid ? !m_page : !m_kindObject[which])
+        return;
+    try {
+        switch (which) {
+        case PageGrid: applyPage(); break;
+        case ImageGrid: applyImage(); break;
+        case BarcodeGrid: applyBarcode(); break;
+        case TextGrid: applyText(); break;
+        case ShapeGrid: applyShape(); break;
+        case LineGrid: applyLine(); break;
+        case GridCount: break;
+        }
+    } catch (const KartovoError &e) {
+        // Rows applied before the failing one stay applied.
+        changed();
+        Dialogs::error(this, e.message());
+    }
+}
+
+void TInspector_F::applyHidden(CardObject &obj, const QString &text)
+{
+    obj.Visible = !isYes(text);
+}
+
+void TInspector_F::applyLock(CardObject &obj, const QString &text)
+{
+    const int flag = isYes(text) ? 1 : 0;
+    const int old = obj.Tag;
+    obj.Tag = flag;
+    if (flag != old)
+        if (TMain_F *main = host(); main && main->designer())
+            main->atLockExecute();
+}
+
+void TInspector_F::changed()
+{
+    TMain_F *main = host();
+    if (!main)
+        return;
+    main->markModified();
+    if (m_page)
+        main->refreshPage(m_page);
+    else if (TEditor_F *active = main->ActivePageSurface())
+        main->refreshPage(active);
+}
+
+void TInspector_F::applyPage()
+{
+    // Read every row first: renaming the page may refill the grid.
+    const QString res = text(PageGrid, PageRow::Resolution);
+    const QString height = text(PageGrid, PageRow::Height);
+    const QString width = text(PageGrid, PageRow::Width);
+    const QString name = text(PageGrid, PageRow::Name);
+    m_page->Tag = intOr(res, 72);
+    m_resolution = m_page->Tag;
+    m_page->Height = toPixels(height);
+    m_page->Width = toPixels(width);
+    if (m_page->Caption != name) {
+        m_page->Caption = name;
+        if (TMain_F *main = host(); main && main->ActivePageSurface() == m_page)
+            main->RenameActivePage(name);
+    }
+    changed();
+}
+
+void TInspector_F::applyText()
+{
+    auto &o = static_cast<TAALabel &>(*m_kindObject[TextGrid]);
+    QStringList t;
+    for (int r = 1; r <= TextRow::Lock; ++r)
+        t << text(TextGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoSize = isYes(row(TextRow::AutoSize));
+    applyHidden(o, row(TextRow::Hidden));
+    applyLock(o, row(TextRow::Lock));
+    o.Effect.Transparent = isYes(row(TextRow::Transparent));
+    o.Effect.FontEffect.HorzMirror = isYes(row(TextRow::HorzMirror));
+    o.Effect.FontEffect.VertMirror = isYes(row(TextRow::VertMirror));
+    o.Effect.FontEffect.Alpha = intOr(row(TextRow::Alpha), 100);
+    o.Caption = row(TextRow::Caption);
+    o.Effect.FontEffect.Angle = intOr(row(TextRow::Angle), 0);
+    o.Left = toPixels(row(TextRow::Left));
+    o.Top = toPixels(row(TextRow::Top));
+    o.Height = toPixels(row(TextRow::Height));
+    o.Width = toPixels(row(TextRow::Width));
+    o.Hint = row(TextRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+    changed();
+}
+
+void TInspector_F::applyImage()
+{
+    auto &o = static_cast<TRotateImage &>(*m_kindObject[ImageGrid]);
+    QStringList t;
+    for (int r = 1; r <= ImageRow::Lock; ++r)
+        t << text(ImageGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoSize = isYes(row(ImageRow::AutoSize));
+    applyHidden(o, row(ImageRow::Hidden));
+    applyLock(o, row(ImageRow::Lock));
+    {
+        // Whole degrees only: 45.5 or any other text gives 0.
+        bool ok = false;
+        const int angle = row(ImageRow::Angle).trimmed().toInt(&ok);
+        o.Angle = ok ? angle : 0;
+    }
+    o.Stretch = isYes(row(ImageRow::Stretch));
+    o.Transparent = isYes(row(ImageRow::Transparent));
+    o.Left = toPixels(row(ImageRow::Left));
+    o.Top = toPixels(row(ImageRow::Top));
+    o.Height = toPixels(row(ImageRow::Height));
+    o.Width = toPixels(row(ImageRow::Width));
+    o.Hint = row(ImageRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+    changed();
+}
+
+void TInspector_F::applyBarcode()
+{
+    auto &o = static_cast<TBarCode &>(*m_kindObject[BarcodeGrid]);
+    QStringList t;
+    for (int r = 1; r <= BarRow::Lock; ++r)
+        t << text(BarcodeGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoWidth = isYes(row(BarRow::AutoWidth));
+    applyHidden(o, row(BarRow::Hidden));
+    applyLock(o, row(BarRow::Lock));
+    if (const int type = barcode::typeFromName(row(BarRow::Type)); type >= 0 && type != o.BarType) {
+        // A type that refuses the current value is refused itself.
+        barcode::checkValue(type, o.BarCode());
+        o.BarType = type;
+    }
+    o.SetBarCode(row(BarRow::Value));
+    o.SetBarHeight(intOr(row(BarRow::BarHeight), 0));
+    applyChoice(kCheckSums, row(BarRow::CheckSum), o.CheckSum);
+    o.Modul = intOr(row(BarRow::Modul), 1);
+    o.Ratio = doubleOr(row(BarRow::Ratio), 2.0);
+    applyChoice(kTextShows, row(BarRow::TextShow), o.TextShow);
+    applyChoice(kTextPositions, row(BarRow::TextPosition), o.TextPosition);
+    applyChoice(kOrientations, row(BarRow::Orientation), o.Orientation);
+    applyChoice(kAlignments, row(BarRow::Alignment), o.Alignment);
+    o.Left = toPixels(row(BarRow::Left));
+    o.Top = toPixels(row(BarRow::Top));
+    o.Height = toPixels(row(BarRow::Height));
+    o.Width = toPixels(row(BarRow::Width));
+    o.Hint = row(BarRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+    changed();
+}
+
+void TInspector_F::applyShape()
+{
+    auto &o = static_cast<TShape &>(*m_kindObject[ShapeGrid]);
+    QStringList t;
+    for (int r = 1; r <= ShapeRow::Lock; ++r)
+        t << text(ShapeGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    applyHidden(o, row(ShapeRow::Hidden));
+    applyLock(o, row(ShapeRow::Lock));
+    o.Brush.Style = isYes(row(ShapeRow::Clear)) ? bsClear : bsSolid;
+    o.Left = toPixels(row(ShapeRow::Left));
+    o.Top = toPixels(row(ShapeRow::Top));
+    o.Height = toPixels(row(ShapeRow::Height));
+    o.Width = toPixels(row(ShapeRow::Width));
+    o.Pen.Width = intOr(row(ShapeRow::PenWidth), 1);
+    changed();
+}
+
+void TInspector_F::applyLine()
+{
+    auto &o = static_cast<TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
+    QStringList t;
+    for (int r = 1; r <= LineRow::Lock; ++r)
+        t << text(LineGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    applyHidden(o, row(LineRow::Hidden));
+    applyLock(o, row(LineRow::Lock));
+    o.Left = toPixels(row(LineRow::Left));
+    o.Top = toPixels(row(LineRow::Top));
+    o.Height = toPixels(row(LineRow::Height));
+    o.Width = toPixels(row(LineRow::Width));
+    o.LineSettings.Width = intOr(row(LineRow::Size), 1);
+    applyChoice(kLineTypes, row(LineRow::Type), o.LineType);
+    changed();
 }
 
 void TInspector_F::closeEvent(QCloseEvent *event)

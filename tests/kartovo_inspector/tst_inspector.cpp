@@ -1,0 +1,302 @@
+// The property window driven the way a person drives it: typing into the real grid cells and
+// picking from their drop-down lists.
+#include "inspector/Inspector_U.h"
+
+#include "app/Dialogs.h"
+#include "common/Units.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "store/ClientDataSet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+using Grid = TInspector_F::Grid;
+
+// Ends editing the way leaving the cell does.
+void closeEditor(QTableWidget *table, QWidget *editor)
+{
+    QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opens the value cell's editor, replaces its text by typing, then closes the editor.
+void typeInto(TInspector_F &inspector, Grid which, const QString &key, const QString &text)
+{
+    QTableWidget *table = inspector.grid(which);
+    const int row = inspector.rowOf(which, key);
+    QVERIFY2(row > 0, qPrintable(key));
+    QTableWidgetItem *item = table->item(row - 1, 1);
+    table->setCurrentItem(item);
+    table->editItem(item);
+    QWidget *editor = table->indexWidget(table->model()->index(row - 1, 1));
+    QVERIFY(editor);
+    QLineEdit *edit = qobject_cast<QLineEdit *>(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        edit = combo->lineEdit();
+    QVERIFY(edit);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+    closeEditor(table, editor);
+}
+
+// Picks a choice from the drop-down list of a row.
+void pick(TInspector_F &inspector, Grid which, const QString &key, const QString &choice)
+{
+    QTableWidget *table = inspector.grid(which);
+    const int row = inspector.rowOf(which, key);
+    QVERIFY(row > 0);
+    QTableWidgetItem *item = table->item(row - 1, 1);
+    table->editItem(item);
+    auto *combo = qobject_cast<QComboBox *>(table->indexWidget(table->model()->index(row - 1, 1)));
+    QVERIFY2(combo, qPrintable(key));
+    const int i = combo->findText(choice);
+    QVERIFY2(i >= 0, qPrintable(choice));
+    combo->setCurrentIndex(i);
+    closeEditor(table, combo);
+}
+
+struct ErrorLog
+{
+    ErrorLog()
+    {
+        Dialogs::setHandler([this](const Dialogs::Message &m) {
+            if (m.kind == Dialogs::Kind::Error)
+                errors << m.text;
+            return true;
+        });
+    }
+    ~ErrorLog() { Dialogs::setHandler({}); }
+    QStringList errors;
+};
+
+} // namespace
+
+class TestInspector : public QObject
+{
+    Q_OBJECT
+private slots:
+    void millimetres();
+    void pageResolutionKeepsSize();
+    void bindingListsPerKind_data();
+    void bindingListsPerKind();
+    void rejectedBarcodeValue();
+    void lockAndHiddenRows();
+    void enumerationsAndDefaults();
+};
+
+void TestInspector::millimetres()
+{
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *text = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+    text->AutoSize = false;
+    text->Left = 100;
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(text);
+    QCOMPARE(inspector.currentGridKind(), TInspector_F::TextGrid);
+    const QString left = tr("左边坐标（毫米）"), width = tr("宽度（毫米）");
+    QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
+
+    // Zoom is a view transform: the rows read the same at 200 %.
+    page.SetZoom(8);
+    inspector.SetZoomFactor(2.0);
+    inspector.ShowObject(text);
+    QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
+
+    typeInto(inspector, Grid::TextGrid, width, QStringLiteral("85.6"));
+    QCOMPARE(text->Width, 243);
+    QCOMPARE(text->Left, 100); // the other rows are applied again unchanged
+    inspector.ShowObject(text);
+    QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("85.72500"));
+
+    // Letters count as 0 mm; the text stays in the cell.
+    typeInto(inspector, Grid::TextGrid, width, QStringLiteral("ab"));
+    QCOMPARE(text->Width, 0);
+    QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("ab"));
+
+    // Typing into the caption follows every keystroke.
+    typeInto(inspector, Grid::TextGrid, tr("文本"), QStringLiteral("Li Si"));
+    QCOMPARE(text->Caption, QStringLiteral("Li Si"));
+}
+
+void TestInspector::pageResolutionKeepsSize()
+{
+    TEditor_F page(QStringLiteral("正面"), 595, 842, 72);
+    auto *shape = page.addObject(std::make_unique<TShape>());
+    shape->Left = 100;
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
+    QCOMPARE(inspector.value(Grid::PageGrid, tr("像素")), QStringLiteral("72"));
+
+    typeInto(inspector, Grid::PageGrid, tr("像素"), QStringLiteral("300"));
+    QCOMPARE(page.Tag, 300);
+    QCOMPARE(inspector.resolution(), 300);
+    QCOMPARE(page.Width, MmToPixels(300, 209.90277f));
+    QCOMPARE(page.Height, MmToPixels(300, PixelsToMm(72, 842)));
+    QCOMPARE(shape->Left, 100);
+
+    // Typing a width changes the width only.
+    const int height = page.Height;
+    typeInto(inspector, Grid::PageGrid, tr("宽度（毫米）"), QStringLiteral("85.6"));
+    QCOMPARE(page.Width, MmToPixels(300, 85.6f));
+    QCOMPARE(page.Height, height);
+
+    typeInto(inspector, Grid::PageGrid, tr("页面名称"), QStringLiteral("Back"));
+    QCOMPARE(page.Caption, QStringLiteral("Back"));
+}
+
+void TestInspector::bindingListsPerKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("withFields");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("text") << int(ObjectKind::Text) << true << QStringList{"姓名", "编号"};
+    QTest::newRow("image") << int(ObjectKind::Image) << true << QStringList{"照片"};
+    QTest::newRow("barcode") << int(ObjectKind::BarCode) << true << QStringList{"编号"};
+    QTest::newRow("no fields") << int(ObjectKind::Text) << false << QStringList{};
+}
+
+void TestInspector::bindingListsPerKind()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, withFields);
+    QFETCH(QStringList, expected);
+
+    ClientDataSet fields;
+    fields.addFieldDef(QStringLiteral("sName"), FieldType::ftString, 20);
+    fields.addFieldDef(QStringLiteral("iControlType"), FieldType::ftInteger);
+    fields.createDataSet();
+    if (withFields) {
+        fields.appendRow({QStringLiteral("姓名"), 0});
+        fields.appendRow({QStringLiteral("照片"), 1});
+        fields.appendRow({QStringLiteral("编号"), 2});
+    }
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    CardObject *obj = page.addObject(CreateCardObject(ObjectKind(kind)));
+    TInspector_F inspector;
+    inspector.setFieldList(&fields);
+    inspector.ShowPage(&page);
+    inspector.ShowObject(obj);
+    const Grid which = inspector.currentGridKind();
+    const int row = inspector.rowOf(which, tr("数据绑定"));
+    QCOMPARE(inspector.pickList(which, row), expected);
+
+    if (expected.isEmpty())
+        return;
+    // The real drop-down offers the same names, and picking one binds the object.
+    QTableWidget *table = inspector.grid(which);
+    table->editItem(table->item(row - 1, 1));
+    auto *combo = qobject_cast<QComboBox *>(table->indexWidget(table->model()->index(row - 1, 1)));
+    QVERIFY(combo);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    QCOMPARE(offered, expected);
+    closeEditor(table, combo);
+    pick(inspector, which, tr("数据绑定"), expected.last());
+    QCOMPARE(obj->Hint, expected.last());
+}
+
+void TestInspector::rejectedBarcodeValue()
+{
+    ErrorLog log;
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
+    bar->BarType = barcode::bcCode_2_5_industrial;
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(bar);
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), QStringLiteral("bcCode_2_5_industrial"));
+
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("12a"));
+    QCOMPARE(bar->BarCode(), QStringLiteral("12"));
+    QCOMPARE(log.errors.size(), 1);
+    QVERIFY(log.errors.first().contains(QStringLiteral("12a")));
+
+    // The cell still holds the rejected value: the next change raises the error again, while
+    // the rows applied before the value (hidden) stay applied.
+    pick(inspector, Grid::BarcodeGrid, tr("隐藏"), tr("是"));
+    QCOMPARE(log.errors.size(), 2);
+    QCOMPARE(bar->Visible, false);
+    QCOMPARE(bar->BarCode(), QStringLiteral("12"));
+
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("345"));
+    QCOMPARE(bar->BarCode(), QStringLiteral("345"));
+    QCOMPARE(log.errors.size(), 2);
+}
+
+void TestInspector::lockAndHiddenRows()
+{
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    CardObject *line = page.addObject(std::make_unique<TLMDTechnicalLine>());
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(line);
+    QCOMPARE(inspector.value(Grid::LineGrid, tr("锁定")), tr("否"));
+    QCOMPARE(inspector.pickList(Grid::LineGrid, inspector.rowOf(Grid::LineGrid, tr("锁定"))),
+             (QStringList{tr("是"), tr("否")}));
+
+    pick(inspector, Grid::LineGrid, tr("锁定"), tr("是"));
+    QCOMPARE(line->Tag, 1);
+    pick(inspector, Grid::LineGrid, tr("隐藏"), tr("是"));
+    QCOMPARE(line->Visible, false);
+    pick(inspector, Grid::LineGrid, tr("锁定"), tr("否"));
+    QCOMPARE(line->Tag, 0);
+    // Any text but "是" means no.
+    typeInto(inspector, Grid::LineGrid, tr("隐藏"), QStringLiteral("x"));
+    QCOMPARE(line->Visible, true);
+}
+
+void TestInspector::enumerationsAndDefaults()
+{
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
+    bar->SetBarCode(QStringLiteral("123"));
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(bar);
+    QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), 23);
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("对齐")), tr("居中"));
+
+    pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("bcCode128B"));
+    QCOMPARE(bar->BarType, int(barcode::bcCode128B));
+    pick(inspector, Grid::BarcodeGrid, tr("文字位置"), tr("右上角"));
+    QCOMPARE(bar->TextPosition, int(tpTopRight));
+    // A text that matches no choice leaves the property as it was.
+    typeInto(inspector, Grid::BarcodeGrid, tr("文字位置"), QStringLiteral("?"));
+    QCOMPARE(bar->TextPosition, int(tpTopRight));
+    // A number that does not parse gives the row's default.
+    typeInto(inspector, Grid::BarcodeGrid, tr("比率"), QStringLiteral("x"));
+    QCOMPARE(bar->Ratio, 2.0);
+    typeInto(inspector, Grid::BarcodeGrid, tr("系数"), QStringLiteral("3"));
+    QCOMPARE(bar->Modul, 3);
+
+    auto *image = static_cast<TRotateImage *>(page.addObject(std::make_unique<TRotateImage>()));
+    inspector.ShowObject(image);
+    typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("90"));
+    QCOMPARE(image->Angle, 90.0);
+    typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("45.5"));
+    QCOMPARE(image->Angle, 0.0);
+
+    auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
+    inspector.ShowObject(shape);
+    pick(inspector, Grid::ShapeGrid, tr("是否透明"), tr("是"));
+    QCOMPARE(shape->Brush.Style, int(bsClear));
+    inspector.setColorChooser([](QWidget *, const QColor &) { return std::optional<QColor>(QColor(Qt::red)); });
+    inspector.editDrawnRow(Grid::ShapeGrid, inspector.rowOf(Grid::ShapeGrid, tr("填充颜色")));
+    QCOMPARE(shape->Brush.Color, clRed);
+    QCOMPARE(shape->Brush.Style, int(bsSolid));
+}
+
+QTEST_MAIN(TestInspector)
+#include "tst_inspector.moc"
