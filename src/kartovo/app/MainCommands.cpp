@@ -7,11 +7,17 @@
 #include "inspector/Inspector_U.h"
 
 #include "designer/SetGrid_U.h"
+#include "data/DBStruct_U.h"
+#include "output/MakePicture_U.h"
+#include "output/MarginSet_U.h"
+#include "output/PrintCommands.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "document/CardObject.h"
 #include "document/CardObjects.h"
+#include "document/ContentStream.h"
+#include "document/TemplateFile.h"
 #include "document/Editor_U.h"
 #include "document/InsertDefaults.h"
 #include "render/PagePainter.h"
@@ -269,28 +275,60 @@ void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
     InsertPending = false;
 }
 
-// ---- data, printing, export: their windows come with the data and output commands ----------
+// ---- data, printing, export ---------------------------------------------------------------
 
 void TMain_F::atDBStructExecute()
 {
+    if (EditDataStructure(this, cdsFieldList, cdsTemplate))
+        markModified();
 }
 
 void TMain_F::atCardStyleExecute()
 {
+    std::vector<PageRecord> pages = ReadPageRecords(cdsPage);
+    const int current = PageControl1()->currentIndex();
+    if (EditReportStyle(this, pages, current >= 0 ? pageName(current) : QString())) {
+        WritePageRecords(cdsPage, pages);
+        markModified();
+    }
 }
 
 void TMain_F::atPrinterSetupExecute()
 {
+    PrinterSetup(this);
+}
+
+PrintSource TMain_F::printSource()
+{
+    PrintSource s;
+    s.parent = this;
+    s.programFolder = paths::programFolder();
+    s.tableFolder = IsNewTemplate ? QString() : TableFolder;
+    s.pageRecords = ReadPageRecords(cdsPage);
+    for (int i = 0; i < pageCount(); ++i)
+        s.pageCaptions << pageName(i);
+    s.pageOnView = PageControl1()->currentIndex();
+    // The page as it is now, unsaved changes included; the view keeps its zoom.
+    s.pageContent = [this](int tab) {
+        TEditor_F *page = PageSurfaceAt(tab);
+        return page ? content::writePage(*page) : QByteArray();
+    };
+    return s;
 }
 
 void TMain_F::atPrintExecute()
 {
+    ChooseAndPrint(printSource());
 }
 
 void TMain_F::atPreviewExecute()
 {
+    PreviewFirstTable(printSource());
 }
 
 void TMain_F::atOutputPictureExecute()
 {
+    TMakePicture_F dialog(ReadPageRecords(cdsPage), IsNewTemplate ? QString() : TableFolder,
+                          paths::programFolder(), this);
+    dialog.exec();
 }

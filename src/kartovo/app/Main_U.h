@@ -27,6 +27,7 @@ class TEditFrame_F;
 class TEditor_F;
 class TInspector_F;
 class CardObject;
+struct PrintSource;
 
 // Where a template is to be written: a folder of the template tree (with a trailing
 // separator) and a template name.
@@ -202,6 +203,8 @@ private:
     void showInspector();
     // Runs a command; an error it raises is shown and the command ends there.
     void runCommand(const std::function<void()> &command);
+    // What the preview and print commands need of the open template.
+    PrintSource printSource();
 
     QString m_templateRoot;
     std::unique_ptr<RecentList> m_history;
