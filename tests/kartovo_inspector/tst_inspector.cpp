@@ -2,7 +2,10 @@
 // picking from their drop-down lists.
 #include "inspector/Inspector_U.h"
 
+#include "app/DesignSurface.h"
 #include "app/Dialogs.h"
+#include "app/Main_U.h"
+#include "common/Paths.h"
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -91,6 +95,7 @@ private slots:
     void rejectedBarcodeValue();
     void lockAndHiddenRows();
     void enumerationsAndDefaults();
+    void lockThroughMainWindow();
 };
 
 void TestInspector::millimetres()
@@ -296,6 +301,35 @@ void TestInspector::enumerationsAndDefaults()
     inspector.editDrawnRow(Grid::ShapeGrid, inspector.rowOf(Grid::ShapeGrid, tr("填充颜色")));
     QCOMPARE(shape->Brush.Color, clRed);
     QCOMPARE(shape->Brush.Style, int(bsSolid));
+}
+
+void TestInspector::lockThroughMainWindow()
+{
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    ErrorLog log;
+    {
+        TMain_F w;
+        w.show();
+        TEditor_F *page = w.ActivePageSurface();
+        QVERIFY(page);
+        CardObject *shape = page->addObject(std::make_unique<TShape>());
+        w.designer()->setSelection({shape});
+        TInspector_F &inspector = *w.inspector();
+        QCOMPARE(inspector.currentObject(), shape);
+        w.setModified(false);
+
+        pick(inspector, Grid::ShapeGrid, tr("锁定"), tr("是"));
+        QCOMPARE(shape->Tag, 1);
+        QCOMPARE(w.designer()->limitCount(), 1);
+        QVERIFY(w.isModified());
+        pick(inspector, Grid::ShapeGrid, tr("锁定"), tr("否"));
+        QCOMPARE(shape->Tag, 0);
+        QCOMPARE(w.designer()->limitCount(), 0);
+        QVERIFY(log.errors.isEmpty());
+        w.setModified(false);
+    }
+    paths::setProgramFolder(QString());
 }
 
 QTEST_MAIN(TestInspector)
