@@ -19,19 +19,6 @@
 namespace {
 QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s); }
 
-SheetLayoutValues layoutOf(const PageRecord &p)
-{
-    SheetLayoutValues v;
-    v.rowCount = p.iRowCount.value_or(0);
-    v.colCount = p.iColCount.value_or(0);
-    v.reportWidth = p.fReportWidth.value_or(0);
-    v.reportHeight = p.fReportHeight.value_or(0);
-    v.columnGap = p.fColumnGap.value_or(0);
-    v.rowGap = p.fRowGap.value_or(0);
-    v.marginLeft = p.fMarginLeft.value_or(0);
-    v.marginTop = p.fMarginTop.value_or(0);
-    return v;
-}
 } // namespace
 
 int RunPrint(const QStringList &args)
@@ -77,7 +64,7 @@ int RunPrint(const QStringList &args)
     SheetSource source;
     source.card = &card;
     source.table = &table;
-    source.layout = SheetLayout::fromValues(layoutOf(*page));
+    source.layout = SheetLayout::fromValues(ReadSheetLayout(*page));
     source.threads = cl.integer(QStringLiteral("--threads"), 0, 1);
     const std::int64_t sheets = source.layout.sheetCount(table.recordCount());
     if (sheets == 0)
