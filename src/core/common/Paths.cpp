@@ -117,8 +117,8 @@ QString cleanName(const QString &name)
         out.chop(1);
     if (out.isEmpty())
         out = QStringLiteral("_");
-    while (out.toUtf8().size() > 255)
-        out.chop(1);
+    while (out.toUtf8().size() > 255)   // a character outside the BMP is two units: cut both
+        out.chop(out.size() > 1 && out.back().isLowSurrogate() && out.at(out.size() - 2).isHighSurrogate() ? 2 : 1);
     return out;
 }
 

@@ -26,6 +26,16 @@ bool isSeparator(QChar c)
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
+// name + extension, name cut (never inside a character) so that the whole still fits the
+// 255 bytes a file name may take; a long record value otherwise fails the whole export.
+QString withExtension(QString name, const QString &extension)
+{
+    const qsizetype room = 255 - extension.toUtf8().size();
+    while (!name.isEmpty() && name.toUtf8().size() > room)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() && name.at(name.size() - 2).isHighSurrogate() ? 2 : 1);
+    return name + extension;
+}
+
 struct ExportJob
 {
     int row = 0;
@@ -133,7 +143,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
             job.row = row;
             job.page = int(p);
             job.folder = folder;
-            job.path = paths::join(folder, ExportFileName(value, chosen[p]->sName, withPageName) + extension);
+            job.path = paths::join(folder, withExtension(ExportFileName(value, chosen[p]->sName, withPageName), extension));
             lastJobOfPath.insert(job.path, int(jobs.size()));
             jobs.push_back(std::move(job));
         }
