@@ -37,8 +37,10 @@ QByteArray pageContent(int g)
     text->Hint = QStringLiteral("姓名");
     page.addObject(std::move(text));
     auto photo = std::make_unique<TRotateImage>();
-    QImage img(160, 200, QImage::Format_RGB32);
+    QImage img(480, 640, QImage::Format_RGB32);   // 900 KB as a bitmap: writing takes a while
     img.fill(QColor::fromRgb(QRgb(0x102030u * unsigned(g + 1))));
+    img.setDotsPerMeterX(3780);   // else the bitmap takes the process's screen resolution
+    img.setDotsPerMeterY(3780);
     QByteArray bmp;
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
