@@ -11,6 +11,7 @@ packages=(
 )
 test_packages=(
   libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt poppler-utils xvfb xauth
+  clang libclang-rt-14-dev valgrind
 )
 
 want=("${packages[@]}")
