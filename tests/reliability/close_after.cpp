@@ -3,6 +3,7 @@
 // user ends the program, so that a run under valgrind covers start and close.
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
