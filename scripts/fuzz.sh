@@ -51,6 +51,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_corpus $(printf 'fuzz_%s ' "$
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0
+export ASAN_OPTIONS=suppressions=$root/scripts/asan-suppressions.txt
 if [ "$regression" = 1 ]; then
   exec ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" -L fuzz
 fi
