@@ -4,6 +4,7 @@
 // into one valid file name or refused with a message.
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "data/ImportJob.h"
 #include "data/TableFiles.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -66,6 +67,7 @@ class TestHostileNames : public QObject
 
 private slots:
     void recordValuesNamingExportedPictures();
+    void importedValuesStayValues();
     void tableNames();
     void templateAndTypeNames();
 };
@@ -132,6 +134,37 @@ void TestHostileNames::recordValuesNamingExportedPictures()
     // Two values may clean to the same name (the later card is kept); no card is lost otherwise.
     QCOMPARE(result.cardsWritten, int(after.size()));
     QVERIFY2(after.size() >= texts.size() - 2, qPrintable(QStringList(names.values()).join(QLatin1Char('\n'))));
+}
+
+// An import stores such text as it is: the values reach the table file unchanged (NUL
+// included), and the import writes the table and its settings file, nothing else.
+void TestHostileNames::importedValuesStayValues()
+{
+    QTemporaryDir dir;
+    const QString tablePath = dir.filePath(QStringLiteral("学生.DBF"));
+    ClientDataSet table;
+    table.addFieldDef(QStringLiteral("姓名"), FieldType::ftString, 2000);
+    table.addFieldDef(QStringLiteral("照片"), FieldType::ftString, 2000);
+    table.createDataSet();
+    WorkbookSheet sheet;
+    sheet.name = QStringLiteral("../名单");
+    sheet.columns = {QStringLiteral("姓名"), QStringLiteral("照片")};
+    const QStringList texts = hostileTexts();
+    for (const QString &t : texts)
+        sheet.rows.push_back({t, QStringLiteral("../照片/") + t});
+    const QString workbook = dir.filePath(QStringLiteral("../x/名单.xlsx"));
+    ImportSheetIntoTable(table, tablePath, workbook, sheet,
+                         {{QStringLiteral("姓名"), QStringLiteral("姓名")}, {QStringLiteral("照片"), QStringLiteral("照片")}});
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("Option.ini"), QStringLiteral("学生.DBF")}));
+    ClientDataSet back;
+    back.loadFromFile(tablePath);
+    QCOMPARE(back.recordCount(), int(texts.size()));
+    for (int r = 0; r < back.recordCount(); ++r) {
+        QCOMPARE(back.cell(r, 0).toString(), texts[r]);
+        QCOMPARE(back.cell(r, 1).toString(), QStringLiteral("../照片/") + texts[r]);
+    }
 }
 
 void TestHostileNames::tableNames()
