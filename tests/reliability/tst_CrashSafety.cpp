@@ -68,7 +68,7 @@ void TestCrashSafety::killedWhileSaving()
     std::map<Kind, int> held = {{Kind::Template, 0}, {Kind::Table, 0}, {Kind::Settings, 0}};
     int next = 1;
     int mixed = 0;   // kills after which the files held different generations
-    int strays = 0;  // temporary files a killed save left (none where O_TMPFILE is used)
+    int strays = 0;  // temporary files left beside the three (QSaveFile links, then renames)
     int midWrite = 0;  // kills that found a file of the folder open in the saver
     QRandomGenerator random(20261213);
     for (int k = 0; k < kills; ++k) {
@@ -113,7 +113,7 @@ void TestCrashSafety::killedWhileSaving()
         }
         if (seen.size() > 1)
             ++mixed;
-        strays = int(QDir(folder).entryList(QDir::Files | QDir::Hidden).size()) - 3;
+        strays = std::max(strays, int(QDir(folder).entryList(QDir::Files | QDir::Hidden).size()) - 3);
         next = std::max({held[Kind::Template], held[Kind::Table], held[Kind::Settings]}) + 1;
     }
     qInfo("%d kills survived, files intact after each; %d kills came while a file was open for writing, "
