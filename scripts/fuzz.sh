@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [--time SECONDS] [--jobs N] [TARGET...]
 #       fuzzes every target (or the ones named: dataset content_stream crypini xls xlsx csv
 #       picture table_argument) for SECONDS each (default 300), N targets at a time
-#       (default 1). Each target grows its own working corpus in build-fuzz/fuzz/work/<target>,
+#       (default 1). Each target grows its own working corpus in build-fuzz/fuzz/working/<target>,
 #       started from the seed corpus; an input that crashes is kept in
 #       build-fuzz/fuzz/artifacts/<target>/. Prints the executions per target and ends with
 #       status 1 when any target crashed.
@@ -61,7 +61,7 @@ log="$dir/logs"
 mkdir -p "$log"
 run_one() {
   local t=$1
-  local work="$dir/work/$t" artifacts="$dir/artifacts/$t"
+  local work="$dir/working/$t" artifacts="$dir/artifacts/$t"
   mkdir -p "$work" "$artifacts"
   local inputs=("$work" "$dir/corpus/$t")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
