@@ -365,11 +365,14 @@ void TestDesigner::deleteUndoRedo()
     d->selectAll();
     w.action(QStringLiteral("atCut"))->trigger();
     QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
-    d->undo();
+    // Ctrl+Z and Ctrl+Y run the edit menu's "撤消" and "重做".
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(view(w), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.ActivePageSurface()->objectCount(), 2);
     QCOMPARE(w.ActivePageSurface()->objectAt(0)->Name, QStringLiteral("底"));
     QCOMPARE(d->selection().size(), 2);
-    d->redo();
+    QTest::keyClick(view(w), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
     // Nothing selected: the commands do nothing.
     w.action(QStringLiteral("atDelControl"))->trigger();
@@ -382,9 +385,12 @@ void TestDesigner::gridDialog_data()
     QTest::addColumn<QString>("stepX");
     QTest::addColumn<bool>("show");
     QTest::addColumn<int>("storedX"); // -1: the command stops with an error
-    QTest::newRow("minimum") << "1" << true << 2;
-    QTest::newRow("hidden") << "20" << false << 20;
-    QTest::newRow("not a number") << "abc" << false << -1;
+    QTest::addColumn<bool>("staysOpen"); // OK refused: the dialog is still up and gets cancelled
+    QTest::newRow("minimum") << "1" << true << 2 << false;
+    QTest::newRow("hidden") << "20" << false << 20 << false;
+    QTest::newRow("largest") << "255" << true << 255 << false;
+    QTest::newRow("above 8 bits") << "256" << true << -1 << true;
+    QTest::newRow("not a number") << "abc" << false << -1 << false;
 }
 
 void TestDesigner::gridDialog()
@@ -392,10 +398,12 @@ void TestDesigner::gridDialog()
     QFETCH(QString, stepX);
     QFETCH(bool, show);
     QFETCH(int, storedX);
+    QFETCH(bool, staysOpen);
     Fixture f;
     TMain_F w;
     w.show();
     QString prefill;
+    bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<TSetGrid_F *>(QApplication::activeModalWidget());
         QVERIFY(dlg);
@@ -405,9 +413,13 @@ void TestDesigner::gridDialog()
         dlg->Edit2()->setText(QStringLiteral("12"));
         dlg->CheckBox1()->setChecked(show);
         dlg->accept();
+        stayedOpen = dlg->isVisible();
+        if (stayedOpen)
+            dlg->reject();
     });
     w.action(QStringLiteral("atGridSet"))->trigger();
     QCOMPARE(prefill, QStringLiteral("8,8"));
+    QCOMPARE(stayedOpen, staysOpen);
     const QString file = GridOptions::filePath(paths::programFolder());
     if (storedX < 0) {
         QCOMPARE(f.messages.size(), 1);
@@ -417,6 +429,8 @@ void TestDesigner::gridDialog()
     const GridOptions stored = GridOptions::load(paths::programFolder());
     QCOMPARE(stored, (GridOptions{storedX, 12, show}));
     QCOMPARE(w.designer()->gridStepX(), storedX);
+    if (storedX > 100)
+        return;
 
     // Snapping follows the new step whether the grid is drawn or not.
     CardObject *obj = addShape(w, QRect(0, 0, 30, 30));

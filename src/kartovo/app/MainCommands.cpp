@@ -104,6 +104,11 @@ void TMain_F::atUndoCmdExecute()
     m_designer->undo();
 }
 
+void TMain_F::atRedoCmdExecute()
+{
+    m_designer->redo();
+}
+
 void TMain_F::atCutExecute()
 {
     m_designer->cut();

@@ -140,7 +140,8 @@ void TMain_F::createActions()
         {"atAddPage", tr("新建页..."), &TMain_F::atAddPageExecute, {}},
         {"atDelPage", tr("删除页..."), &TMain_F::atDelPageExecute, {}},
         {"atPageSaveAs", tr("页面另存..."), &TMain_F::atPageSaveAsExecute, {}},
-        {"atUndoCmd", tr("撤消"), &TMain_F::atUndoCmdExecute, {}},
+        {"atUndoCmd", tr("撤消"), &TMain_F::atUndoCmdExecute, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"atRedoCmd", tr("重做"), &TMain_F::atRedoCmdExecute, QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {"atCut", tr("剪切"), &TMain_F::atCutExecute, QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"atCopy", tr("复制"), &TMain_F::atCopyExecute, QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"atPaste", tr("粘贴"), &TMain_F::atPasteExecute, QKeySequence(Qt::CTRL | Qt::Key_V)},
@@ -240,6 +241,7 @@ void TMain_F::createMenus()
     add(edit, "atPageSaveAs");
     edit->addSeparator();
     add(edit, "atUndoCmd");
+    add(edit, "atRedoCmd");
     edit->addSeparator();
     add(edit, "atCut");
     add(edit, "atCopy");

@@ -148,6 +148,7 @@ public:
     void atDelPageExecute();
     void atPageSaveAsExecute();
     void atUndoCmdExecute();
+    void atRedoCmdExecute();
     void atCutExecute();
     void atCopyExecute();
     void atPasteExecute();

@@ -1,5 +1,7 @@
 #include "SetGrid_U.h"
 
+#include "app/Dialogs.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,4 +36,19 @@ TSetGrid_F::TSetGrid_F(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+}
+
+void TSetGrid_F::accept()
+{
+    for (QLineEdit *edit : {m_stepX, m_stepY}) {
+        bool ok = false;
+        const qlonglong value = edit->text().trimmed().toLongLong(&ok);
+        if (ok && value > MaxStep) {
+            Dialogs::error(this, tr("网格间隔不能大于 %1！").arg(MaxStep));
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
+    }
+    QDialog::accept();
 }

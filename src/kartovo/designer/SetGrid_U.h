@@ -17,6 +17,12 @@ public:
     QLineEdit *Edit2() const { return m_stepY; }  // "纵向间隔："
     QCheckBox *CheckBox1() const { return m_show; }
 
+    // The designer keeps its steps in 8 bits: a whole number above 255 is refused here and the
+    // dialog stays open on that box. Other texts go to the caller, which converts them.
+    void accept() override;
+
+    static constexpr int MaxStep = 255;
+
 private:
     QLineEdit *m_stepX;
     QLineEdit *m_stepY;
