@@ -7,12 +7,16 @@
 #include "document/PageSaveAs_U.h"
 #include "document/PageView.h"
 #include "document/editframe_U.h"
+#include "inspector/Inspector_U.h"
 
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -34,6 +38,25 @@ void fillAddPage(const QString &name, const QString &width, const QString &heigh
         if (dlg->isVisible())
             dlg->reject();
     });
+}
+
+// Types into the inspector's page name row through its cell editor, key by key.
+void typePageName(TMain_F &w, const QString &text)
+{
+    TInspector_F &inspector = *w.inspector();
+    QTableWidget *table = inspector.grid(TInspector_F::PageGrid);
+    QTableWidgetItem *item = table->item(inspector.rowOf(TInspector_F::PageGrid, QStringLiteral("页面名称")) - 1, 1);
+    table->setCurrentItem(item);
+    table->editItem(item);
+    auto *edit = qobject_cast<QLineEdit *>(table->indexWidget(table->indexFromItem(item)));
+    QVERIFY(edit);
+    edit->selectAll();
+    // Chinese text arrives as key events carrying the text, one character at a time.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 void fillPageSaveAs(const QString &name)
@@ -228,6 +251,23 @@ void TestPages::renameActivePage()
     QVERIFY(!w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面")));
     QVERIFY(w.SaveTemplate());
     QCOMPARE(w.cdsPage.recordCount(), 2);
+
+    // The inspector's page name row renames tab, caption and record at each keystroke, and
+    // takes no more than the record's 20 bytes (ten Chinese characters).
+    w.inspector()->ShowPage(w.ActivePageSurface());
+    typePageName(w, QStringLiteral("背面二"));
+    QCOMPARE(tabNames(w), (QStringList{"第一页", "背面二"}));
+    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面二")));
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    typePageName(w, ten + QStringLiteral("十一"));
+    QCOMPARE(w.ActivePageSurface()->Caption, ten);
+    QCOMPARE(tabNames(w), (QStringList{"第一页", ten}));
+    QVERIFY(w.SaveTemplate());
+    QCOMPARE(w.cdsPage.recordCount(), 2);
+    QVERIFY(w.OpenTemplate(folder.file(QStringLiteral("template/卡.tml"))));
+    QCOMPARE(tabNames(w), (QStringList{"第一页", ten}));
+    for (const Dialogs::Message &m : log.messages)
+        QVERIFY2(m.kind != Dialogs::Kind::Error, qPrintable(m.text));
 }
 
 void TestPages::zoomIsAViewTransform()

@@ -11,7 +11,9 @@
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -96,6 +98,7 @@ private slots:
     void lockAndHiddenRows();
     void enumerationsAndDefaults();
     void lockThroughMainWindow();
+    void drawnRowsOpenRealDialogs();
 };
 
 void TestInspector::millimetres()
@@ -330,6 +333,63 @@ void TestInspector::lockThroughMainWindow()
         w.setModified(false);
     }
     paths::setProgramFolder(QString());
+}
+
+// Runs answer on the dialog of type D once it is the modal window (from inside its exec()).
+template <typename D>
+void answerNextDialog(std::function<void(D *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        answer(dlg);
+    });
+}
+
+// A click on a drawn row's value cell opens Qt's colour or font dialog; OK applies the choice,
+// cancel leaves the object as it was.
+void TestInspector::drawnRowsOpenRealDialogs()
+{
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+    auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
+    TInspector_F inspector;
+    inspector.show();
+    auto clickValue = [&](Grid which, const QString &key) {
+        QTableWidget *table = inspector.grid(which);
+        QTableWidgetItem *item = table->item(inspector.rowOf(which, key) - 1, 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
+    };
+
+    inspector.ShowObject(label);
+    QString family;
+    answerNextDialog<QFontDialog>([&family](QFontDialog *dlg) {
+        dlg->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14, QFont::Bold));
+        family = dlg->currentFont().family();
+        QVERIFY(dlg->currentFont().bold());
+        dlg->accept();
+    });
+    clickValue(Grid::TextGrid, tr("字体"));
+    QVERIFY(!family.isEmpty());
+    QCOMPARE(label->Font.Name, family);
+    QCOMPARE(label->Font.Size, 14);
+    QVERIFY(label->Font.Bold);
+
+    inspector.ShowObject(shape);
+    answerNextDialog<QColorDialog>([](QColorDialog *dlg) {
+        dlg->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dlg->accept();
+    });
+    clickValue(Grid::ShapeGrid, tr("填充颜色"));
+    QCOMPARE(shape->Brush.Color, TColor(0x563412)); // stored blue-green-red
+    QCOMPARE(shape->Brush.Style, int(bsSolid));
+
+    answerNextDialog<QColorDialog>([](QColorDialog *dlg) {
+        dlg->setCurrentColor(Qt::yellow);
+        dlg->reject();
+    });
+    clickValue(Grid::ShapeGrid, tr("填充颜色"));
+    QCOMPARE(shape->Brush.Color, TColor(0x563412));
 }
 
 QTEST_MAIN(TestInspector)

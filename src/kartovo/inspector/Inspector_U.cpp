@@ -6,6 +6,7 @@
 #include "common/Error.h"
 #include "common/Units.h"
 #include "document/CardObjects.h"
+#include "document/PageNameValidator.h"
 #include "document/Editor_U.h"
 #include "render/PagePainter.h"
 #include "store/ClientDataSet.h"
@@ -158,6 +159,8 @@ public:
         if (choices.isEmpty()) {
             auto *edit = new QLineEdit(parent);
             edit->setFrame(false);
+            if (const int limit = m_inspector->textLimit(m_grid, index.row() + 1))
+                edit->setValidator(new CodePageLengthValidator(limit, edit));
             connect(edit, &QLineEdit::textEdited, this, [this, edit] {
                 emit const_cast<InspectorDelegate *>(this)->commitData(edit);
             });
@@ -270,6 +273,13 @@ TInspector_F::TInspector_F(QWidget *parent)
                                             tr("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;"
                                                "所有文件 (*)"));
     };
+}
+
+// The page name row takes no more than its page record holds, so the tab, the caption and the
+// record always carry the same name.
+int TInspector_F::textLimit(Grid which, int row) const
+{
+    return which == PageGrid && row == PageRow::Name ? kPageNameLimit : 0;
 }
 
 QTableWidget *TInspector_F::makeGrid(Grid which, const char *name, int keyWidth, int valueWidth,

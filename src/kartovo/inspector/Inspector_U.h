@@ -68,6 +68,8 @@ public:
     // The drop-down choices of a row (empty: a plain text row). Binding rows list the fields
     // of the field list whose control type matches the grid's kind.
     QStringList pickList(Grid which, int row) const;
+    // The most bytes a plain text row takes, counted as the stored field counts them (0: no limit).
+    int textLimit(Grid which, int row) const;
 
     // The field list the binding rows offer; by default the main window's.
     void setFieldList(const ClientDataSet *fields) { m_fieldList = fields; }

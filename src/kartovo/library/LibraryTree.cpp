@@ -1,6 +1,7 @@
 #include "LibraryTree.h"
 
 #include "common/Paths.h"
+#include "document/PageNameValidator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPainterPath>
 #include <QSet>
 #include <QTreeWidget>
-#include <QValidator>
 
 #include <cmath>
 
@@ -86,19 +86,6 @@ QPixmap drawnIcon(int kind)
     }
     return pm;
 }
-
-class CodePageLengthValidator : public QValidator
-{
-public:
-    CodePageLengthValidator(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
-    State validate(QString &input, int &) const override
-    {
-        return CodePageLength(input) <= m_limit ? Acceptable : Invalid;
-    }
-
-private:
-    int m_limit;
-};
 
 } // namespace
 
