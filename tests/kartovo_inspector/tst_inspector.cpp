@@ -320,6 +320,12 @@ void TestInspector::lockThroughMainWindow()
         w.designer()->setSelection({shape});
         TInspector_F &inspector = *w.inspector();
         QCOMPARE(inspector.currentObject(), shape);
+        // Two objects selected: the inspector keeps what it showed.
+        CardObject *line = page->addObject(std::make_unique<TLMDTechnicalLine>());
+        w.designer()->setSelection({line, shape});
+        QCOMPARE(inspector.currentObject(), shape);
+        QCOMPARE(inspector.currentGridKind(), Grid::ShapeGrid);
+        w.designer()->setSelection({shape});
         w.setModified(false);
 
         pick(inspector, Grid::ShapeGrid, tr("锁定"), tr("是"));
