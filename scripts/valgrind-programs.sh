@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=${BUILD_DIR:-$root/build-reliability}
+build=$(realpath -m "${BUILD_DIR:-$root/build-reliability}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kartovo tabulix sample_library kartovo-close-after kartovo-reliability-helper
 bin="$build/bin"
