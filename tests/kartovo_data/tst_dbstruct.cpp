@@ -56,7 +56,7 @@ FieldDialogRun runFieldDialog(QWidget *dlg, const char *button, const std::optio
         clickButton(f, ok ? "btnOK" : "btnCancel");
         run.stayedOpen = f->isVisible();
         if (run.stayedOpen) {
-            run.focusInName = QApplication::focusWidget() == f->Edit1();
+            run.focusInName = f->focusWidget() == f->Edit1(); // the focus child, active window or not
             f->reject();
         }
     });
