@@ -224,37 +224,37 @@ cat > card.glabels <<XML
 XML
 
 # ---------------------------------------------------------------- runs
-now() { date +%s.%N; }
-runKartovo() { # runKartovo TABLE PDF -> seconds on stdout
-  rm -f "$2"
-  local t0 t1
-  t0=$(now)
-  "$cli" print --template "$tml" --table "$1" --pdf "$2" 2>kartovo.log || { cat kartovo.log >&2; exit 1; }
-  t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+# Each run reports "wall cpu": elapsed seconds and the CPU seconds (user + system) it used. The
+# CPU figure shows what other load on the machine did to the elapsed one.
+runTimed() { # runTimed LOG COMMAND... -> "wall cpu" on stdout
+  local TIMEFORMAT='%R %U %S' out
+  out=$( { time "${@:2}" >"$1" 2>&1; } 2>&1 ) || { cat "$1" >&2; return 1; }
+  awk '{ printf "%s %s\n", $1, $2 + $3 }' <<<"$out"
 }
-runPeer() { # runPeer PDF -> seconds on stdout
+runKartovo() { # runKartovo TABLE PDF
+  rm -f "$2"
+  runTimed kartovo.log "$cli" print --template "$tml" --table "$1" --pdf "$2"
+}
+runPeer() { # runPeer PDF
   rm -f "$1"
-  local t0 t1
-  t0=$(now)
-  "${peer[@]}" -o "$1" -i "$work/cards1000.csv" card.glabels >peer.log 2>&1 || { cat peer.log >&2; exit 1; }
-  t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+  runTimed peer.log "${peer[@]}" -o "$1" -i "$work/cards1000.csv" card.glabels
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 fmt() { printf '%.2f' "$1"; }
 mb() { awk -v s="$(stat -c %s "$1")" 'BEGIN { print s / 1e6 }'; }
 
-kTimes=()
-pTimes=()
+echo "load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+kTimes=(); kCpu=(); pTimes=(); pCpu=()
 for ((r = 1; r <= runs; r++)); do
   # Alternate which program goes first, so that neither always meets a warm or a cold cache.
   if (( r % 2 )); then
-    kTimes+=("$(runKartovo t1000 kartovo.pdf)"); pTimes+=("$(runPeer peer.pdf)")
+    read -r kw kc < <(runKartovo t1000 kartovo.pdf); read -r pw pc < <(runPeer peer.pdf)
   else
-    pTimes+=("$(runPeer peer.pdf)"); kTimes+=("$(runKartovo t1000 kartovo.pdf)")
+    read -r pw pc < <(runPeer peer.pdf); read -r kw kc < <(runKartovo t1000 kartovo.pdf)
   fi
-  echo "round $r: kartovo-cli $(fmt "${kTimes[-1]}") s, glabels-3-batch $(fmt "${pTimes[-1]}") s"
+  [ -n "${kw:-}" ] && [ -n "${pw:-}" ] || { echo "a run failed" >&2; exit 1; }
+  kTimes+=("$kw"); kCpu+=("$kc"); pTimes+=("$pw"); pCpu+=("$pc")
+  echo "round $r: kartovo-cli $(fmt "$kw") s (CPU $(fmt "$kc") s), glabels-3-batch $(fmt "$pw") s (CPU $(fmt "$pc") s)"
 done
 
 # ---------------------------------------------------------------- checks of both PDFs
@@ -282,14 +282,20 @@ pMB=$(mb peer.pdf)
 timeRatio=$(awk -v a="$kMed" -v b="$pMed" 'BEGIN { printf "%.3f", a / b }')
 sizeRatio=$(awk -v a="$kMB" -v b="$pMB" 'BEGIN { printf "%.3f", a / b }')
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
-echo "kartovo-cli 1000 cards: median $(fmt "$kMed") s, PDF $(fmt "$kMB") MB"
-echo "glabels-3-batch 1000 cards: median $(fmt "$pMed") s, PDF $(fmt "$pMB") MB"
+kCpuMed=$(median "${kCpu[@]}")
+pCpuMed=$(median "${pCpu[@]}")
+echo "kartovo-cli 1000 cards: median $(fmt "$kMed") s (CPU $(fmt "$kCpuMed") s), PDF $(fmt "$kMB") MB"
+echo "glabels-3-batch 1000 cards: median $(fmt "$pMed") s (CPU $(fmt "$pCpuMed") s), PDF $(fmt "$pMB") MB"
 echo "time ratio kartovo/peer = $timeRatio (target <= 0.167: $(verdict "$timeRatio" 0.1667))"
 echo "size ratio kartovo/peer = $sizeRatio (target <= 0.2: $(verdict "$sizeRatio" 0.2))"
 
 if [ "$skip10k" != 1 ]; then
-  t10k=$(runKartovo t10000 kartovo10000.pdf)
+  read -r t10k c10k < <(runKartovo t10000 kartovo10000.pdf)
+  [ -n "${t10k:-}" ] || { echo "the 10000-card run failed" >&2; exit 1; }
   k10kPages=$(pages kartovo10000.pdf)
   factor=$(awk -v a="$t10k" -v b="$kMed" 'BEGIN { printf "%.2f", a / b }')
-  echo "kartovo-cli 10000 cards: $(fmt "$t10k") s = $factor x the 1000-card time (target <= 11: $(verdict "$factor" 11)), PDF $(fmt "$(mb kartovo10000.pdf)") MB, $k10kPages pages"
+  cpuFactor=$(awk -v a="$c10k" -v b="$kCpuMed" 'BEGIN { printf "%.2f", a / b }')
+  echo "kartovo-cli 10000 cards: $(fmt "$t10k") s = $factor x the 1000-card time (target <= 11: $(verdict "$factor" 11)); CPU $(fmt "$c10k") s = $cpuFactor x; PDF $(fmt "$(mb kartovo10000.pdf)") MB, $k10kPages pages"
+  [ "$k10kPages" = 1000 ] || { echo "expected 1000 pages for 10000 cards" >&2; exit 1; }
 fi
+echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

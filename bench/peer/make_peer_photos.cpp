@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -57,14 +58,31 @@ QImage portrait(int index, int w, int h)
     p.drawEllipse(QPointF(cx + w * 0.08, h * 0.40), w * 0.025, h * 0.015);
     p.end();
 
-    // Grain: what keeps a photo from compressing like a drawing.
-    std::normal_distribution<float> grain(0.f, 7.f);
+    // Grain: what keeps a photo from compressing like a drawing. Gaussian samples from a table,
+    // picked by a xorshift generator: a normal distribution per pixel would take most of the time.
+    static const std::vector<int> table = [] {
+        std::mt19937 g(7);
+        std::normal_distribution<float> grain(0.f, 7.f);
+        std::vector<int> t(1 << 16);
+        for (int &v : t)
+            v = int(grain(g));
+        return t;
+    }();
+    std::uint32_t state = rng() | 1u;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
     for (int y = 0; y < h; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int n = int(grain(rng));
-            auto c = [&](int v) { return std::clamp(v + n + int(grain(rng) * 0.4f), 0, 255); };
-            line[x] = qRgb(c(qRed(line[x])), c(qGreen(line[x])), c(qBlue(line[x])));
+            const std::uint32_t r = next();
+            const int n = table[r & 0xffff];
+            const int m = table[r >> 16] * 2 / 5;
+            auto c = [&](int v) { return std::clamp(v + n + m, 0, 255); };
+            line[x] = qRgb(c(qRed(line[x])), c(qGreen(line[x])), c(qBlue(line[x]) - m));
         }
     }
     return img;
