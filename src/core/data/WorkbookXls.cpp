@@ -9,7 +9,309 @@
 
 #include <freexl.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KARTOVO_HAS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARTOVO_HAS_SANITIZER 1
+#endif
+#endif
+#ifdef KARTOVO_HAS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
+
+// libfreexl is not safe against every damaged file: some make it free memory it never
+// allocated while opening them, which would end the whole program. So every read of an .xls
+// file runs in a forked child that does nothing but call libfreexl and send what it found
+// through a pipe; a child that dies or reports an error is a damaged file, and the parent
+// stays untouched. The child uses no Qt and leaves with _exit.
+
+enum Tag : unsigned char {
+    TagName = 1,   // u32 length, UTF-8 bytes: one sheet name
+    TagDims,       // u32 rows, u32 columns: the selected sheet's size
+    TagEmpty,      // one empty cell
+    TagInt,        // i64
+    TagDouble,     // f64
+    TagText,       // u32 length, UTF-8 bytes
+    TagEnd,        // everything was sent
+};
+
+constexpr int kChildDamaged = 3;
+constexpr int kChildWriteFailed = 4;
+// A child that sends nothing for this long is taken for hung (a damaged file it loops on).
+constexpr int kChildSilenceMs = 120'000;
+
+class ChildWriter
+{
+public:
+    explicit ChildWriter(int fd) : m_fd(fd) { m_buffer.reserve(Capacity); }
+
+    void put(const void *data, size_t size)
+    {
+        const auto *bytes = static_cast<const char *>(data);
+        if (m_buffer.size() + size > Capacity)
+            flush();
+        if (size > Capacity) {
+            writeAll(bytes, size);
+            return;
+        }
+        m_buffer.insert(m_buffer.end(), bytes, bytes + size);
+    }
+    void tag(Tag t) { put(&t, 1); }
+    void u32(quint32 v) { put(&v, sizeof v); }
+    void text(const char *t)
+    {
+        const size_t n = t ? std::strlen(t) : 0;
+        u32(quint32(qMin<size_t>(n, 0xffffffffu)));
+        put(t, n);
+    }
+    void flush()
+    {
+        writeAll(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+
+private:
+    void writeAll(const char *data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(kChildWriteFailed);
+            data += n;
+            size -= size_t(n);
+        }
+    }
+
+    static constexpr size_t Capacity = 1 << 16;
+    int m_fd;
+    std::vector<char> m_buffer;
+};
+
+// The child's whole work: the sheet names, or one sheet's size and cells. Returns the exit code.
+int childRead(const char *path, int sheet, int fd)
+{
+    const void *handle = nullptr;
+    if (freexl_open(path, &handle) != FREEXL_OK)
+        return kChildDamaged;
+    unsigned int value = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) != FREEXL_OK || value == FREEXL_BIFF_OBFUSCATED)
+        return kChildDamaged;
+    ChildWriter out(fd);
+    if (sheet < 0) {
+        unsigned int count = 0;
+        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            return kChildDamaged;
+        for (unsigned int i = 0; i < count; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
+                return kChildDamaged;
+            out.tag(TagName);
+            out.text(name);
+        }
+    } else {
+        if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK)
+            return kChildDamaged;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+            return kChildDamaged;
+        out.tag(TagDims);
+        out.u32(rows);
+        out.u32(columns);
+        // The parent checks the size first and stops reading (the child then dies on the
+        // closed pipe) when the sheet is beyond its limits.
+        out.flush();
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                    return kChildDamaged;
+                switch (cell.type) {
+                case FREEXL_CELL_INT: {
+                    const qint64 v = cell.value.int_value;
+                    out.tag(TagInt);
+                    out.put(&v, sizeof v);
+                    break;
+                }
+                case FREEXL_CELL_DOUBLE:
+                    out.tag(TagDouble);
+                    out.put(&cell.value.double_value, sizeof(double));
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    out.tag(TagText);
+                    out.text(cell.value.text_value);
+                    break;
+                default:
+                    out.tag(TagEmpty);
+                }
+            }
+        }
+    }
+    out.tag(TagEnd);
+    out.flush();
+    freexl_close(handle);
+    return 0;
+}
+
+// A child that crashes just ends: no handler of the parent (a crash reporter, a sanitizer or
+// fuzzer runtime) runs in it, and it has nothing to say on standard error.
+void quietChild()
+{
+    for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::signal(sig, SIG_DFL);
+#ifdef KARTOVO_HAS_SANITIZER
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
+}
+
+// One child at work for the parent: started by the constructor, read through next*(), and
+// killed and reaped by the destructor whatever happened.
+class Child
+{
+public:
+    Child(const QString &path, int sheet) : m_path(path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw KartovoError(workbook_errors::cannotOpen(path));
+        m_pid = ::fork();
+        if (m_pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            throw KartovoError(workbook_errors::cannotOpen(path));
+        }
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            quietChild();
+            ::_exit(childRead(native.constData(), sheet, fds[1]));
+        }
+        ::close(fds[1]);
+        m_fd = fds[0];
+    }
+
+    ~Child()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            reap();
+        }
+    }
+
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    Tag nextTag()
+    {
+        unsigned char t = 0;
+        read(&t, 1);
+        return Tag(t);
+    }
+    quint32 nextU32()
+    {
+        quint32 v = 0;
+        read(&v, sizeof v);
+        return v;
+    }
+    QString nextText()
+    {
+        const quint32 n = nextU32();
+        QByteArray bytes(qsizetype(n), Qt::Uninitialized);
+        read(bytes.data(), n);
+        return QString::fromUtf8(bytes);
+    }
+    template <typename T>
+    T nextValue()
+    {
+        T v{};
+        read(&v, sizeof v);
+        return v;
+    }
+
+    // After TagEnd: the child must have left normally.
+    void finish()
+    {
+        const int status = reap();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw KartovoError(workbook_errors::damaged(m_path));
+    }
+
+private:
+    // Reads exactly size bytes; the end of the pipe before them (the child failed or died),
+    // or a child that stays silent too long, means the file is damaged.
+    void read(void *data, size_t size)
+    {
+        auto *bytes = static_cast<char *>(data);
+        while (size > 0) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, kChildSilenceMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                throw KartovoError(workbook_errors::damaged(m_path));
+            const ssize_t n = ::read(m_fd, bytes, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw KartovoError(workbook_errors::damaged(m_path));
+            bytes += n;
+            size -= size_t(n);
+        }
+    }
+
+    int reap()
+    {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return status;
+    }
+
+    QString m_path;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+};
+
+QString cellText(Child &child, Tag tag, const QString &path)
+{
+    switch (tag) {
+    case TagEmpty:
+        return QString();
+    case TagInt:
+        return QString::number(child.nextValue<qint64>());
+    case TagDouble:
+        return GeneralNumberText(child.nextValue<double>());
+    case TagText:
+        return child.nextText();
+    default:
+        throw KartovoError(workbook_errors::damaged(path));
+    }
+}
 
 class XlsWorkbookReader final : public WorkbookReader
 {
@@ -23,84 +325,37 @@ public:
         if (info.size() > limits.maxUnpackedBytes)
             throw KartovoError(workbook_errors::tooLarge(path, limits.maxUnpackedBytes));
 
-        const QByteArray native = QFile::encodeName(path);
-        if (freexl_open(native.constData(), &m_handle) != FREEXL_OK) {
-            m_handle = nullptr;   // freexl has released what it allocated
-            throw KartovoError(workbook_errors::damaged(path));
-        }
-        unsigned int value = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &value) != FREEXL_OK
-            || value == FREEXL_BIFF_OBFUSCATED) {
-            closeHandle();
-            throw KartovoError(workbook_errors::damaged(path));
-        }
-        unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-            closeHandle();
-            throw KartovoError(workbook_errors::damaged(path));
-        }
-        for (unsigned int i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) {
-                closeHandle();
+        Child child(path, -1);
+        for (Tag tag = child.nextTag(); tag != TagEnd; tag = child.nextTag()) {
+            if (tag != TagName)
                 throw KartovoError(workbook_errors::damaged(path));
-            }
-            m_sheetNames.append(QString::fromUtf8(name ? name : ""));
+            m_sheetNames.append(child.nextText());
         }
+        child.finish();
     }
-
-    ~XlsWorkbookReader() override { closeHandle(); }
 
 protected:
     void readCells(int index, SheetBuilder &builder) override
     {
-        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        Child child(m_path, index);
+        if (child.nextTag() != TagDims)
             throw KartovoError(workbook_errors::damaged(m_path));
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
-            throw KartovoError(workbook_errors::damaged(m_path));
-        if (rows == 0 || columns == 0)
-            return;
-        builder.checkRow(int(qMin<unsigned int>(rows, 0x7fffffff)) - 1);
-        builder.checkColumn(int(columns) - 1);
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_handle, r, c, &cell) != FREEXL_OK)
-                    throw KartovoError(workbook_errors::damaged(m_path));
-                builder.setCell(int(r), int(c), cellText(cell));
+        const quint32 rows = child.nextU32();
+        const quint32 columns = child.nextU32();
+        if (rows > 0 && columns > 0) {
+            builder.checkRow(int(qMin<quint32>(rows, 0x7fffffff)) - 1);
+            builder.checkColumn(int(qMin<quint32>(columns, 0xffff)) - 1);
+            for (quint32 r = 0; r < rows; ++r) {
+                for (quint32 c = 0; c < columns; ++c) {
+                    const Tag tag = child.nextTag();
+                    builder.setCell(int(r), int(c), cellText(child, tag, m_path));
+                }
             }
         }
+        if (child.nextTag() != TagEnd)
+            throw KartovoError(workbook_errors::damaged(m_path));
+        child.finish();
     }
-
-private:
-    static QString cellText(const FreeXL_CellValue &cell)
-    {
-        switch (cell.type) {
-        case FREEXL_CELL_INT:
-            return QString::number(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return GeneralNumberText(cell.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-        default:
-            return QString();
-        }
-    }
-
-    void closeHandle()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-        m_handle = nullptr;
-    }
-
-    const void *m_handle = nullptr;
 };
 
 } // namespace

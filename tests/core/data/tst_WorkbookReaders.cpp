@@ -304,6 +304,10 @@ void TestWorkbookReaders::damaged_data()
     const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
     QTest::newRow("truncated xls") << "cut.xls" << m_xls << QByteArray();
     QTest::newRow("picture named xls") << "picture.xls" << QString() << png;
+    // libfreexl frees memory it never allocated while opening this file.
+    QFile crasher(qEnvironmentVariable("KARTOVO_SOURCE_DIR") + QStringLiteral("/fuzz/regressions/xls/freexl-invalid-free.xls"));
+    QVERIFY(crasher.open(QIODevice::ReadOnly));
+    QTest::newRow("xls that crashes libfreexl") << "crasher.xls" << QString() << crasher.readAll();
     QTest::newRow("truncated xlsx") << "cut.xlsx" << m_xlsx << QByteArray();
     QTest::newRow("text named xlsx") << "text.xlsx" << QString() << QByteArray("学号,姓名\n1,张三\n");
     QTest::newRow("zip without workbook") << "other.xlsx" << QStringLiteral("zip") << QByteArray();
