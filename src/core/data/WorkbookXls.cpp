@@ -261,25 +261,40 @@ public:
     }
 
 private:
-    // Reads exactly size bytes; the end of the pipe before them (the child failed or died),
-    // or a child that stays silent too long, means the file is damaged.
+    // Reads exactly size bytes, through a buffer (a cell is a few bytes); the end of the pipe
+    // before them (the child failed or died), or a child that stays silent too long, means the
+    // file is damaged.
     void read(void *data, size_t size)
     {
         auto *bytes = static_cast<char *>(data);
         while (size > 0) {
+            if (m_pos == m_end)
+                refill();
+            const size_t n = qMin(size, m_end - m_pos);
+            std::memcpy(bytes, m_buffer.data() + m_pos, n);
+            m_pos += n;
+            bytes += n;
+            size -= n;
+        }
+    }
+
+    void refill()
+    {
+        for (;;) {
             pollfd p{m_fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, kChildSilenceMs);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 throw KartovoError(workbook_errors::damaged(m_path));
-            const ssize_t n = ::read(m_fd, bytes, size);
+            const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 throw KartovoError(workbook_errors::damaged(m_path));
-            bytes += n;
-            size -= size_t(n);
+            m_pos = 0;
+            m_end = size_t(n);
+            return;
         }
     }
 
@@ -295,6 +310,9 @@ private:
     QString m_path;
     pid_t m_pid = -1;
     int m_fd = -1;
+    std::vector<char> m_buffer = std::vector<char>(size_t(1) << 16);
+    size_t m_pos = 0;
+    size_t m_end = 0;
 };
 
 QString cellText(Child &child, Tag tag, const QString &path)
