@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +103,60 @@ private:
     std::vector<char> m_buffer;
 };
 
-// The child's whole work: the sheet names, or one sheet's size and cells. Returns the exit code.
-int childRead(const char *path, int sheet, int fd)
+// Sends one sheet: its size, then every cell row by row, then TagEnd. Returns false when
+// libfreexl reports an error.
+bool sendSheet(const void *handle, int sheet, ChildWriter &out)
+{
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK)
+        return false;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return false;
+    out.tag(TagDims);
+    out.u32(rows);
+    out.u32(columns);
+    // The parent checks the size first and stops reading (the child then dies on the closed
+    // pipe) when the sheet is beyond its limits.
+    out.flush();
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                return false;
+            switch (cell.type) {
+            case FREEXL_CELL_INT: {
+                const qint64 v = cell.value.int_value;
+                out.tag(TagInt);
+                out.put(&v, sizeof v);
+                break;
+            }
+            case FREEXL_CELL_DOUBLE:
+                out.tag(TagDouble);
+                out.put(&cell.value.double_value, sizeof(double));
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                out.tag(TagText);
+                out.text(cell.value.text_value);
+                break;
+            default:
+                out.tag(TagEmpty);
+            }
+        }
+    }
+    out.tag(TagEnd);
+    out.flush();
+    return true;
+}
+
+// The child's whole work: it opens the file once, sends the sheet names and TagEnd, then
+// sends each sheet whose index the parent asks for, until the parent closes its end of the
+// request pipe. Returns the exit code.
+int childServe(const char *path, int requests, int fd)
 {
     const void *handle = nullptr;
     if (freexl_open(path, &handle) != FREEXL_OK)
@@ -112,64 +165,34 @@ int childRead(const char *path, int sheet, int fd)
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &value) != FREEXL_OK || value == FREEXL_BIFF_OBFUSCATED)
         return kChildDamaged;
     ChildWriter out(fd);
-    if (sheet < 0) {
-        unsigned int count = 0;
-        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return kChildDamaged;
+    for (unsigned int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
             return kChildDamaged;
-        for (unsigned int i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-                return kChildDamaged;
-            out.tag(TagName);
-            out.text(name);
-        }
-    } else {
-        if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheet)) != FREEXL_OK)
-            return kChildDamaged;
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-            return kChildDamaged;
-        out.tag(TagDims);
-        out.u32(rows);
-        out.u32(columns);
-        // The parent checks the size first and stops reading (the child then dies on the
-        // closed pipe) when the sheet is beyond its limits.
-        out.flush();
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
-                    return kChildDamaged;
-                switch (cell.type) {
-                case FREEXL_CELL_INT: {
-                    const qint64 v = cell.value.int_value;
-                    out.tag(TagInt);
-                    out.put(&v, sizeof v);
-                    break;
-                }
-                case FREEXL_CELL_DOUBLE:
-                    out.tag(TagDouble);
-                    out.put(&cell.value.double_value, sizeof(double));
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    out.tag(TagText);
-                    out.text(cell.value.text_value);
-                    break;
-                default:
-                    out.tag(TagEmpty);
-                }
-            }
-        }
+        out.tag(TagName);
+        out.text(name);
     }
     out.tag(TagEnd);
     out.flush();
-    freexl_close(handle);
-    return 0;
+    for (;;) {
+        qint32 sheet = -1;
+        size_t got = 0;
+        while (got < sizeof sheet) {
+            const ssize_t n = ::read(requests, reinterpret_cast<char *>(&sheet) + got, sizeof sheet - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                freexl_close(handle);
+                return 0;
+            }
+            got += size_t(n);
+        }
+        if (!sendSheet(handle, sheet, out))
+            return kChildDamaged;
+    }
 }
 
 // A child that crashes just ends: no handler of the parent (a crash reporter, a sanitizer or
@@ -186,40 +209,64 @@ void quietChild()
         ::dup2(null, STDERR_FILENO);
 }
 
-// One child at work for the parent: started by the constructor, read through next*(), and
-// killed and reaped by the destructor whatever happened.
+// One child at work for the parent: started by the constructor, asked for sheets with
+// request() and read through next*(), and killed and reaped by the destructor.
 class Child
 {
 public:
-    Child(const QString &path, int sheet) : m_path(path)
+    explicit Child(const QString &path) : m_path(path)
     {
         const QByteArray native = QFile::encodeName(path);
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
+        int data[2];
+        int requests[2];
+        if (::pipe2(data, O_CLOEXEC) != 0)
             throw KartovoError(workbook_errors::cannotOpen(path));
+        // Requests go through a socket so that asking a child that is gone gives an error
+        // instead of SIGPIPE.
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requests) != 0) {
+            closeBoth(data);
+            throw KartovoError(workbook_errors::cannotOpen(path));
+        }
         m_pid = ::fork();
         if (m_pid < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
+            closeBoth(data);
+            closeBoth(requests);
             throw KartovoError(workbook_errors::cannotOpen(path));
         }
         if (m_pid == 0) {
-            ::close(fds[0]);
+            ::close(data[0]);
+            ::close(requests[1]);
             quietChild();
-            ::_exit(childRead(native.constData(), sheet, fds[1]));
+            ::_exit(childServe(native.constData(), requests[0], data[1]));
         }
-        ::close(fds[1]);
-        m_fd = fds[0];
+        ::close(data[1]);
+        ::close(requests[0]);
+        m_fd = data[0];
+        m_requests = requests[1];
     }
 
     ~Child()
     {
+        if (m_requests >= 0)
+            ::close(m_requests);
         if (m_fd >= 0)
             ::close(m_fd);
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             reap();
         }
+    }
+
+    // Asks for one sheet; a child that is gone shows as the end of its data.
+    void request(int sheet)
+    {
+        const qint32 v = sheet;
+        ssize_t n;
+        do {
+            n = ::send(m_requests, &v, sizeof v, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        if (n != ssize_t(sizeof v))
+            throw KartovoError(workbook_errors::damaged(m_path));
     }
 
     Child(const Child &) = delete;
@@ -250,14 +297,6 @@ public:
         T v{};
         read(&v, sizeof v);
         return v;
-    }
-
-    // After TagEnd: the child must have left normally.
-    void finish()
-    {
-        const int status = reap();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw KartovoError(workbook_errors::damaged(m_path));
     }
 
 private:
@@ -307,9 +346,16 @@ private:
         return status;
     }
 
+    static void closeBoth(int fds[2])
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+
     QString m_path;
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_requests = -1;
     std::vector<char> m_buffer = std::vector<char>(size_t(1) << 16);
     size_t m_pos = 0;
     size_t m_end = 0;
@@ -342,20 +388,46 @@ public:
             throw KartovoError(workbook_errors::cannotOpen(path));
         if (info.size() > limits.maxUnpackedBytes)
             throw KartovoError(workbook_errors::tooLarge(path, limits.maxUnpackedBytes));
-
-        Child child(path, -1);
-        for (Tag tag = child.nextTag(); tag != TagEnd; tag = child.nextTag()) {
-            if (tag != TagName)
-                throw KartovoError(workbook_errors::damaged(path));
-            m_sheetNames.append(child.nextText());
-        }
-        child.finish();
+        m_sheetNames = startChild();
     }
 
 protected:
     void readCells(int index, SheetBuilder &builder) override
     {
-        Child child(m_path, index);
+        // A read that stopped half-way (a limit, a damaged sheet) leaves no child to ask.
+        if (!m_child)
+            startChild();
+        try {
+            readSheet(index, builder);
+        } catch (...) {
+            m_child.reset();
+            throw;
+        }
+    }
+
+private:
+    // Starts the child and returns the sheet names it sends first.
+    QStringList startChild()
+    {
+        m_child = std::make_unique<Child>(m_path);
+        QStringList names;
+        try {
+            for (Tag tag = m_child->nextTag(); tag != TagEnd; tag = m_child->nextTag()) {
+                if (tag != TagName)
+                    throw KartovoError(workbook_errors::damaged(m_path));
+                names.append(m_child->nextText());
+            }
+        } catch (...) {
+            m_child.reset();
+            throw;
+        }
+        return names;
+    }
+
+    void readSheet(int index, SheetBuilder &builder)
+    {
+        Child &child = *m_child;
+        child.request(index);
         if (child.nextTag() != TagDims)
             throw KartovoError(workbook_errors::damaged(m_path));
         const quint32 rows = child.nextU32();
@@ -372,8 +444,9 @@ protected:
         }
         if (child.nextTag() != TagEnd)
             throw KartovoError(workbook_errors::damaged(m_path));
-        child.finish();
     }
+
+    std::unique_ptr<Child> m_child;
 };
 
 } // namespace
