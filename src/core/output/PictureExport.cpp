@@ -168,6 +168,9 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     output::detail::RunControl control;
     control.threads = request.threads > 0 ? request.threads : DefaultCardThreads();
     control.cancel = request.cancel;
+    // Workers run at most this far ahead of the progress the user sees, so a cancel stops the
+    // export within a few cards of the count on screen, however busy the machine is.
+    control.window = 4 * control.threads;
     control.heartbeat = report;
     const auto make = [&](int i) {
         const ExportJob &job = jobs[size_t(i)];
