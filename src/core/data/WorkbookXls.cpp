@@ -214,7 +214,8 @@ void quietChild()
 class Child
 {
 public:
-    explicit Child(const QString &path) : m_path(path)
+    // maxText: the longest text the file can hold; a longer length on the pipe is damage.
+    Child(const QString &path, qint64 maxText) : m_path(path), m_maxText(maxText)
     {
         const QByteArray native = QFile::encodeName(path);
         int data[2];
@@ -257,7 +258,7 @@ public:
         }
     }
 
-    // Asks for one sheet; a child that is gone shows as the end of its data.
+    // Asks for one sheet; asking a child that is gone means the file is damaged.
     void request(int sheet)
     {
         const qint32 v = sheet;
@@ -287,6 +288,8 @@ public:
     QString nextText()
     {
         const quint32 n = nextU32();
+        if (n > m_maxText)
+            throw KartovoError(workbook_errors::damaged(m_path));
         QByteArray bytes(qsizetype(n), Qt::Uninitialized);
         read(bytes.data(), n);
         return QString::fromUtf8(bytes);
@@ -353,6 +356,7 @@ private:
     }
 
     QString m_path;
+    qint64 m_maxText;
     pid_t m_pid = -1;
     int m_fd = -1;
     int m_requests = -1;
@@ -409,7 +413,8 @@ private:
     // Starts the child and returns the sheet names it sends first.
     QStringList startChild()
     {
-        m_child = std::make_unique<Child>(m_path);
+        // UTF-16 text of the file grows by half at most as UTF-8.
+        m_child = std::make_unique<Child>(m_path, 2 * QFileInfo(m_path).size() + 64);
         QStringList names;
         try {
             for (Tag tag = m_child->nextTag(); tag != TagEnd; tag = m_child->nextTag()) {
