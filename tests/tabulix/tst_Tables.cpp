@@ -36,7 +36,8 @@ void trigger(TXLSheetDesigner &w, const char *action)
 void typeCell(SheetView *grid, const QString &text, Qt::Key finish = Qt::Key_Return)
 {
     QTest::keyClick(grid, text.at(0).toLatin1());
-    QWidget *editor = QApplication::focusWidget();
+    // The cell's editor, whether or not the window has been activated yet.
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
     QVERIFY(editor && editor != grid);
     QTest::keyClicks(editor, text.mid(1));
     QTest::keyClick(editor, finish);
