@@ -42,7 +42,7 @@ namespace {
 enum Tag : unsigned char {
     TagName = 1,   // u32 length, UTF-8 bytes: one sheet name
     TagDims,       // u32 rows, u32 columns: the selected sheet's size
-    TagEmpty,      // one empty cell
+    TagSkip,       // u32 count: that many empty cells
     TagInt,        // i64
     TagDouble,     // f64
     TagText,       // u32 length, UTF-8 bytes
@@ -119,11 +119,30 @@ bool sendSheet(const void *handle, int sheet, ChildWriter &out)
     // The parent checks the size first and stops reading (the child then dies on the closed
     // pipe) when the sheet is beyond its limits.
     out.flush();
+    // Runs of empty cells (most of a sparse sheet) go as one count.
+    quint32 empty = 0;
+    const auto skip = [&] {
+        if (empty > 0) {
+            out.tag(TagSkip);
+            out.u32(empty);
+            empty = 0;
+        }
+    };
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
                 return false;
+            const bool hasValue = cell.type == FREEXL_CELL_INT || cell.type == FREEXL_CELL_DOUBLE
+                || cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT
+                || cell.type == FREEXL_CELL_DATE || cell.type == FREEXL_CELL_DATETIME
+                || cell.type == FREEXL_CELL_TIME;
+            if (!hasValue) {
+                if (++empty == 0xffffffffu)
+                    skip();
+                continue;
+            }
+            skip();
             switch (cell.type) {
             case FREEXL_CELL_INT: {
                 const qint64 v = cell.value.int_value;
@@ -144,10 +163,11 @@ bool sendSheet(const void *handle, int sheet, ChildWriter &out)
                 out.text(cell.value.text_value);
                 break;
             default:
-                out.tag(TagEmpty);
+                break;
             }
         }
     }
+    skip();
     out.tag(TagEnd);
     out.flush();
     return true;
@@ -368,8 +388,6 @@ private:
 QString cellText(Child &child, Tag tag, const QString &path)
 {
     switch (tag) {
-    case TagEmpty:
-        return QString();
     case TagInt:
         return QString::number(child.nextValue<qint64>());
     case TagDouble:
@@ -440,12 +458,22 @@ private:
         if (rows > 0 && columns > 0) {
             builder.checkRow(int(qMin<quint32>(rows, 0x7fffffff)) - 1);
             builder.checkColumn(int(qMin<quint32>(columns, 0xffff)) - 1);
-            for (quint32 r = 0; r < rows; ++r) {
-                for (quint32 c = 0; c < columns; ++c) {
-                    const Tag tag = child.nextTag();
-                    builder.setCell(int(r), int(c), cellText(child, tag, m_path));
+            // Cells come row by row; k counts them, empty runs included.
+            const quint64 cells = quint64(rows) * columns;
+            quint64 k = 0;
+            for (Tag tag = child.nextTag(); tag != TagEnd; tag = child.nextTag()) {
+                if (tag == TagSkip) {
+                    k += child.nextU32();
+                    continue;
                 }
+                if (k >= cells)
+                    throw KartovoError(workbook_errors::damaged(m_path));
+                builder.setCell(int(k / columns), int(k % columns), cellText(child, tag, m_path));
+                ++k;
             }
+            if (k != cells)
+                throw KartovoError(workbook_errors::damaged(m_path));
+            return;
         }
         if (child.nextTag() != TagEnd)
             throw KartovoError(workbook_errors::damaged(m_path));
