@@ -128,6 +128,9 @@ bool sendSheet(const void *handle, int sheet, ChildWriter &out)
             empty = 0;
         }
     };
+    // A damaged sheet may declare billions of rows and no columns: nothing to walk.
+    if (columns == 0)
+        rows = 0;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
