@@ -1,5 +1,6 @@
 #include "FieldEdit_U.h"
 
+#include "app/DialogButtons.h"
 #include "app/Dialogs.h"
 #include "document/PageNameValidator.h"
 #include "document/TemplateFile.h"
@@ -45,22 +46,14 @@ TFieldEdit_F::TFieldEdit_F(QWidget *parent)
     form->addWidget(new QLabel(tr("类型："), this), 1, 0);
     form->addWidget(m_type, 1, 1);
 
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TFieldEdit_F::accept);
-    connect(cancel, &QPushButton::clicked, this, &TFieldEdit_F::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons buttons = makeOkCancelButtons(this, "btnOK", "btnCancel");
+    connect(buttons.ok, &QPushButton::clicked, this, &TFieldEdit_F::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &TFieldEdit_F::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setFixedSize(306, 161);
 }
 

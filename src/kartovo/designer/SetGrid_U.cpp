@@ -1,5 +1,6 @@
 #include "SetGrid_U.h"
 
+#include "app/DialogButtons.h"
 #include "app/Dialogs.h"
 
 #include <QCheckBox>
@@ -22,20 +23,12 @@ TSetGrid_F::TSetGrid_F(QWidget *parent)
     form->addRow(tr("横向间隔："), m_stepX);
     form->addRow(tr("纵向间隔："), m_stepY);
     form->addRow(m_show);
-    auto *ok = new QPushButton(tr("确定"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(tr("取消"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons buttons = makeOkCancelButtons(this, "btnOK", "btnCancel");
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 void TSetGrid_F::accept()

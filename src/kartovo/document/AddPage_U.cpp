@@ -1,7 +1,7 @@
 #include "AddPage_U.h"
 
 #include "PageNameValidator.h"
-#include "app/Dialogs.h"
+#include "app/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,26 +32,17 @@ TAddPage_F::TAddPage_F(QWidget *parent)
     grid->addWidget(edt_Height, 2, 1);
     grid->addWidget(new QLabel(tr("毫米"), this), 2, 2);
 
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TAddPage_F::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons buttons = makeOkCancelButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &TAddPage_F::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 void TAddPage_F::accept()
 {
-    if (edt_Name->text().isEmpty()) {
-        Dialogs::information(this, tr("页面名称不能为空！"));
-        return;
-    }
-    QDialog::accept();
+    if (PageNameGiven(this, edt_Name->text()))
+        QDialog::accept();
 }

@@ -1,6 +1,9 @@
 #include "PageNameValidator.h"
 
+#include "app/Dialogs.h"
 #include "common/Paths.h"
+
+#include <QCoreApplication>
 
 CodePageLengthValidator::CodePageLengthValidator(int limit, QObject *parent)
     : QValidator(parent), m_limit(limit)
@@ -10,4 +13,12 @@ CodePageLengthValidator::CodePageLengthValidator(int limit, QObject *parent)
 QValidator::State CodePageLengthValidator::validate(QString &input, int &) const
 {
     return CodePageLength(input) <= m_limit ? Acceptable : Invalid;
+}
+
+bool PageNameGiven(QWidget *dialog, const QString &name)
+{
+    if (!name.isEmpty())
+        return true;
+    Dialogs::information(dialog, QCoreApplication::translate("TAddPage_F", "页面名称不能为空！"));
+    return false;
 }

@@ -5,6 +5,8 @@
 
 #include <QValidator>
 
+class QWidget;
+
 class CodePageLengthValidator : public QValidator
 {
 public:
@@ -17,3 +19,7 @@ private:
 
 // The longest page name, counted as the stored field counts it.
 constexpr int kPageNameLimit = 20;
+
+// The OK check of the page name dialogs: an empty name is refused with "页面名称不能为空！"
+// and the dialog stays open.
+bool PageNameGiven(QWidget *dialog, const QString &name);

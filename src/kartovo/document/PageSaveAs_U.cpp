@@ -1,7 +1,7 @@
 #include "PageSaveAs_U.h"
 
 #include "PageNameValidator.h"
-#include "app/Dialogs.h"
+#include "app/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,26 +20,17 @@ TPageSaveAs_F::TPageSaveAs_F(QWidget *parent)
     nameRow->addWidget(new QLabel(tr("名称："), this));
     nameRow->addWidget(edt_Name);
 
-    auto *ok = new QPushButton(tr("确定"), this);
-    auto *cancel = new QPushButton(tr("取消"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TPageSaveAs_F::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons buttons = makeOkCancelButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &TPageSaveAs_F::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 void TPageSaveAs_F::accept()
 {
-    if (edt_Name->text().isEmpty()) {
-        Dialogs::information(this, tr("页面名称不能为空！"));
-        return;
-    }
-    QDialog::accept();
+    if (PageNameGiven(this, edt_Name->text()))
+        QDialog::accept();
 }

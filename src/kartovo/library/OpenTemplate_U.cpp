@@ -1,6 +1,7 @@
 #include "OpenTemplate_U.h"
 
 #include "LibraryTree.h"
+#include "app/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,19 +12,13 @@ TOpenTemplate_F::TOpenTemplate_F(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("打开模板"));
     TreeView1 = library::newLibraryTree(this);
-    okButton = new QPushButton(tr("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(tr("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    const OkCancelButtons pair = makeOkCancelButtons(this, "okButton", "cancelButton");
+    okButton = pair.ok;
+    cancelButton = pair.cancel;
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TreeView1);
-    layout->addLayout(buttons);
+    layout->addLayout(pair.row);
     resize(320, 420);
 
     connect(okButton, &QPushButton::clicked, this, &TOpenTemplate_F::okButtonClick);

@@ -2,6 +2,7 @@
 
 #include "LibraryTree.h"
 
+#include "app/DialogButtons.h"
 #include "app/Dialogs.h"
 
 #include "common/Error.h"
@@ -51,20 +52,14 @@ TTemplateEdit_F::TTemplateEdit_F(QWidget *parent) : QDialog(parent)
     form->addRow(tr("像素："), edt_Resolution);
     form->addRow(tr("第一页名称："), edt_PageName);
 
-    okButton = new QPushButton(tr("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(tr("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const OkCancelButtons pair = makeOkCancelButtons(this, "okButton", "cancelButton");
+    okButton = pair.ok;
+    cancelButton = pair.cancel;
 
     auto *right = new QVBoxLayout;
     right->addLayout(form);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(pair.row);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(TreeView1, 1);
     layout->addLayout(right, 1);

@@ -2,6 +2,7 @@
 
 #include "LibraryTree.h"
 
+#include "app/DialogButtons.h"
 #include "app/Dialogs.h"
 #include "document/TemplateFile.h"
 
@@ -19,23 +20,17 @@ TTemplateSaveAs_F::TTemplateSaveAs_F(QWidget *parent) : QDialog(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     library::limitLength(Edit1, kTemplateNameSize);
-    okButton = new QPushButton(tr("确定"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(tr("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    const OkCancelButtons pair = makeOkCancelButtons(this, "okButton", "cancelButton");
+    okButton = pair.ok;
+    cancelButton = pair.cancel;
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(tr("模板名称："), this));
     nameRow->addWidget(Edit1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TreeView1);
     layout->addLayout(nameRow);
-    layout->addLayout(buttons);
+    layout->addLayout(pair.row);
     resize(320, 420);
 
     connect(okButton, &QPushButton::clicked, this, &TTemplateSaveAs_F::okButtonClick);
