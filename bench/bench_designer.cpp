@@ -4,11 +4,11 @@
 // shows it). Each median is set against one
 // 60 Hz frame (16.7 ms).
 // Usage: bench_designer [objects] [rounds]   (runs on the offscreen platform)
-#include "app/DesignSurface.h"
+#include "designer/DesignSurface.h"
 
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
-#include "document/PageView.h"
+#include "designer/PageView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // sheets to a PDF file. Each is set against the bare limit of the same cards measured in the
 // same run: painting and JPEG-encoding them on the card engine with nothing else around.
 // Usage: bench_print [records] [threads]   (runs on the offscreen platform)
-#include "output/Preview_U.h"
-#include "output/ReportPrinter.h"
+#include "printing/Preview_U.h"
+#include "printing/ReportPrinter.h"
 
 #include "common/Units.h"
 #include "document/CardObjects.h"

@@ -2,7 +2,7 @@
 // who reads message boxes and answers questions, and a way to fill in modal dialogs.
 #pragma once
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QList>
 #include <QString>

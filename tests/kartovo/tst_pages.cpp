@@ -2,11 +2,11 @@
 #include "support_window.h"
 
 #include "app/Main_U.h"
-#include "document/AddPage_U.h"
-#include "document/MyRuler.h"
-#include "document/PageSaveAs_U.h"
-#include "document/PageView.h"
-#include "document/editframe_U.h"
+#include "pages/AddPage_U.h"
+#include "designer/MyRuler.h"
+#include "pages/PageSaveAs_U.h"
+#include "designer/PageView.h"
+#include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
 
 #include "document/CardObjects.h"

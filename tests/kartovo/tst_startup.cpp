@@ -2,12 +2,12 @@
 // the window's layout and its command table.
 #include "support_window.h"
 
-#include "app/DesignSurface.h"
+#include "designer/DesignSurface.h"
 #include "app/Main_U.h"
-#include "app/Progress_U.h"
+#include "widgets/Progress_U.h"
 #include "app/about_U.h"
-#include "document/editframe_U.h"
-#include "document/MyRuler.h"
+#include "designer/editframe_U.h"
+#include "designer/MyRuler.h"
 #include "inspector/Inspector_U.h"
 
 #include "common/AtomicFile.h"

@@ -3,7 +3,7 @@
 #include "support_window.h"
 
 #include "app/Main_U.h"
-#include "document/editframe_U.h"
+#include "designer/editframe_U.h"
 #include "library/TemplateSaveAs_U.h"
 
 #include "common/AtomicFile.h"

@@ -2,7 +2,7 @@
 // dialogs filled in while they run, text typed key by key.
 #pragma once
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,8 +3,8 @@
 #include "support_data.h"
 
 #include "common/Paths.h"
-#include "data/DBStruct_U.h"
-#include "data/FieldEdit_U.h"
+#include "fields/DBStruct_U.h"
+#include "fields/FieldEdit_U.h"
 #include "document/TemplateFile.h"
 
 #include <QComboBox>

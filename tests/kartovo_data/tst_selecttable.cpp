@@ -2,7 +2,7 @@
 #include "support_data.h"
 
 #include "common/Common_U.h"
-#include "data/SelectTable_U.h"
+#include "fields/SelectTable_U.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,16 +1,16 @@
 // The design surface of the main window driven with real mouse and key events: selection,
 // moving and sizing on the grid at several zoom levels, locks, insertion defaults, the
 // clipboard, undo and redo, and the grid settings dialog.
-#include "app/DesignSurface.h"
-#include "app/Dialogs.h"
+#include "designer/DesignSurface.h"
+#include "widgets/Dialogs.h"
 #include "app/Main_U.h"
 #include "common/Paths.h"
 #include "designer/AlignDialogs.h"
 #include "designer/SetGrid_U.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
-#include "document/PageView.h"
-#include "document/editframe_U.h"
+#include "designer/PageView.h"
+#include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // picking from their drop-down lists.
 #include "inspector/Inspector_U.h"
 
-#include "app/DesignSurface.h"
-#include "app/Dialogs.h"
+#include "designer/DesignSurface.h"
+#include "widgets/Dialogs.h"
 #include "app/Main_U.h"
 #include "common/Paths.h"
 #include "common/Units.h"

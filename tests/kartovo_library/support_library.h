@@ -2,7 +2,7 @@
 // library's message boxes the way a person would.
 #pragma once
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "common/Paths.h"
 #include "document/TemplateFile.h"
 #include "library/LibraryTree.h"

@@ -1,7 +1,7 @@
 // The dialog "生成图片": what it offers on opening, its refusals, an export and a cancel.
-#include "output/MakePicture_U.h"
+#include "printing/MakePicture_U.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"

@@ -2,7 +2,7 @@
 // the record they were made from as a colour, and a stand-in for the person at the dialogs.
 #pragma once
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "document/TemplateFile.h"
 
 #include <QColor>

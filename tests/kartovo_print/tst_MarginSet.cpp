@@ -2,7 +2,7 @@
 // accepting and cancelling do to the page records.
 #include "support_print.h"
 
-#include "output/MarginSet_U.h"
+#include "printing/MarginSet_U.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 #include "core/output_report/support_Poppler.h"
 
 #include "common/Error.h"
-#include "data/SelectTable_U.h"
-#include "output/PrintCommands.h"
-#include "output/Preview_U.h"
-#include "output/ReportPrinter.h"
+#include "fields/SelectTable_U.h"
+#include "printing/PrintCommands.h"
+#include "printing/Preview_U.h"
+#include "printing/ReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>

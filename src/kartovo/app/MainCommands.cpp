@@ -2,15 +2,15 @@
 // program: template library, editing, insertion tools, data structure, printing and export.
 #include "Main_U.h"
 
-#include "DesignSurface.h"
-#include "Dialogs.h"
+#include "designer/DesignSurface.h"
+#include "widgets/Dialogs.h"
 #include "inspector/Inspector_U.h"
 
 #include "designer/SetGrid_U.h"
-#include "data/DBStruct_U.h"
-#include "output/MakePicture_U.h"
-#include "output/MarginSet_U.h"
-#include "output/PrintCommands.h"
+#include "fields/DBStruct_U.h"
+#include "printing/MakePicture_U.h"
+#include "printing/MarginSet_U.h"
+#include "printing/PrintCommands.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"

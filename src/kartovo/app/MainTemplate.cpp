@@ -2,11 +2,11 @@
 // deleting, copying and renaming pages.
 #include "Main_U.h"
 
-#include "DesignSurface.h"
-#include "Dialogs.h"
-#include "document/AddPage_U.h"
-#include "document/PageSaveAs_U.h"
-#include "document/editframe_U.h"
+#include "designer/DesignSurface.h"
+#include "widgets/Dialogs.h"
+#include "pages/AddPage_U.h"
+#include "pages/PageSaveAs_U.h"
+#include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
 
 #include "common/Error.h"

@@ -1,7 +1,7 @@
 #include "SetGrid_U.h"
 
-#include "app/DialogButtons.h"
-#include "app/Dialogs.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/Dialogs.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

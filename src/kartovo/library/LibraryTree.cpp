@@ -1,7 +1,7 @@
 #include "LibraryTree.h"
 
 #include "common/Paths.h"
-#include "document/PageNameValidator.h"
+#include "pages/PageNameValidator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "OpenTemplate_U.h"
 
 #include "LibraryTree.h"
-#include "app/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

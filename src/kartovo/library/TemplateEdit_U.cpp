@@ -2,8 +2,8 @@
 
 #include "LibraryTree.h"
 
-#include "app/DialogButtons.h"
-#include "app/Dialogs.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/Dialogs.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"

@@ -2,7 +2,7 @@
 
 #include "LibraryTree.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"

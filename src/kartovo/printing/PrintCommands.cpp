@@ -2,9 +2,9 @@
 
 #include "Preview_U.h"
 #include "ReportPrinter.h"
-#include "data/SelectTable_U.h"
+#include "fields/SelectTable_U.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include "common/Common_U.h"
 #include "common/Error.h"

@@ -1,9 +1,9 @@
-#include "DesignSurface.h"
+#include "designer/DesignSurface.h"
 
 #include "designer/AlignDialogs.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
-#include "document/PageView.h"
+#include "designer/PageView.h"
 #include "render/PagePainter.h"
 
 #include <QClipboard>

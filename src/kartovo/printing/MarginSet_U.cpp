@@ -1,6 +1,6 @@
 #include "MarginSet_U.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

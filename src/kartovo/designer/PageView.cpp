@@ -1,6 +1,6 @@
 #include "PageView.h"
 
-#include "app/DesignSurface.h"
+#include "designer/DesignSurface.h"
 #include "document/Editor_U.h"
 #include "render/PagePainter.h"
 

@@ -1,7 +1,7 @@
 #include "DBStruct_U.h"
 
 #include "FieldEdit_U.h"
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

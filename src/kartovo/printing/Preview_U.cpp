@@ -2,7 +2,7 @@
 
 #include "ReportPrinter.h"
 
-#include "app/Progress_U.h"
+#include "widgets/Progress_U.h"
 
 #include "common/Error.h"
 #include "document/Editor_U.h"

@@ -1,4 +1,4 @@
-#include "Progress_U.h"
+#include "widgets/Progress_U.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

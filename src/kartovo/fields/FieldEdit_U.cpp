@@ -1,8 +1,8 @@
 #include "FieldEdit_U.h"
 
-#include "app/DialogButtons.h"
-#include "app/Dialogs.h"
-#include "document/PageNameValidator.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/Dialogs.h"
+#include "pages/PageNameValidator.h"
 #include "document/TemplateFile.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "PageNameValidator.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "common/Paths.h"
 
 #include <QCoreApplication>

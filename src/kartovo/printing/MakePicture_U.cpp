@@ -1,6 +1,6 @@
 #include "MakePicture_U.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include "common/Common_U.h"
 #include "common/Error.h"

@@ -1,7 +1,7 @@
 #include "PageSaveAs_U.h"
 
 #include "PageNameValidator.h"
-#include "app/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "SelectTable_U.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include "common/Common_U.h"
 #include "common/Paths.h"

@@ -1,7 +1,7 @@
 #include "AddPage_U.h"
 
 #include "PageNameValidator.h"
-#include "app/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

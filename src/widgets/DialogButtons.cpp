@@ -1,4 +1,4 @@
-#include "DialogButtons.h"
+#include "widgets/DialogButtons.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "document/PageView.h"
+#include "designer/PageView.h"
 
 class CardObject;
 class PageView;
