@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     std::vector<double> at100, at400;
     for (int i = 0; i < rounds; ++i)
         at100.push_back(repaintMs(view, frame));
-    page.SetZoom(10);
+    view.zoom().set(10);
     view.refresh();
     QImage big(view.size().boundedTo(QSize(1280, 800)), QImage::Format_RGB32);
     for (int i = 0; i < rounds; ++i)

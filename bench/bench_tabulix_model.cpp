@@ -2,7 +2,7 @@
 // field synchronisation, sheet model, first paint), scrolling, storing and saving, each
 // against the dataset store's own load and save of the same file in the same run.
 // Run: build-*/bench/bench_tabulix_model (uses the offscreen platform unless told otherwise).
-#include "widgets/Dialogs.h"
+#include "Dialogs.h"
 #include "SheetView.h"
 #include "XLSheet_U.h"
 #include "data/TableFields.h"

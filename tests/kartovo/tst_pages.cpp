@@ -9,8 +9,10 @@
 #include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
 
+#include "common/Error.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/TemplateFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +59,8 @@ void typePageName(TMain_F &w, const QString &text)
         QApplication::sendEvent(edit, &press);
     }
     QTest::keyClick(edit, Qt::Key_Return);
+    // The delegate closes its editor through a queued call.
+    QCoreApplication::sendPostedEvents();
 }
 
 void fillPageSaveAs(const QString &name)
@@ -70,6 +74,15 @@ void fillPageSaveAs(const QString &name)
         if (dlg->isVisible())
             dlg->reject();
     });
+}
+
+// The page names of a template file, in its order.
+QStringList savedPageNames(const QString &path)
+{
+    QStringList names;
+    for (const PageRecord &rec : ReadTemplateFile(path).pages)
+        names.append(rec.sName);
+    return names;
 }
 
 QStringList tabNames(const TMain_F &w)
@@ -91,6 +104,7 @@ private slots:
     void deletePage();
     void duplicatePage();
     void renameActivePage();
+    void renameThroughDuplicate();
     void zoomIsAViewTransform();
 };
 
@@ -147,7 +161,8 @@ void TestPages::addPage()
     QCOMPARE(page->resolution(), 72);
     QCOMPARE(QPoint(page->Left, page->Top), QPoint(20, 20));
     QCOMPARE(w.statusText(1), QStringLiteral(" 宽【%1】 高【%2】").arg(size.width()).arg(size.height()));
-    QCOMPARE(w.cdsPage.recordCount(), 1); // the record comes with the next save
+    QCOMPARE(w.document().pageCount(), 3);
+    QCOMPARE(savedPageNames(w.document().path()), QStringList{"第一页"}); // on file with the next save
     QVERIFY(w.isModified());
 }
 
@@ -164,7 +179,7 @@ void TestPages::deletePage()
 
     w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
     QVERIFY(w.SaveTemplate());
-    QCOMPARE(w.cdsPage.recordCount(), 2);
+    QCOMPARE(savedPageNames(w.document().path()), (QStringList{"第一页", "背面"}));
     w.PageControl1()->setCurrentIndex(0);
     log.clear();
 
@@ -179,14 +194,13 @@ void TestPages::deletePage()
     log.answers = {true};
     w.action(QStringLiteral("atDelPage"))->trigger();
     QCOMPARE(tabNames(w), QStringList{QStringLiteral("背面")});
-    QCOMPARE(w.cdsPage.recordCount(), 1);
+    QCOMPARE(w.document().pageCount(), 1);
     QCOMPARE(w.statusText(1), QStringLiteral(" 宽【300】 高【200】"));
     QVERIFY(w.isModified());
 
     // The next save has no record for the deleted page.
     QVERIFY(w.SaveTemplate());
-    QCOMPARE(w.cdsPage.recordCount(), 1);
-    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面")));
+    QCOMPARE(savedPageNames(w.document().path()), QStringList{"背面"});
 }
 
 void TestPages::duplicatePage()
@@ -218,7 +232,7 @@ void TestPages::duplicatePage()
     w.action(QStringLiteral("atPageSaveAs"))->trigger();
     QVERIFY(log.messages.isEmpty());
     QCOMPARE(tabNames(w), (QStringList{"第一页", "副本"}));
-    QCOMPARE(front->ZoomIndex(), 6); // copying went through the content stream at 100 %
+    QCOMPARE(w.frameAt(0)->pageView()->zoom().index(), 10); // copying leaves the view's zoom alone
     const TEditor_F *copy = w.ActivePageSurface();
     QCOMPARE(copy->Caption, QStringLiteral("副本"));
     QCOMPARE(QSize(copy->Width, copy->Height), QSize(595, 842));
@@ -239,35 +253,72 @@ void TestPages::renameActivePage()
     w.show();
     w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
 
-    // A page without a record keeps its name.
-    w.RenameActivePage(QStringLiteral("反面"));
-    QCOMPARE(tabNames(w), (QStringList{"第一页", "背面"}));
-
-    QVERIFY(w.SaveTemplate());
     w.RenameActivePage(QStringLiteral("反面"));
     QCOMPARE(tabNames(w), (QStringList{"第一页", "反面"}));
     QCOMPARE(w.ActivePageSurface()->Caption, QStringLiteral("反面"));
-    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("反面")));
-    QVERIFY(!w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面")));
+    // Another page's name or a blank one is refused and changes nothing.
+    for (const QString &name : {QStringLiteral("第一页"), QStringLiteral(" ")}) {
+        bool refused = false;
+        try {
+            w.RenameActivePage(name);
+        } catch (const KartovoError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(tabNames(w), (QStringList{"第一页", "反面"}));
+    }
     QVERIFY(w.SaveTemplate());
-    QCOMPARE(w.cdsPage.recordCount(), 2);
+    QCOMPARE(savedPageNames(w.document().path()), (QStringList{"第一页", "反面"}));
 
-    // The inspector's page name row renames tab, caption and record at each keystroke, and
-    // takes no more than the record's 20 bytes (ten Chinese characters).
+    // The inspector's page name row renames tab and caption at each keystroke, and takes no
+    // more than the record's 20 bytes (ten Chinese characters).
     w.inspector()->ShowPage(w.ActivePageSurface());
     typePageName(w, QStringLiteral("背面二"));
     QCOMPARE(tabNames(w), (QStringList{"第一页", "背面二"}));
-    QVERIFY(w.cdsPage.locate(QStringLiteral("sName"), QStringLiteral("背面二")));
     const QString ten = QStringLiteral("一二三四五六七八九十");
     typePageName(w, ten + QStringLiteral("十一"));
     QCOMPARE(w.ActivePageSurface()->Caption, ten);
     QCOMPARE(tabNames(w), (QStringList{"第一页", ten}));
     QVERIFY(w.SaveTemplate());
-    QCOMPARE(w.cdsPage.recordCount(), 2);
     QVERIFY(w.OpenTemplate(folder.file(QStringLiteral("template/卡.tml"))));
     QCOMPARE(tabNames(w), (QStringList{"第一页", ten}));
     for (const Dialogs::Message &m : log.messages)
         QVERIFY2(m.kind != Dialogs::Kind::Error, qPrintable(m.text));
+}
+
+void TestPages::renameThroughDuplicate()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
+    w.show();
+    w.RenameActivePage(QStringLiteral("A"));
+    TEditor_F *a = w.ActivePageSurface();
+    a->addObject(std::make_unique<TAALabel>());
+    w.CreatePage(QStringLiteral("B"), 300, 200, 72);
+    w.inspector()->ShowPage(w.ActivePageSurface());
+
+    // Typing "AB" passes through "A", another page's name: the page keeps its order and its
+    // own content, and no message interrupts the typing.
+    log.clear();
+    typePageName(w, QStringLiteral("AB"));
+    QVERIFY(log.messages.isEmpty());
+    QCOMPARE(tabNames(w), (QStringList{"A", "AB"}));
+
+    // Renaming to another page's name is refused with a message; the row shows the name again.
+    typePageName(w, QStringLiteral("A"));
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY(log.last().contains(QStringLiteral("A")));
+    QCOMPARE(tabNames(w), (QStringList{"A", "AB"}));
+    QCOMPARE(w.inspector()->value(TInspector_F::PageGrid, QStringLiteral("页面名称")), QStringLiteral("AB"));
+
+    QVERIFY(w.SaveTemplate());
+    QVERIFY(w.OpenTemplate(folder.file(QStringLiteral("template/卡.tml"))));
+    QCOMPARE(tabNames(w), (QStringList{"A", "AB"}));
+    QCOMPARE(w.PageSurfaceAt(0)->objectCount(), 1);
+    QCOMPARE(w.PageSurfaceAt(1)->objectCount(), 0);
+    QCOMPARE(QSize(w.PageSurfaceAt(1)->Width, w.PageSurfaceAt(1)->Height), QSize(300, 200));
 }
 
 void TestPages::zoomIsAViewTransform()
@@ -287,7 +338,7 @@ void TestPages::zoomIsAViewTransform()
     QCOMPARE(w.statusText(1), QStringLiteral(" 宽【595】 高【842】"));
     QCOMPARE(frame->horzRuler()->tickSpacing(), double(28.35f));
     w.atZoomOutExecute(); // at 5 % nothing happens
-    QCOMPARE(back->ZoomIndex(), 1);
+    QCOMPARE(frame->pageView()->zoom().index(), 1);
 
     w.action(QStringLiteral("atDefaultZoom"))->trigger();
     QCOMPARE(frame->pageView()->size(), QSize(595, 842));
@@ -297,12 +348,12 @@ void TestPages::zoomIsAViewTransform()
 
     for (int i = 0; i < 5; ++i)
         w.action(QStringLiteral("atZoomIn"))->trigger();
-    QCOMPARE(back->ZoomIndex(), 10);
+    QCOMPARE(frame->pageView()->zoom().index(), 10);
     QCOMPARE(frame->pageView()->size(), QSize(2380, 3368));
     QCOMPARE(frame->horzRuler()->tickSpacing(), double(113.39f));
 
     // Each page keeps its own zoom.
-    QCOMPARE(w.PageSurfaceAt(0)->ZoomIndex(), 6);
+    QCOMPARE(w.frameAt(0)->pageView()->zoom().index(), 6);
     w.PageControl1()->setCurrentIndex(0);
     QCOMPARE(w.frameAt(0)->pageView()->size(), QSize(595, 842));
     QCOMPARE(w.frameAt(0)->horzRuler()->labelAt(1), QStringLiteral("10"));

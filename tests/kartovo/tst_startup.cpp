@@ -67,7 +67,7 @@ void TestStartup::firstRunInEmptyFolder()
     TMain_F w;
     QVERIFY(QFileInfo(folder.file(QStringLiteral("template"))).isDir());
     QVERIFY(QFileInfo(folder.file(QStringLiteral("cfg"))).isDir());
-    QCOMPARE(w.TemplateFolder, folder.file(QStringLiteral("template/")));
+    QCOMPARE(w.document().folder(), folder.file(QStringLiteral("template/")));
     QCOMPARE(w.CfgFolder, folder.file(QStringLiteral("cfg/")));
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -77,7 +77,7 @@ void TestStartup::firstRunInEmptyFolder()
     w.show();
     QVERIFY(log.messages.isEmpty());
     QCOMPARE(w.windowTitle(), QStringLiteral("Kartovo"));
-    QVERIFY(w.IsNewTemplate);
+    QVERIFY(w.document().isNew());
     QCOMPARE(w.pageCount(), 1);
     QCOMPARE(w.pageName(0), QStringLiteral("第一页"));
     const TEditor_F *page = w.ActivePageSurface();
@@ -159,8 +159,8 @@ void TestStartup::recentListAtStart()
     TMain_F w;
     w.show();
     QVERIFY(log.messages.isEmpty());
-    QCOMPARE(w.TemplateName, opened);
-    QCOMPARE(w.IsNewTemplate, opened.isEmpty());
+    QCOMPARE(w.document().name(), opened);
+    QCOMPARE(w.document().isNew(), opened.isEmpty());
     QCOMPARE(w.statusText(0), opened.isEmpty() ? QStringLiteral("新建模板") : opened);
 
     QStringList expected;
@@ -193,7 +193,7 @@ void TestStartup::damagedNewestTemplateAtStart()
     QCOMPARE(log.messages.first().kind, Dialogs::Kind::Error);
     QVERIFY2(log.last().contains(QDir::toNativeSeparators(bad)), qPrintable(log.last()));
     // The window stays usable with a blank template; the damaged file is left as it was.
-    QVERIFY(w.IsNewTemplate);
+    QVERIFY(w.document().isNew());
     QCOMPARE(w.pageCount(), 1);
     QCOMPARE(ReadWholeFile(bad), QByteArray("this is no template"));
 }

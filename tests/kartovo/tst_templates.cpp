@@ -3,6 +3,7 @@
 #include "support_window.h"
 
 #include "app/Main_U.h"
+#include "designer/PageView.h"
 #include "designer/editframe_U.h"
 #include "library/TemplateSaveAs_U.h"
 
@@ -97,19 +98,19 @@ void TestTemplates::saveAndReopen()
         QVERIFY(w.SaveTemplate());
         QCOMPARE(answer.asked, 1);
         QCOMPARE(log.texts(), QStringList{QStringLiteral("模板已保存成功！")});
-        QVERIFY(!w.IsNewTemplate);
+        QVERIFY(!w.document().isNew());
         QVERIFY(!w.isModified());
-        QCOMPARE(w.TemplateName, QStringLiteral("学生证"));
+        QCOMPARE(w.document().name(), QStringLiteral("学生证"));
         QCOMPARE(w.statusText(0), QStringLiteral("学生证"));
-        QCOMPARE(w.TableFolder, folder.file(QStringLiteral("table/学生证/")));
-        QCOMPARE(back->ZoomIndex(), 6); // saving returns every page to 100 %
+        QCOMPARE(w.document().tableFolder(), folder.file(QStringLiteral("table/学生证/")));
+        QCOMPARE(w.activeFrame()->pageView()->zoom().index(), 9); // saving leaves the view's zoom alone
         savedFront = QString::fromLatin1(front->SaveContent().toHex());
         savedBack = QString::fromLatin1(back->SaveContent().toHex());
 
-        // A second save finds the records by name: still one record per page.
+        // A second save writes one record per page again.
         QVERIFY(w.SaveTemplate());
         QCOMPARE(answer.asked, 1);
-        QCOMPARE(w.cdsPage.recordCount(), 2);
+        QCOMPARE(ReadTemplateFile(w.document().path()).pages.size(), size_t(2));
     }
 
     const QString path = folder.file(QStringLiteral("template/学生证.tml"));
@@ -127,7 +128,7 @@ void TestTemplates::saveAndReopen()
     // A new window starts on the saved template and shows the same pages and objects.
     TMain_F w;
     w.show();
-    QCOMPARE(w.TemplateName, QStringLiteral("学生证"));
+    QCOMPARE(w.document().name(), QStringLiteral("学生证"));
     QCOMPARE(w.pageCount(), 2);
     QCOMPARE(w.pageName(0), QStringLiteral("第一页"));
     QCOMPARE(w.pageName(1), QStringLiteral("背面"));
@@ -152,7 +153,7 @@ void TestTemplates::saveFailureKeepsState()
     w.action(QStringLiteral("atSave"))->trigger();
     QCOMPARE(log.messages.size(), 1);
     QCOMPARE(log.messages.first().kind, Dialogs::Kind::Error);
-    QVERIFY(w.IsNewTemplate);
+    QVERIFY(w.document().isNew());
     QCOMPARE(w.statusText(0), QStringLiteral("新建模板"));
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("cfg/History.dat"))));
 
@@ -182,8 +183,8 @@ void TestTemplates::firstSaveThroughLibraryDialog()
     w.action(QStringLiteral("atSave"))->trigger();
     QCOMPARE(log.texts(), QStringList{QStringLiteral("模板已保存成功！")});
     QVERIFY(QFile::exists(folder.file(QStringLiteral("template/员工/工牌.tml"))));
-    QCOMPARE(w.TemplateFolder, folder.file(QStringLiteral("template/员工/")));
-    QCOMPARE(w.TableFolder, folder.file(QStringLiteral("table/员工/工牌/")));
+    QCOMPARE(w.document().folder(), folder.file(QStringLiteral("template/员工/")));
+    QCOMPARE(w.document().tableFolder(), folder.file(QStringLiteral("table/员工/工牌/")));
 }
 
 void TestTemplates::saveUsesRecordName_data()
@@ -210,7 +211,7 @@ void TestTemplates::saveUsesRecordName()
     TMain_F w;
     w.show();
     QVERIFY(w.OpenTemplate(path));
-    QCOMPARE(w.TemplateName, QStringLiteral("原名"));
+    QCOMPARE(w.document().name(), QStringLiteral("原名"));
     w.action(QStringLiteral("atSave"))->trigger();
     QCOMPARE(QFile::exists(tdir + QStringLiteral("/") + recordName + QStringLiteral(".tml")), written);
     QCOMPARE(ReadWholeFile(path), before);
@@ -249,7 +250,7 @@ void TestTemplates::tenOpensThenSaveAs()
     QStringList expected = paths.mid(1, 8);
     expected.append(newPath);
     QCOMPARE(historyFile(folder), expected);
-    QCOMPARE(w.TemplateName, QStringLiteral("新名"));
+    QCOMPARE(w.document().name(), QStringLiteral("新名"));
     QCOMPARE(w.statusText(0), QStringLiteral("新名"));
     QCOMPARE(log.last(), QStringLiteral("模板已保存成功！"));
     QVERIFY(QFile::exists(paths.last())); // the old file stays
@@ -288,14 +289,14 @@ void TestTemplates::damagedFileLeavesWindowAsItWas()
     TMain_F w;
     w.show();
     QVERIFY(w.OpenTemplate(good));
-    QCOMPARE(w.TemplateName, QStringLiteral("好"));
+    QCOMPARE(w.document().name(), QStringLiteral("好"));
     const QStringList historyBefore = historyFile(folder);
 
     QVERIFY(!w.OpenTemplate(bad));
     QCOMPARE(log.messages.size(), 1);
     QCOMPARE(log.messages.first().kind, Dialogs::Kind::Error);
     QVERIFY2(log.last().contains(QStringLiteral("坏.tml")), qPrintable(log.last()));
-    QCOMPARE(w.TemplateName, QStringLiteral("好"));
+    QCOMPARE(w.document().name(), QStringLiteral("好"));
     QCOMPARE(w.statusText(0), QStringLiteral("好"));
     QCOMPARE(w.pageCount(), 2);
     QCOMPARE(w.PageSurfaceAt(1)->objectCount(), 1);
@@ -331,13 +332,13 @@ void TestTemplates::unsavedChangesQuestion()
     QCOMPARE(log.messages.size(), 2);
     QCOMPARE(log.messages.first().kind, Dialogs::Kind::Question);
     QCOMPARE(newDialogs, 1);
-    QVERIFY(w.IsNewTemplate);
+    QVERIFY(w.document().isNew());
     log.answers = {false};
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
     log.answers = {true};
     w.action(QStringLiteral("atOpen"))->trigger();
-    QCOMPARE(w.TemplateName, QStringLiteral("其他"));
+    QCOMPARE(w.document().name(), QStringLiteral("其他"));
     QVERIFY(!w.isModified());
 
     // Opened and untouched: the window closes without asking.
@@ -390,7 +391,7 @@ void TestTemplates::startTabulix()
     QVERIFY(log.messages.isEmpty());
     QCOMPARE(launches.size(), 1);
     const QString tableFolder = folder.file(QStringLiteral("table/my type/an id/"));
-    QCOMPARE(w.TableFolder, tableFolder);
+    QCOMPARE(w.document().tableFolder(), tableFolder);
     QVERIFY(QFileInfo(tableFolder).isDir());
     QCOMPARE(QFileInfo(launches[0].program).fileName(), QStringLiteral("tabulix"));
     QCOMPARE(QFileInfo(launches[0].program).absolutePath(), QCoreApplication::applicationDirPath());

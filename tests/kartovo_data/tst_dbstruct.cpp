@@ -80,25 +80,6 @@ void selectRow(TDBStruct_F &dlg, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
 }
 
-// A main field list as a loaded template holds it; iSize carries values old files may have.
-ClientDataSet mainList(const Fields &fields)
-{
-    ClientDataSet ds = CreateFieldListDataSet();
-    WriteFieldEntries(ds, fields);
-    return ds;
-}
-
-ClientDataSet templateWith(const QByteArray &dbStruct)
-{
-    ClientDataSet ds = CreateTemplateDataSet();
-    ds.append();
-    ds.fieldByName(QStringLiteral("sName")).setAsString(QStringLiteral("工作证"));
-    if (!dbStruct.isEmpty())
-        ds.fieldByName(QStringLiteral("bDBStruct")).setAsBytes(dbStruct);
-    ds.post();
-    return ds;
-}
-
 } // namespace
 
 class TestDBStruct : public QObject
@@ -319,9 +300,6 @@ void TestDBStruct::closeWithoutOkChangesNothing()
 
     MessageRecorder messages;
     const Fields before{field(QStringLiteral("姓名"), 0, 20), field(QStringLiteral("照片"), 1, 50)};
-    ClientDataSet cdsFieldList = mainList(before);
-    ClientDataSet cdsTemplate = templateWith(FieldsToBytes(before));
-    const QByteArray blobBefore = cdsTemplate.fieldByName(QStringLiteral("bDBStruct")).asBytes();
 
     bool addedAndDeleted = false;
     OnDialog<TDBStruct_F> on([&](TDBStruct_F *dlg) {
@@ -334,18 +312,15 @@ void TestDBStruct::closeWithoutOkChangesNothing()
         else
             clickButton(dlg, "btnCancel");
     });
-    QVERIFY(!EditDataStructure(nullptr, cdsFieldList, cdsTemplate));
+    QVERIFY(!EditDataStructure(nullptr, before));
     QVERIFY(on.ran());
     QVERIFY(addedAndDeleted);
-    QCOMPARE(ReadFieldEntries(cdsFieldList), before);
-    QCOMPARE(cdsTemplate.fieldByName(QStringLiteral("bDBStruct")).asBytes(), blobBefore);
 }
 
 void TestDBStruct::okStoresFieldList()
 {
     MessageRecorder messages;
-    ClientDataSet cdsFieldList = mainList({field(QStringLiteral("姓名"), 0, 20)});
-    ClientDataSet cdsTemplate = templateWith(QByteArray());
+    Fields fields{field(QStringLiteral("姓名"), 0, 20)};
 
     QStringList opened;
     int openedRow = -1;
@@ -356,21 +331,14 @@ void TestDBStruct::okStoresFieldList()
         runFieldDialog(dlg, "btnAdd", QStringLiteral("Photo"), 2);
         clickButton(dlg, "btnOK");
     });
-    QVERIFY(EditDataStructure(nullptr, cdsFieldList, cdsTemplate));
+    std::optional<Fields> edited = EditDataStructure(nullptr, fields);
+    QVERIFY(edited);
     QCOMPARE(opened, QStringList{QStringLiteral("姓名|文本")});
     QCOMPARE(openedRow, 0);
 
     const Fields after{field(QStringLiteral("姓名"), 0), field(QStringLiteral("一二三四五六七八九十"), 1),
                        field(QStringLiteral("Photo"), 2)};
-    QCOMPARE(ReadFieldEntries(cdsFieldList), after);
-    for (cdsFieldList.first(); !cdsFieldList.eof(); cdsFieldList.next())
-        QVERIFY(cdsFieldList.fieldByName(QStringLiteral("iSize")).isNull());
-
-    // The blob is the whole saved list, definitions included.
-    ClientDataSet stored;
-    stored.loadFromBytes(cdsTemplate.fieldByName(QStringLiteral("bDBStruct")).asBytes());
-    QCOMPARE(stored.fieldDefs().size(), size_t(3));
-    QCOMPARE(ReadFieldEntries(stored), after);
+    QCOMPARE(*edited, after);
 
     // Opened again: same fields, same order, the last one current.
     OnDialog<TDBStruct_F> again([&](TDBStruct_F *dlg) {
@@ -378,11 +346,12 @@ void TestDBStruct::okStoresFieldList()
         openedRow = dlg->DBGrid1()->currentRow();
         clickButton(dlg, "btnOK");
     });
-    QVERIFY(EditDataStructure(nullptr, cdsFieldList, cdsTemplate));
+    edited = EditDataStructure(nullptr, *edited);
+    QVERIFY(edited);
     QCOMPARE(opened, (QStringList{QStringLiteral("姓名|文本"), QStringLiteral("一二三四五六七八九十|图片"),
                                   QStringLiteral("Photo|数字")}));
     QCOMPARE(openedRow, 2);
-    QCOMPARE(ReadFieldEntries(cdsFieldList), after);
+    QCOMPARE(*edited, after);
     QCOMPARE(messages.texts(), QStringList());
 }
 

@@ -9,6 +9,7 @@
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/TemplateDocument.h"
 #include "store/ClientDataSet.h"
 
 #include <QColorDialog>
@@ -98,6 +99,8 @@ private slots:
     void lockAndHiddenRows();
     void enumerationsAndDefaults();
     void lockThroughMainWindow();
+    void editsAreUndoSteps();
+    void noGridOutlivesItsPage();
     void drawnRowsOpenRealDialogs();
 };
 
@@ -115,7 +118,6 @@ void TestInspector::millimetres()
     QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
 
     // Zoom is a view transform: the rows read the same at 200 %.
-    page.SetZoom(8);
     inspector.SetZoomFactor(2.0);
     inspector.ShowObject(text);
     QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
@@ -180,19 +182,13 @@ void TestInspector::bindingListsPerKind()
     QFETCH(bool, withFields);
     QFETCH(QStringList, expected);
 
-    ClientDataSet fields;
-    fields.addFieldDef(QStringLiteral("sName"), FieldType::ftString, 20);
-    fields.addFieldDef(QStringLiteral("iControlType"), FieldType::ftInteger);
-    fields.createDataSet();
-    if (withFields) {
-        fields.appendRow({QStringLiteral("姓名"), 0});
-        fields.appendRow({QStringLiteral("照片"), 1});
-        fields.appendRow({QStringLiteral("编号"), 2});
-    }
+    TemplateDocument document;
+    if (withFields)
+        document.setFields({{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("照片"), 0, 1}, {QStringLiteral("编号"), 0, 2}});
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     CardObject *obj = page.addObject(CreateCardObject(ObjectKind(kind)));
     TInspector_F inspector;
-    inspector.setFieldList(&fields);
+    inspector.setDocument(&document);
     inspector.ShowPage(&page);
     inspector.ShowObject(obj);
     const Grid which = inspector.currentGridKind();
@@ -337,6 +333,98 @@ void TestInspector::lockThroughMainWindow()
         QCOMPARE(w.designer()->limitCount(), 0);
         QVERIFY(log.errors.isEmpty());
         w.setModified(false);
+    }
+    paths::setProgramFolder(QString());
+}
+
+// Every inspector edit is one step of the designer's undo history: a value typed key by key, a
+// font picked in its dialog, a page size; an earlier designer command stays its own step.
+void TestInspector::editsAreUndoSteps()
+{
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    ErrorLog log;
+    {
+        TMain_F w;
+        w.show();
+        TEditor_F *page = w.ActivePageSurface();
+        auto *first = static_cast<TAALabel *>(page->addObject(std::make_unique<TAALabel>()));
+        first->AutoSize = false;
+        CardObject *second = page->addObject(std::make_unique<TShape>());
+        w.designer()->setSelection({second});
+        w.action(QStringLiteral("atSendToBack"))->trigger();
+        QCOMPARE(page->indexOf(second), 0);
+
+        w.designer()->setSelection({first});
+        TInspector_F &inspector = *w.inspector();
+        const int widthBefore = first->Width;
+        typeInto(inspector, Grid::TextGrid, tr("宽度（毫米）"), QStringLiteral("85.6"));
+        QCOMPARE(first->Width, 243);
+        const QString fontBefore = first->Font.Name;
+        inspector.setFontChooser([](QWidget *, const QFont &) { return std::optional<QFont>(QFont(QStringLiteral("Noto Serif CJK SC"), 20)); });
+        inspector.editDrawnRow(Grid::TextGrid, inspector.rowOf(Grid::TextGrid, tr("字体")));
+        QCOMPARE(first->Font.Size, 20);
+
+        w.action(QStringLiteral("atUndoCmd"))->trigger();          // the font only
+        first = static_cast<TAALabel *>(page->objectAt(1));
+        QCOMPARE(first->Font.Name, fontBefore);
+        QCOMPARE(first->Width, 243);
+        QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Shape);
+        w.action(QStringLiteral("atUndoCmd"))->trigger();          // the typed width, all its keys
+        first = static_cast<TAALabel *>(page->objectAt(1));
+        QCOMPARE(first->Width, widthBefore);
+        QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Shape);
+        w.action(QStringLiteral("atUndoCmd"))->trigger();          // the send to back
+        QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Text);
+
+        // A page edit is a step too: a width typed as letters is undone with the page.
+        w.designer()->clearSelection();
+        QCOMPARE(inspector.currentGridKind(), Grid::PageGrid);
+        const int pageWidth = page->Width;
+        typeInto(inspector, Grid::PageGrid, tr("宽度（毫米）"), QStringLiteral("abc"));
+        w.action(QStringLiteral("atUndoCmd"))->trigger();
+        QCOMPARE(page->Width, pageWidth);
+        QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
+        QVERIFY(log.errors.isEmpty());
+        w.setModified(false);
+    }
+    paths::setProgramFolder(QString());
+}
+
+// Opening a template or switching tabs leaves no lock message in the status bar and no grid
+// pointing at an object of a page that is gone.
+void TestInspector::noGridOutlivesItsPage()
+{
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    ErrorLog log;
+    {
+        // A template whose page list is empty.
+        TemplateFile empty;
+        empty.sName = QStringLiteral("空");
+        empty.fWidth = 85.6;
+        empty.fHeight = 54;
+        empty.hasPageList = true;
+        const QString path = dir.filePath(QStringLiteral("空.tml"));
+        WriteTemplateFile(path, empty);
+
+        TMain_F w;
+        w.show();
+        TEditor_F *page = w.ActivePageSurface();
+        CardObject *shape = page->addObject(std::make_unique<TShape>());
+        shape->Tag = 1;
+        w.RegisterLocks(page);
+        w.designer()->setSelection({shape});
+        QCOMPARE(w.statusText(2), tr("锁定"));
+        QCOMPARE(w.inspector()->currentGridKind(), Grid::ShapeGrid);
+
+        w.setModified(false);
+        QVERIFY(w.OpenTemplate(path));
+        QCOMPARE(w.pageCount(), 0);
+        QCOMPARE(w.statusText(2), QString());
+        QCOMPARE(w.inspector()->currentGridKind(), Grid::PageGrid);
+        QCOMPARE(w.inspector()->currentObject(), nullptr);
+        QVERIFY(log.errors.isEmpty());
     }
     paths::setProgramFolder(QString());
 }

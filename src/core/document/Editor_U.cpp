@@ -80,47 +80,37 @@ int TEditor_F::resolution() const
     return EffectiveResolution(Tag);
 }
 
-int TEditor_F::ZoomIndex() const
+int PageZoom::index() const
 {
-    return validZoomIndex(m_zoomIndex) ? m_zoomIndex : kZoomIndexDefault;
+    return validZoomIndex(m_index) ? m_index : kZoomIndexDefault;
 }
 
-void TEditor_F::SetZoom(int index)
+void PageZoom::set(int index)
 {
     if (validZoomIndex(index))
-        m_zoomIndex = index;
+        m_index = index;
 }
 
-void TEditor_F::ZoomIn()
+void PageZoom::zoomIn()
 {
-    if (ZoomIndex() < kZoomIndexMax)
-        SetZoom(ZoomIndex() + 1);
+    if (index() < kZoomIndexMax)
+        set(index() + 1);
 }
 
-void TEditor_F::ZoomOut()
+void PageZoom::zoomOut()
 {
-    if (ZoomIndex() > kZoomIndexMin)
-        SetZoom(ZoomIndex() - 1);
+    if (index() > kZoomIndexMin)
+        set(index() - 1);
 }
 
-void TEditor_F::ResetZoom()
+float PageZoom::factor() const
 {
-    m_zoomIndex = kZoomIndexDefault;
+    return ZoomStepAt(index()).factor;
 }
 
-float TEditor_F::ZoomFactor() const
+int PageZoom::zoomed(int length) const
 {
-    return ZoomStepAt(ZoomIndex()).factor;
-}
-
-int TEditor_F::ZoomedWidth() const
-{
-    return int(std::nearbyint(double(Width) * ZoomStepAt(ZoomIndex()).scale / 800.0));
-}
-
-int TEditor_F::ZoomedHeight() const
-{
-    return int(std::nearbyint(double(Height) * ZoomStepAt(ZoomIndex()).scale / 800.0));
+    return int(std::nearbyint(double(length) * ZoomStepAt(index()).scale / 800.0));
 }
 
 int TEditor_F::indexOf(const CardObject *obj) const
@@ -235,9 +225,8 @@ void TEditor_F::lowerObject(CardObject *obj)
         moveObject(i, i - 1);
 }
 
-QByteArray TEditor_F::SaveContent()
+QByteArray TEditor_F::SaveContent() const
 {
-    ResetZoom();
     return content::writePage(*this);
 }
 

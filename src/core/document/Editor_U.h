@@ -45,6 +45,26 @@ inline constexpr RulerSettings kRulerCreationSettings{28.35, 1, 1};
 // The ruler settings for a page resolution (0 reads as 72) at a zoom index.
 RulerSettings ComputeRulerSettings(int resolution, int zoomIndex);
 
+// The zoom of one view of a page: an index into the zoom table. It belongs to the view, so
+// zooming and saving never touch each other.
+class PageZoom
+{
+public:
+    // Index 0 (or out of range) reads as 6.
+    int index() const;
+    void set(int index);       // ignored outside 1..10
+    void zoomIn();
+    void zoomOut();
+    void reset() { m_index = kZoomIndexDefault; }
+    float factor() const;
+    // A page length on screen at this zoom (rounded, halves to even).
+    int zoomed(int length) const;
+    RulerSettings rulers(int resolution) const { return ComputeRulerSettings(resolution, index()); }
+
+private:
+    int m_index = kZoomIndexDefault;
+};
+
 class TEditor_F
 {
 public:
@@ -65,19 +85,6 @@ public:
 
     int resolution() const;    // Tag, 72 when 0 or below
 
-    // Zoom state for the view. ZoomIndex 0 (or out of range) reads as 6.
-    int ZoomIndex() const;
-    void SetZoom(int index);   // ignored outside 1..10
-    void ZoomIn();
-    void ZoomOut();
-    void ResetZoom();
-    float ZoomFactor() const;
-    int UnzoomedWidth() const { return Width; }
-    int UnzoomedHeight() const { return Height; }
-    // Size on screen at the current zoom (rounded, halves to even).
-    int ZoomedWidth() const;
-    int ZoomedHeight() const;
-    RulerSettings UpdateRulers() const { return ComputeRulerSettings(Tag, ZoomIndex()); }
 
     // Objects in stacking order (first = bottom).
     int objectCount() const { return int(m_objects.size()); }
@@ -101,13 +108,12 @@ public:
     QString uniqueName(const QString &base) const;      // base + the first free number
     bool isNameUsed(const QString &name, const CardObject *except = nullptr) const;
 
-    // The content stream: ResetZoom, then the surface and every object as one byte stream.
-    QByteArray SaveContent();
+    // The content stream: the surface and every object as one byte stream.
+    QByteArray SaveContent() const;
     // Reads a content stream; on success the old objects are replaced, on a KartovoError
     // (damaged stream, unknown object kind) the surface stays as it was.
     void LoadContent(const QByteArray &stream);
 
 private:
-    int m_zoomIndex = kZoomIndexDefault;
     std::vector<std::unique_ptr<CardObject>> m_objects;
 };

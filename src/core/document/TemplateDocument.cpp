@@ -201,6 +201,7 @@ void TemplateDocument::newBlank(const QString &recordName, const QString &firstP
     std::vector<Page> pages;
     pages.push_back({std::make_unique<TEditor_F>(firstPage, MmToPixels(72, 210), MmToPixels(72, 297), 72),
                      PageRecord{}});
+    emit aboutToReset();
     m_record = std::move(record);
     m_pages = std::move(pages);
     m_isNew = true;
@@ -231,6 +232,7 @@ void TemplateDocument::load(const QString &path, const QString &programFolder, c
     }
     record.pages.clear();
 
+    emit aboutToReset();
     m_record = std::move(record);
     m_pages = std::move(pages);
     m_isNew = false;

@@ -84,7 +84,9 @@ public:
     void markModified() { setModified(true); }
 
 signals:
-    // Everything was replaced (new, open): views rebuild from scratch.
+    // Everything is about to be replaced (new, open): views let go of the pages.
+    void aboutToReset();
+    // Everything was replaced: views rebuild from scratch.
     void reset();
     void pageAdded(int index);
     void pageAboutToBeRemoved(int index);

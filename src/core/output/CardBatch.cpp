@@ -14,7 +14,6 @@ std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page)
     copy->Left = page.Left;
     copy->Top = page.Top;
     copy->Color = page.Color;
-    copy->SetZoom(page.ZoomIndex());
     for (const auto &obj : page.objects())
         copy->addObject(obj->clone());
     return copy;
@@ -26,7 +25,6 @@ CardTemplate::CardTemplate(const QByteArray &content)
 {
     auto page = std::make_shared<TEditor_F>();
     content::readPage(content, *page);
-    page->ResetZoom();
     m_page = std::move(page);
 }
 

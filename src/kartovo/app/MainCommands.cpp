@@ -246,6 +246,12 @@ void TMain_F::DreamDesigner1SelectionChanged()
 void TMain_F::DreamDesigner1Change()
 {
     markModified();
+    // An undo may have changed the page itself (size, name) as well as its objects.
+    if (TEditor_F *page = m_designer->designedPage()) {
+        refreshPage(page);
+        if (m_designer->selection().isEmpty() && !m_inspector->isApplying())
+            m_inspector->ShowPage(page);
+    }
     ShowSelection();
 }
 
@@ -284,18 +290,16 @@ void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
 
 void TMain_F::atDBStructExecute()
 {
-    if (EditDataStructure(this, cdsFieldList, cdsTemplate))
-        markModified();
+    if (std::optional<std::vector<FieldEntry>> fields = EditDataStructure(this, m_document->fields()))
+        m_document->setFields(*fields);
 }
 
 void TMain_F::atCardStyleExecute()
 {
-    std::vector<PageRecord> pages = ReadPageRecords(cdsPage);
+    std::vector<PageRecord> pages = m_document->pageRecords();
     const int current = PageControl1()->currentIndex();
-    if (EditReportStyle(this, pages, current >= 0 ? pageName(current) : QString())) {
-        WritePageRecords(cdsPage, pages);
-        markModified();
-    }
+    if (EditReportStyle(this, pages, current >= 0 ? pageName(current) : QString()))
+        m_document->setPageLayouts(pages);
 }
 
 void TMain_F::atPrinterSetupExecute()
@@ -308,8 +312,8 @@ PrintSource TMain_F::printSource()
     PrintSource s;
     s.parent = this;
     s.programFolder = paths::programFolder();
-    s.tableFolder = IsNewTemplate ? QString() : TableFolder;
-    s.pageRecords = ReadPageRecords(cdsPage);
+    s.tableFolder = m_document->isNew() ? QString() : m_document->tableFolder();
+    s.pageRecords = m_document->pageRecords();
     for (int i = 0; i < pageCount(); ++i)
         s.pageCaptions << pageName(i);
     s.pageOnView = PageControl1()->currentIndex();
@@ -333,7 +337,7 @@ void TMain_F::atPreviewExecute()
 
 void TMain_F::atOutputPictureExecute()
 {
-    TMakePicture_F dialog(ReadPageRecords(cdsPage), IsNewTemplate ? QString() : TableFolder,
+    TMakePicture_F dialog(m_document->pageRecords(), m_document->isNew() ? QString() : m_document->tableFolder(),
                           paths::programFolder(), this);
     dialog.exec();
 }

@@ -57,13 +57,10 @@ TMain_F::TMain_F(QWidget *parent)
     setWindowTitle(QStringLiteral("Kartovo"));
 
     m_templateRoot = ensureProgramSubfolder(QStringLiteral("template"));
-    TemplateFolder = m_templateRoot;
     CfgFolder = ensureProgramSubfolder(QStringLiteral("cfg"));
     m_history = std::make_unique<RecentList>(paths::programFolder());
-
-    cdsTemplate = CreateTemplateDataSet();
-    cdsPage = CreatePageDataSet();
-    cdsFieldList = CreateFieldListDataSet();
+    m_document = new TemplateDocument(this);
+    m_document->setDefaultFolder(m_templateRoot);
 
     m_launchProcess = [](const QString &program, const QStringList &arguments, const QString &dir) {
         return QProcess::startDetached(program, arguments, dir);
@@ -81,6 +78,7 @@ TMain_F::TMain_F(QWidget *parent)
     m_manageDialog = [](QWidget *parent) { TTemplateManage_F::Execute(parent); };
 
     m_designer = new DesignSurface(this);
+    m_designer->setDocument(m_document);
     connect(m_designer, &DesignSurface::selectionChanged, this, &TMain_F::DreamDesigner1SelectionChanged);
     connect(m_designer, &DesignSurface::changed, this, &TMain_F::DreamDesigner1Change);
     connect(m_designer, &DesignSurface::afterInsert, this, &TMain_F::DreamDesigner1AfterInsertComponent);
@@ -111,12 +109,16 @@ TMain_F::TMain_F(QWidget *parent)
     connect(m_inspector, &TInspector_F::hiddenByUser, this, [this] {
         action(QStringLiteral("atInspector"))->setChecked(false);
     });
+    connectInspector();
+    connectDocument();
 }
 
 TMain_F::~TMain_F()
 {
     m_suppressTabChange = true;
-    ClosePages();
+    // The frames show the document's pages: they go first.
+    closeTabs();
+    m_document->disconnect(this);
 }
 
 // ---- construction ----------------------------------------------------------------------------
@@ -421,7 +423,7 @@ void TMain_F::startUp()
     LoadHistory();
     // There is always an open template from here on: when the newest recent one could not
     // be read, a blank one keeps the window usable.
-    if (cdsTemplate.isEmpty())
+    if (m_document->isNew() && m_document->pageCount() == 0)
         NewBlankTemplate();
 
     // Shown first, so that its width includes the window frame.
@@ -438,7 +440,7 @@ void TMain_F::showInspector()
 
 bool TMain_F::confirmDropChanges()
 {
-    if (!m_modified)
+    if (!isModified())
         return true;
     return Dialogs::question(this, tr("当前模板的修改尚未保存，是否放弃这些修改？"), tr("放弃修改"));
 }
@@ -476,7 +478,7 @@ void TMain_F::LoadHistory()
 void TMain_F::RebuildHistoryMenu()
 {
     m_historyMenu->clear();
-    const QStringList offered = m_history->menuEntries(TemplateName);
+    const QStringList offered = m_history->menuEntries(m_document->name());
     for (const QString &path : offered) {
         QAction *a = m_historyMenu->addAction(RecentList::templateNameOf(path));
         a->setData(path);
@@ -485,167 +487,6 @@ void TMain_F::RebuildHistoryMenu()
                 OpenTemplate(path);
         });
     }
-}
-
-// ---- pages and tabs ------------------------------------------------------------------------------
-
-int TMain_F::pageCount() const
-{
-    return m_pageControl->count();
-}
-
-QString TMain_F::pageName(int index) const
-{
-    return m_pageControl->tabText(index);
-}
-
-TEditFrame_F *TMain_F::frameAt(int index) const
-{
-    return qobject_cast<TEditFrame_F *>(m_pageControl->widget(index));
-}
-
-TEditFrame_F *TMain_F::activeFrame() const
-{
-    return frameAt(m_pageControl->currentIndex());
-}
-
-TEditor_F *TMain_F::PageSurfaceAt(int index) const
-{
-    const TEditFrame_F *frame = frameAt(index);
-    return frame ? frame->surface() : nullptr;
-}
-
-TEditor_F *TMain_F::ActivePageSurface() const
-{
-    return PageSurfaceAt(m_pageControl->currentIndex());
-}
-
-static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
-{
-    for (int i = 0; i < w->pageCount(); ++i)
-        if (w->PageSurfaceAt(i) == surface)
-            return w->frameAt(i);
-    return nullptr;
-}
-
-TEditor_F *TMain_F::addPageTab(std::unique_ptr<TEditor_F> surface, const QString &caption)
-{
-    TEditor_F *page = surface.get();
-    auto *frame = new TEditFrame_F(std::move(surface));
-    connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
-    {
-        const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
-        const int index = m_pageControl->addTab(frame, caption);
-        m_pageControl->setCurrentIndex(index);
-    }
-    frame->setScrollPosition(0, 0);
-    // Rulers count the page's own millimetres from the start, whatever its resolution.
-    frame->UpdateRulers();
-    ShowPageSize();
-    m_inspector->ShowPage(page);
-    return page;
-}
-
-TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
-{
-    return addPageTab(std::make_unique<TEditor_F>(name, width, height, resolution), name);
-}
-
-void TMain_F::DesignPage(TEditor_F *surface)
-{
-    if (m_designer->isActive()) {
-        m_designer->clearLimits();
-        m_designer->setActive(false);
-    }
-    TEditFrame_F *frame = frameOf(this, surface);
-    m_designer->setDesignedView(frame ? frame->pageView() : nullptr);
-    m_designer->setActive(frame != nullptr);
-    m_inspector->ShowPage(surface);
-}
-
-void TMain_F::PlacePage(TEditor_F *surface)
-{
-    if (TEditFrame_F *frame = frameOf(this, surface))
-        frame->PlacePage();
-}
-
-void TMain_F::UpdateRulers(TEditor_F *surface)
-{
-    if (TEditFrame_F *frame = frameOf(this, surface))
-        frame->UpdateRulers();
-}
-
-void TMain_F::refreshPage(TEditor_F *surface)
-{
-    if (TEditFrame_F *frame = frameOf(this, surface)) {
-        frame->refreshPage();
-        frame->UpdateRulers();
-    }
-    if (surface == ActivePageSurface())
-        ShowPageSize();
-}
-
-void TMain_F::removePageTab(int index)
-{
-    TEditFrame_F *frame = frameAt(index);
-    if (!frame)
-        return;
-    if (m_designer->designedView() == frame->pageView())
-        m_designer->setDesignedView(nullptr);
-    if (m_inspector->currentPage() == frame->surface())
-        m_inspector->ShowPage(nullptr);
-    {
-        const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
-        m_pageControl->removeTab(index);
-    }
-    delete frame;
-}
-
-void TMain_F::ClosePages()
-{
-    while (m_pageControl->count() > 0)
-        removePageTab(0);
-    // The entries named objects of the pages just freed.
-    m_designer->clearLimits();
-    if (m_inspector)
-        m_inspector->ShowPage(nullptr);
-}
-
-void TMain_F::ShowPageSize()
-{
-    const TEditor_F *surface = ActivePageSurface();
-    if (!surface) {
-        setStatusText(1, QString());
-        return;
-    }
-    setStatusText(1, tr(" 宽【%1】 高【%2】").arg(surface->UnzoomedWidth()).arg(surface->UnzoomedHeight()));
-}
-
-void TMain_F::RegisterLocks(TEditor_F *surface)
-{
-    if (!surface)
-        return;
-    for (const auto &obj : surface->objects())
-        if (obj->Tag == 1)
-            m_designer->addLimit(obj.get(), DesignSurface::AllowSelect);
-}
-
-void TMain_F::PageControl1Change()
-{
-    TEditor_F *surface = ActivePageSurface();
-    if (!surface) {
-        ShowPageSize();
-        return;
-    }
-    DesignPage(surface);
-    if (surface->Tag == 0)
-        surface->Tag = 72;
-    ShowPageSize();
-    RegisterLocks(surface);
-    TEditFrame_F *frame = activeFrame();
-    frame->setScrollPosition(0, 0);
-    frame->UpdateRulers();
-    m_inspector->SetZoomFactor(surface->ZoomFactor());
 }
 
 // ---- help, about, data editor --------------------------------------------------------------------
@@ -678,69 +519,28 @@ void TMain_F::atDataManageExecute()
 
 void TMain_F::StartTabulix()
 {
-    if (IsNewTemplate) {
+    if (m_document->isNew()) {
         Dialogs::information(this, tr("请先保存模板！"));
         return;
     }
-    if (cdsFieldList.isEmpty()) {
+    if (m_document->fields().empty()) {
         Dialogs::information(this, tr("请先定义好数据结构！"));
         return;
     }
+    const QString tableFolder = m_document->tableFolder();
     const QString workDir = QDir::currentPath();
     const QString fieldListName = QStringLiteral("cdsFieldList.cds");
-    cdsFieldList.saveToFile(paths::join(workDir, fieldListName));
-    if (!QFileInfo(TableFolder).isDir() && !QDir().mkpath(TableFolder))
-        throw KartovoError(tr("无法创建数据表文件夹：%1").arg(QDir::toNativeSeparators(TableFolder)));
+    ClientDataSet fieldList = CreateFieldListDataSet();
+    WriteFieldEntries(fieldList, m_document->fields());
+    fieldList.saveToFile(paths::join(workDir, fieldListName));
+    if (!QFileInfo(tableFolder).isDir() && !QDir().mkpath(tableFolder))
+        throw KartovoError(tr("无法创建数据表文件夹：%1").arg(QDir::toNativeSeparators(tableFolder)));
 
     // The data editor reads its first argument with every "%20" turned back into a blank.
-    QString folderArg = TableFolder;
+    QString folderArg = tableFolder;
     folderArg.replace(QLatin1Char(' '), QStringLiteral("%20"));
     const QString program = paths::join(QCoreApplication::applicationDirPath(), QStringLiteral("tabulix"));
     m_launchProcess(program, {folderArg, fieldListName}, workDir);
-}
-
-// ---- view ------------------------------------------------------------------------------------------
-
-void TMain_F::atInspectorExecute(bool checked)
-{
-    m_inspector->setVisible(checked);
-}
-
-void TMain_F::afterZoom(TEditFrame_F *frame)
-{
-    frame->refreshPage();
-    frame->UpdateRulers();
-    m_inspector->SetZoomFactor(frame->surface()->ZoomFactor());
-    ShowPageSize();
-}
-
-void TMain_F::atZoomInExecute()
-{
-    if (TEditFrame_F *frame = activeFrame()) {
-        frame->surface()->ZoomIn();
-        afterZoom(frame);
-    }
-}
-
-void TMain_F::atZoomOutExecute()
-{
-    if (TEditFrame_F *frame = activeFrame()) {
-        frame->surface()->ZoomOut();
-        afterZoom(frame);
-    }
-}
-
-void TMain_F::atDefaultZoomExecute()
-{
-    SetZoomExecute(kZoomIndexDefault);
-}
-
-void TMain_F::SetZoomExecute(int index)
-{
-    if (TEditFrame_F *frame = activeFrame()) {
-        frame->surface()->SetZoom(index);
-        afterZoom(frame);
-    }
 }
 
 void TMain_F::atExitExecute()

@@ -1,11 +1,12 @@
-// TMain_F: the designer's main window. It owns the open template (its three datasets and one
-// page tab per page), the designer of the active page, the inspector window, the recent list
-// and the menus, toolbar and status bar. The template and page commands live in
-// MainTemplate.cpp, the commands that act on the design surface in MainCommands.cpp.
+// TMain_F: the designer's main window. It owns the template document, one page tab per page
+// of it, the designer of the active page, the inspector window, the recent list and the menus,
+// toolbar and status bar. The tabs follow the document's signals. The template and page
+// commands live in MainTemplate.cpp, the tabs in MainPages.cpp, the commands that act on the
+// design surface in MainCommands.cpp.
 #pragma once
 
+#include "document/TemplateDocument.h"
 #include "settings/RecentList.h"
-#include "store/ClientDataSet.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -54,17 +55,12 @@ public:
     explicit TMain_F(QWidget *parent = nullptr);
     ~TMain_F() override;
 
-    // ---- state of the open template ----
-    QString TemplateName;       // file name without ".tml"; empty for a new blank template
-    QString TemplateFolder;     // folder of the template's file, with a trailing separator
-    QString TableFolder;        // its table folder, with a trailing separator
+    // ---- the open template ----
+    TemplateDocument &document() { return *m_document; }
+    const TemplateDocument &document() const { return *m_document; }
     QString CfgFolder;          // program folder + "cfg/"
-    bool IsNewTemplate = false; // the open template has no file yet
     bool InsertPending = false; // an insertion tool is chosen
     int PendingShape = 0;       // outline of the next shape object (stored shape value)
-    ClientDataSet cdsTemplate;
-    ClientDataSet cdsPage;
-    ClientDataSet cdsFieldList;
 
     // The template tree's root: program folder + "template/".
     QString templateRoot() const { return m_templateRoot; }
@@ -76,13 +72,14 @@ public:
     TEditFrame_F *activeFrame() const;
     int pageCount() const;
     QString pageName(int index) const;
+    // A new page at the end of the document; a used name is refused with a KartovoError.
     TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
     void DesignPage(TEditor_F *surface);
     void PlacePage(TEditor_F *surface);
-    void ClosePages();
     void ShowPageSize();
     void ShowSelection();
     void RegisterLocks(TEditor_F *surface);
+    // A used or blank name is refused with a KartovoError.
     void RenameActivePage(const QString &name);
     // Rulers of the frame that holds surface, from its resolution and zoom.
     void UpdateRulers(TEditor_F *surface);
@@ -102,10 +99,9 @@ public:
     void StartTabulix();
 
     // ---- unsaved changes ----
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
-    // Every change to the open template calls this (pages, designer, inspector, data structure).
-    void markModified() { m_modified = true; }
+    bool isModified() const { return m_document->isModified(); }
+    void setModified(bool modified) { m_document->setModified(modified); }
+    void markModified() { m_document->markModified(); }
     // Asks before unsaved changes are dropped; true when the command may go on.
     bool confirmDropChanges();
 
@@ -195,11 +191,18 @@ private:
     void createToolBar();
     void createStatusBar();
     void startUp();
-    TEditor_F *addPageTab(std::unique_ptr<TEditor_F> surface, const QString &caption);
+    // The tabs follow the document.
+    void connectDocument();
+    void addPageTab(int index);
     void removePageTab(int index);
-    // Writes every tab's page into cdsPage and cdsPage into the template record.
-    void storePages();
-    void writeTemplate(const QString &path);
+    void rebuildTabs();
+    void closeTabs();
+    // Writes the document into folder under recordName (empty: its record's name).
+    void writeTemplate(const QString &folder, const QString &recordName);
+    // The inspector's edits go through the designer's change path.
+    void connectInspector();
+    void setLocked(CardObject *object, bool locked);
+    PageZoom *activeZoom() const;
     void afterZoom(TEditFrame_F *frame);
     void showInspector();
     // Runs a command; an error it raises is shown and the command ends there.
@@ -208,8 +211,8 @@ private:
     PrintSource printSource();
 
     QString m_templateRoot;
+    TemplateDocument *m_document = nullptr;
     std::unique_ptr<RecentList> m_history;
-    bool m_modified = false;
     bool m_started = false;
     bool m_suppressTabChange = false;
 

@@ -3,6 +3,8 @@
 #include "designer/AlignDialogs.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
+#include "document/TemplateDocument.h"
+#include "common/Error.h"
 #include "designer/PageView.h"
 #include "render/PagePainter.h"
 
@@ -17,7 +19,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kUndoDepth = 100;
 constexpr int kHandleSize = 6;
 }
 
@@ -59,13 +60,18 @@ void DesignSurface::setDesignedView(PageView *view)
         return;
     if (m_view)
         m_view->setDesigner(nullptr);
+    const bool hadSelection = !m_selection.isEmpty();
     m_selection.clear();
     m_undo.clear();
     m_redo.clear();
+    m_mergeKey = 0;
     m_drag = Drag::None;
     m_view = view;
     if (!view)
         m_active = false;
+    // Whoever shows the selection (status bar, inspector) must learn that it is gone.
+    if (hadSelection)
+        emit selectionChanged();
 }
 
 TEditor_F *DesignSurface::designedPage() const
@@ -292,82 +298,6 @@ void DesignSurface::sizeControls()
     SizeObjects(sizers, dialog.widthChoice(), dialog.widthValue(), dialog.heightChoice(), dialog.heightValue());
     afterModelChange();
     emit changed();
-}
-
-void DesignSurface::beginChange()
-{
-    pushUndo();
-}
-
-void DesignSurface::endChange()
-{
-    afterModelChange();
-    emit changed();
-}
-
-// ---- undo ------------------------------------------------------------------------------------------
-
-DesignSurface::Snapshot DesignSurface::snapshot() const
-{
-    Snapshot snap;
-    TEditor_F *page = designedPage();
-    if (!page)
-        return snap;
-    std::vector<const CardObject *> objects;
-    for (const auto &obj : page->objects())
-        objects.push_back(obj.get());
-    snap.objects = content::writeObjects(objects);
-    for (CardObject *obj : m_selection)
-        snap.selection.append(page->indexOf(obj));
-    return snap;
-}
-
-void DesignSurface::pushUndo()
-{
-    if (!designedPage())
-        return;
-    m_undo.append(snapshot());
-    if (m_undo.size() > kUndoDepth)
-        m_undo.removeFirst();
-    m_redo.clear();
-}
-
-void DesignSurface::restore(const Snapshot &snap)
-{
-    TEditor_F *page = designedPage();
-    std::vector<std::unique_ptr<CardObject>> objects = content::readObjects(snap.objects);
-    page->clearObjects();
-    // The entries named the objects just freed; the lock flags bring them back.
-    m_limits.clear();
-    m_limits.append(LimitEntry{nullptr, AllowAll});
-    for (auto &obj : objects) {
-        CardObject *added = page->addObject(std::move(obj));
-        if (added->Tag == 1)
-            addLimit(added, AllowSelect);
-    }
-    m_selection.clear();
-    for (int i : snap.selection)
-        if (i >= 0 && i < page->objectCount())
-            m_selection.append(page->objectAt(i));
-    afterModelChange();
-    emit selectionChanged();
-    emit changed();
-}
-
-void DesignSurface::undo()
-{
-    if (m_undo.isEmpty() || !designedPage() || m_drag != Drag::None)
-        return;
-    m_redo.append(snapshot());
-    restore(m_undo.takeLast());
-}
-
-void DesignSurface::redo()
-{
-    if (m_redo.isEmpty() || !designedPage() || m_drag != Drag::None)
-        return;
-    m_undo.append(snapshot());
-    restore(m_redo.takeLast());
 }
 
 void DesignSurface::afterModelChange()

@@ -20,6 +20,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QPainter;
 class TEditor_F;
+class TemplateDocument;
 
 class DesignSurface : public QObject
 {
@@ -91,11 +92,15 @@ public:
     // "Designer.AlignControls", "Designer.SizeControls".
     void runVerb(const QString &verb);
 
-    // Changes made from outside the designer (the inspector, the lock command) that should be
-    // undoable call beginChange() first and endChange() afterwards; endChange() repaints and
-    // raises changed().
-    void beginChange();
+    // The one change path. Every change of the designed page made from outside the designer
+    // (the inspector, menu commands, dialogs) calls beginChange() first and endChange()
+    // afterwards, as the designer's own edits do: one undo step per user action, a step that
+    // changed nothing is dropped, endChange() repaints and raises changed(). Calls with the
+    // same non-zero mergeKey and nothing else in between continue one step (a typed value).
+    void beginChange(quint64 mergeKey = 0);
     void endChange();
+    // The template document, through which an undone page rename goes back.
+    void setDocument(TemplateDocument *document) { m_document = document; }
     // The format name of the designer's clipboard data.
     static QString clipboardFormat();
 
@@ -119,6 +124,17 @@ private:
     {
         QByteArray objects;
         QList<int> selection;
+        QString caption;
+        int width = 0;
+        int height = 0;
+        int resolution = 0;
+        unsigned color = 0;
+        // Equal when the page and its objects are; the selection does not count.
+        bool samePage(const Snapshot &o) const
+        {
+            return objects == o.objects && caption == o.caption && width == o.width && height == o.height
+                && resolution == o.resolution && color == o.color;
+        }
     };
 
     static int clampStep(int step);
@@ -156,4 +172,6 @@ private:
     bool m_bandAdds = false;
     QList<Snapshot> m_undo;
     QList<Snapshot> m_redo;
+    quint64 m_mergeKey = 0;      // key of the step still open for merging; 0 when none
+    TemplateDocument *m_document = nullptr;
 };

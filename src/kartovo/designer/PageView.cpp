@@ -16,11 +16,6 @@ PageView::PageView(TEditor_F *page, QWidget *parent)
     refresh();
 }
 
-double PageView::zoomFactor() const
-{
-    return m_page->ZoomFactor();
-}
-
 void PageView::setDesigner(DesignSurface *designer)
 {
     m_designer = designer;
@@ -30,7 +25,7 @@ void PageView::setDesigner(DesignSurface *designer)
 
 void PageView::refresh()
 {
-    setGeometry(m_page->Left, m_page->Top, m_page->ZoomedWidth(), m_page->ZoomedHeight());
+    setGeometry(m_page->Left, m_page->Top, m_zoom.zoomed(m_page->Width), m_zoom.zoomed(m_page->Height));
     update();
 }
 

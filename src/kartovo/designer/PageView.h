@@ -3,10 +3,11 @@
 // designed one. The view holds no document state of its own.
 #pragma once
 
+#include "document/Editor_U.h"
+
 #include <QWidget>
 
 class DesignSurface;
-class TEditor_F;
 
 class PageView : public QWidget
 {
@@ -15,7 +16,10 @@ public:
     PageView(TEditor_F *page, QWidget *parent = nullptr);
 
     TEditor_F *page() const { return m_page; }
-    double zoomFactor() const;
+    double zoomFactor() const { return m_zoom.factor(); }
+    // The zoom belongs to the view; call refresh() after changing it.
+    PageZoom &zoom() { return m_zoom; }
+    const PageZoom &zoom() const { return m_zoom; }
 
     // The designer that edits this page, or none (it then only shows the page).
     void setDesigner(DesignSurface *designer);
@@ -39,4 +43,5 @@ protected:
 private:
     TEditor_F *m_page;
     DesignSurface *m_designer = nullptr;
+    PageZoom m_zoom;
 };

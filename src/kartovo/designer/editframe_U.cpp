@@ -13,8 +13,8 @@ constexpr int kStrip = 20;        // ruler strips and the page's placed offset
 constexpr int kTrailingRoom = 20; // room right of and below the page
 } // namespace
 
-TEditFrame_F::TEditFrame_F(std::unique_ptr<TEditor_F> surface, QWidget *parent)
-    : QScrollArea(parent), m_surface(std::move(surface))
+TEditFrame_F::TEditFrame_F(TEditor_F *surface, QWidget *parent)
+    : QScrollArea(parent), m_surface(surface)
 {
     setObjectName(QStringLiteral("EditFrame_F"));
     setFrameShape(QFrame::NoFrame);
@@ -28,7 +28,7 @@ TEditFrame_F::TEditFrame_F(std::unique_ptr<TEditor_F> surface, QWidget *parent)
     box->setPalette(pal);
     setWidget(box);
 
-    m_view = new PageView(m_surface.get(), box);
+    m_view = new PageView(m_surface, box);
 
     // The rulers and the corner button sit on the viewport, above the scrolled box.
     m_horzRuler = new TMyRuler(Qt::Horizontal, viewport());
@@ -67,7 +67,7 @@ void TEditFrame_F::setScrollPosition(int x, int y)
 
 void TEditFrame_F::UpdateRulers()
 {
-    const RulerSettings s = m_surface->UpdateRulers();
+    const RulerSettings s = m_view->zoom().rulers(m_surface->Tag);
     m_horzRuler->setScale(s.tickSpacing, s.valuePerTick, s.decimals);
     m_vertRuler->setScale(s.tickSpacing, s.valuePerTick, s.decimals);
 }

@@ -17,11 +17,11 @@ class TEditFrame_F : public QScrollArea
 {
     Q_OBJECT
 public:
-    // The frame owns its page surface.
-    explicit TEditFrame_F(std::unique_ptr<TEditor_F> surface, QWidget *parent = nullptr);
+    // The frame shows a page surface that the template document owns.
+    explicit TEditFrame_F(TEditor_F *surface, QWidget *parent = nullptr);
     ~TEditFrame_F() override;
 
-    TEditor_F *surface() const { return m_surface.get(); }
+    TEditor_F *surface() const { return m_surface; }
     PageView *pageView() const { return m_view; }
     QWidget *ScrollBox() const { return widget(); }
     TMyRuler *horzRuler() const { return m_horzRuler; }
@@ -51,7 +51,7 @@ private:
     void layoutOverlay();
     void updateContentSize();
 
-    std::unique_ptr<TEditor_F> m_surface;
+    TEditor_F *m_surface;
     PageView *m_view = nullptr;
     TMyRuler *m_horzRuler = nullptr;
     TMyRuler *m_vertRuler = nullptr;

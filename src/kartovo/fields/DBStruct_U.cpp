@@ -87,20 +87,6 @@ TDBStruct_F::TDBStruct_F(QWidget *parent)
     setFixedSize(418, 398);
 }
 
-void TDBStruct_F::LoadFieldList(ClientDataSet &mainFieldList)
-{
-    m_fields.emptyDataSet();
-    const Field name = mainFieldList.findField(QStringLiteral("sName"));
-    const Field type = mainFieldList.findField(QStringLiteral("iControlType"));
-    for (mainFieldList.first(); !mainFieldList.eof(); mainFieldList.next()) {
-        m_fields.append();
-        m_fields.field(kNameCol).setValue(name ? name.value() : QVariant());
-        m_fields.field(kTypeCol).setValue(type ? type.value() : QVariant());
-        m_fields.post();
-    }
-    refreshGrid();
-}
-
 void TDBStruct_F::LoadFields(const std::vector<FieldEntry> &fields)
 {
     m_fields.emptyDataSet();
@@ -196,31 +182,11 @@ void TDBStruct_F::refreshGrid()
         m_grid->setCurrentCell(m_fields.recNo(), kNameCol);
 }
 
-void StoreFieldList(ClientDataSet &mainFieldList, ClientDataSet &cdsTemplate,
-                    const std::vector<FieldEntry> &fields)
-{
-    mainFieldList.emptyDataSet();
-    for (const FieldEntry &f : fields) {
-        mainFieldList.append();
-        mainFieldList.fieldByName(QStringLiteral("sName")).setAsString(f.sName);
-        mainFieldList.fieldByName(QStringLiteral("iControlType")).setAsInteger(f.iControlType);
-        mainFieldList.post();
-    }
-    mainFieldList.first();
-    const QByteArray bytes = mainFieldList.saveToBytes();
-
-    cdsTemplate.first();
-    cdsTemplate.edit();
-    cdsTemplate.fieldByName(QStringLiteral("bDBStruct")).setAsBytes(bytes);
-    cdsTemplate.post();
-}
-
-bool EditDataStructure(QWidget *parent, ClientDataSet &mainFieldList, ClientDataSet &cdsTemplate)
+std::optional<std::vector<FieldEntry>> EditDataStructure(QWidget *parent, const std::vector<FieldEntry> &fields)
 {
     TDBStruct_F dialog(parent);
-    dialog.LoadFieldList(mainFieldList);
+    dialog.LoadFields(fields);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    StoreFieldList(mainFieldList, cdsTemplate, dialog.Fields());
-    return true;
+        return std::nullopt;
+    return dialog.Fields();
 }

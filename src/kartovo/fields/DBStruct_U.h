@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -18,9 +19,8 @@ class TDBStruct_F : public QDialog
 public:
     explicit TDBStruct_F(QWidget *parent = nullptr);
 
-    // Fills the working copy from the main field list (sName and iControlType of every
-    // record, in order); the last field becomes the current row.
-    void LoadFieldList(ClientDataSet &mainFieldList);
+    // Fills the working copy from the template's field list (sName and iControlType of every
+    // field, in order); the last field becomes the current row.
     void LoadFields(const std::vector<FieldEntry> &fields);
 
     // The working copy in order; iSize is not part of it and reads 0.
@@ -43,12 +43,6 @@ private:
     QTableWidget *m_grid;
 };
 
-// Replaces the records of the main field list with fields (iSize left null), saves the list
-// whole into the blob bDBStruct of cdsTemplate's first record and posts it.
-void StoreFieldList(ClientDataSet &mainFieldList, ClientDataSet &cdsTemplate,
-                    const std::vector<FieldEntry> &fields);
-
-// The command "数据结构...": shows the dialog over mainFieldList; on OK stores the edited list
-// into mainFieldList and the template record and returns true. Any other close changes
-// nothing and returns false.
-bool EditDataStructure(QWidget *parent, ClientDataSet &mainFieldList, ClientDataSet &cdsTemplate);
+// The command "数据结构...": shows the dialog over the template's field list; OK returns the
+// edited list, any other close returns nothing.
+std::optional<std::vector<FieldEntry>> EditDataStructure(QWidget *parent, const std::vector<FieldEntry> &fields);

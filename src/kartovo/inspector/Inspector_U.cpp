@@ -1,7 +1,8 @@
 #include "Inspector_U.h"
+#include "InspectorRows.h"
 
 #include "widgets/Dialogs.h"
-#include "app/Main_U.h"
+#include "document/TemplateDocument.h"
 #include "barcode/Barcode.h"
 #include "common/Error.h"
 #include "common/Units.h"
@@ -25,122 +26,7 @@
 #include <QVBoxLayout>
 
 #include <array>
-
-namespace {
-
-// Row numbers count from 1, as the grids' rows are named everywhere else.
-namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
-namespace ImageRow {
-enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock };
-}
-namespace BarRow {
-enum {
-    Type = 1, Value, BarHeight, CheckSum, ColorBar, ColorSpc, Modul, Ratio, TextShow, TextPosition, Font,
-    TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock
-};
-}
-namespace TextRow {
-enum {
-    Caption = 1, Angle, BackColor, AutoSize, Left, Top, Height, Width, Font, Alpha, Transparent, HorzMirror,
-    VertMirror, Binding, Hidden, Lock
-};
-}
-namespace ShapeRow { enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock }; }
-namespace LineRow { enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock }; }
-
-// A choice text and the value it stands for.
-struct Choice
-{
-    const char *text;
-    int value;
-};
-
-const std::array<Choice, 2> kCheckSums{{{"无", barcode::csNone}, {"Modulo10", barcode::csModulo10}}};
-const std::array<Choice, 4> kTextShows{{{"无", tsNone}, {"条码值", tsBarCode}, {"条码类型", tsBarType}, {"值和类型", tsBoth}}};
-const std::array<Choice, 6> kTextPositions{{{"左上角", tpTopLeft}, {"右上角", tpTopRight}, {"顶部中央", tpTopCenter},
-                                            {"左下角", tpBottomLeft}, {"右下角", tpBottomRight}, {"底部中央", tpBottomCenter}}};
-const std::array<Choice, 4> kOrientations{{{"自左向右", toLeftRight}, {"自右向左", toRightLeft},
-                                           {"自上向下", toTopBottom}, {"自下向上", toBottomTop}}};
-const std::array<Choice, 3> kAlignments{{{"居中", taCenter}, {"左对齐", taLeftJustify}, {"右对齐", taRightJustify}}};
-const std::array<Choice, 4> kLineTypes{{{"从左到右", lsStraightLeftToRight}, {"从上到下", lsStraightTopToBottom},
-                                        {"从左下到右上", lsBottomLeftToTopRight}, {"从左上到右下", lsTopLeftToBottomRight}}};
-
-template<size_t N>
-QStringList choiceTexts(const std::array<Choice, N> &choices)
-{
-    QStringList list;
-    for (const Choice &c : choices)
-        list << TInspector_F::tr(c.text);
-    return list;
-}
-
-// The text of a value; empty when the value is none of the choices (the row keeps its text).
-template<size_t N>
-std::optional<QString> choiceText(const std::array<Choice, N> &choices, int value)
-{
-    for (const Choice &c : choices)
-        if (c.value == value)
-            return TInspector_F::tr(c.text);
-    return std::nullopt;
-}
-
-// A text that matches no choice leaves the property as it was.
-template<size_t N>
-void applyChoice(const std::array<Choice, N> &choices, const QString &text, int &property)
-{
-    for (const Choice &c : choices)
-        if (TInspector_F::tr(c.text) == text) {
-            property = c.value;
-            return;
-        }
-}
-
-QString yesText() { return TInspector_F::tr("是"); }
-QString noText() { return TInspector_F::tr("否"); }
-QString yesNo(bool b) { return b ? yesText() : noText(); }
-bool isYes(const QString &text) { return text == yesText(); }
-
-int intOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok)
-        return v;
-    const double d = text.trimmed().toDouble(&ok);
-    if (ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
-        return int(d);
-    return fallback;
-}
-
-double doubleOr(const QString &text, double fallback)
-{
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : fallback;
-}
-
-QFont toQFont(const CardFont &f)
-{
-    QFont font(f.Name, f.Size > 0 ? f.Size : 8);
-    font.setBold(f.Bold);
-    font.setItalic(f.Italic);
-    font.setUnderline(f.Underline);
-    font.setStrikeOut(f.StrikeOut);
-    return font;
-}
-
-void fromQFont(const QFont &font, CardFont &f)
-{
-    f.Name = font.family();
-    if (font.pointSize() > 0)
-        f.Size = font.pointSize();
-    f.Bold = font.bold();
-    f.Italic = font.italic();
-    f.Underline = font.underline();
-    f.StrikeOut = font.strikeOut();
-}
-
-} // namespace
+using namespace inspector;
 
 // Pick-list rows edit in an editable combo box, plain rows in a line edit; both hand every
 // keystroke to the grid at once, so the object follows the text as it is typed. Drawn rows
@@ -155,6 +41,8 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
+        // Every keystroke in this editor continues one undo step.
+        m_inspector->m_editKey = m_inspector->m_nextEditKey++;
         const QStringList choices = m_inspector->pickList(m_grid, index.row() + 1);
         if (choices.isEmpty()) {
             auto *edit = new QLineEdit(parent);
@@ -174,6 +62,12 @@ public:
             emit const_cast<InspectorDelegate *>(this)->commitData(combo);
         });
         return combo;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        m_inspector->editorClosed(m_grid, index.row() + 1);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -390,6 +284,7 @@ void TInspector_F::editDrawnRow(Grid which, int row)
 
     auto pickColor = [this, which, row](TColor &property) {
         if (const std::optional<QColor> c = m_chooseColor(this, drawnColor(which, row))) {
+            beginEdit();
             property = FromQColor(*c);
             return true;
         }
@@ -397,6 +292,7 @@ void TInspector_F::editDrawnRow(Grid which, int row)
     };
     auto pickFont = [this](CardFont &font) {
         if (const std::optional<QFont> f = m_chooseFont(this, toQFont(font))) {
+            beginEdit();
             fromQFont(*f, font);
             return true;
         }
@@ -415,7 +311,10 @@ void TInspector_F::editDrawnRow(Grid which, int row)
             if (path.isEmpty())
                 break;
             try {
-                img->Picture.loadFromFile(path);
+                CardPicture picture;
+                picture.loadFromFile(path);
+                beginEdit();
+                img->Picture = std::move(picture);
                 render::applyAutoSize(*img, m_resolution);
                 done = true;
             } catch (const KartovoError &e) {
@@ -459,8 +358,7 @@ void TInspector_F::editDrawnRow(Grid which, int row)
     }
     if (!done)
         return;
-    m_grids[which]->viewport()->update();
-    changed();
+    endEdit();
 }
 
 QTableWidget *TInspector_F::currentGrid() const
@@ -490,6 +388,9 @@ QString TInspector_F::text(Grid which, int row) const
 
 void TInspector_F::setValue(Grid which, int row, const QString &text)
 {
+    // The row being typed in keeps the typed text; its editor would follow the item otherwise.
+    if (row == m_typedRow && which == m_current)
+        return;
     QTableWidgetItem *item = m_grids[which]->item(row - 1, 1);
     if (isDrawnRow(which, row))
         item->setData(Qt::UserRole, text);
@@ -508,19 +409,11 @@ QStringList TInspector_F::pickList(Grid which, int row) const
     auto yesNoList = [] { return QStringList{yesText(), noText()}; };
     auto fields = [this](std::initializer_list<int> types) {
         QStringList names;
-        const ClientDataSet *list = fieldList();
-        if (!list)
+        if (!m_document)
             return names;
-        const int nameCol = list->fieldIndex(QStringLiteral("sName"));
-        const int typeCol = list->fieldIndex(QStringLiteral("iControlType"));
-        if (nameCol < 0 || typeCol < 0)
-            return names;
-        for (int r = 0; r < list->recordCount(); ++r) {
-            bool ok = false;
-            const int type = list->cell(r, typeCol).toInt(&ok);
-            if (ok && std::find(types.begin(), types.end(), type) != types.end())
-                names << list->cell(r, nameCol).toString();
-        }
+        for (const FieldEntry &f : m_document->fields())
+            if (std::find(types.begin(), types.end(), f.iControlType) != types.end())
+                names << f.sName;
         return names;
     };
     switch (which) {
@@ -569,20 +462,6 @@ QStringList TInspector_F::pickList(Grid which, int row) const
     return {};
 }
 
-TMain_F *TInspector_F::host() const
-{
-    return qobject_cast<TMain_F *>(parentWidget());
-}
-
-const ClientDataSet *TInspector_F::fieldList() const
-{
-    if (m_fieldList)
-        return m_fieldList;
-    if (TMain_F *main = host())
-        return &main->cdsFieldList;
-    return nullptr;
-}
-
 // ---- showing ----------------------------------------------------------------------------------
 
 QString TInspector_F::toMm(int pixels) const
@@ -599,14 +478,22 @@ void TInspector_F::ShowPage(TEditor_F *page)
 {
     m_page = page;
     m_object = nullptr;
-    if (!page)
-        return;
     m_filling = true;
     bringToFront(PageGrid);
+    // The object grids are out of view now: none may keep pointing at an object that an undo,
+    // a delete or a closed page frees.
+    for (CardObject *&obj : m_kindObject)
+        obj = nullptr;
+    if (!page) {
+        for (int r = 1; r <= m_grids[PageGrid]->rowCount(); ++r)
+            setValue(PageGrid, r, QString());
+        m_filling = false;
+        m_grids[PageGrid]->viewport()->update();
+        return;
+    }
     if (page->Tag == 0)
         page->Tag = 72;
     m_resolution = page->Tag;
-    SetZoomFactor(page->ZoomFactor());
     fillPage();
     m_filling = false;
     m_grids[PageGrid]->viewport()->update();
@@ -729,198 +616,6 @@ void TInspector_F::fillLine()
     setValue(LineGrid, LineRow::Size, QString::number(o.LineSettings.Width));
     setValue(LineGrid, LineRow::Hidden, yesNo(!o.Visible));
     setValue(LineGrid, LineRow::Lock, yesNo(o.Tag == 1));
-}
-
-// ---- applying ---------------------------------------------------------------------------------
-
-void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
-{
-    if (m_filling || item->column() != 1)
-        return;
-    if (which == PageGrid ? !m_page : !m_kindObject[which])
-        return;
-    try {
-        switch (which) {
-        case PageGrid: applyPage(); break;
-        case ImageGrid: applyImage(); break;
-        case BarcodeGrid: applyBarcode(); break;
-        case TextGrid: applyText(); break;
-        case ShapeGrid: applyShape(); break;
-        case LineGrid: applyLine(); break;
-        case GridCount: break;
-        }
-    } catch (const KartovoError &e) {
-        // Rows applied before the failing one stay applied.
-        changed();
-        Dialogs::error(this, e.message());
-    }
-}
-
-void TInspector_F::applyHidden(CardObject &obj, const QString &text)
-{
-    obj.Visible = !isYes(text);
-}
-
-void TInspector_F::applyLock(CardObject &obj, const QString &text)
-{
-    const int flag = isYes(text) ? 1 : 0;
-    const int old = obj.Tag;
-    obj.Tag = flag;
-    if (flag != old)
-        if (TMain_F *main = host(); main && main->designer())
-            main->atLockExecute();
-}
-
-void TInspector_F::changed()
-{
-    TMain_F *main = host();
-    if (!main)
-        return;
-    main->markModified();
-    if (m_page)
-        main->refreshPage(m_page);
-    else if (TEditor_F *active = main->ActivePageSurface())
-        main->refreshPage(active);
-}
-
-void TInspector_F::applyPage()
-{
-    // Read every row first: renaming the page may refill the grid.
-    const QString res = text(PageGrid, PageRow::Resolution);
-    const QString height = text(PageGrid, PageRow::Height);
-    const QString width = text(PageGrid, PageRow::Width);
-    const QString name = text(PageGrid, PageRow::Name);
-    m_page->Tag = intOr(res, 72);
-    m_resolution = m_page->Tag;
-    m_page->Height = toPixels(height);
-    m_page->Width = toPixels(width);
-    if (m_page->Caption != name) {
-        m_page->Caption = name;
-        if (TMain_F *main = host(); main && main->ActivePageSurface() == m_page)
-            main->RenameActivePage(name);
-    }
-    changed();
-}
-
-void TInspector_F::applyText()
-{
-    auto &o = static_cast<TAALabel &>(*m_kindObject[TextGrid]);
-    QStringList t;
-    for (int r = 1; r <= TextRow::Lock; ++r)
-        t << text(TextGrid, r);
-    auto row = [&t](int r) { return t.at(r - 1); };
-    o.AutoSize = isYes(row(TextRow::AutoSize));
-    applyHidden(o, row(TextRow::Hidden));
-    applyLock(o, row(TextRow::Lock));
-    o.Effect.Transparent = isYes(row(TextRow::Transparent));
-    o.Effect.FontEffect.HorzMirror = isYes(row(TextRow::HorzMirror));
-    o.Effect.FontEffect.VertMirror = isYes(row(TextRow::VertMirror));
-    o.Effect.FontEffect.Alpha = intOr(row(TextRow::Alpha), 100);
-    o.Caption = row(TextRow::Caption);
-    o.Effect.FontEffect.Angle = intOr(row(TextRow::Angle), 0);
-    o.Left = toPixels(row(TextRow::Left));
-    o.Top = toPixels(row(TextRow::Top));
-    o.Height = toPixels(row(TextRow::Height));
-    o.Width = toPixels(row(TextRow::Width));
-    o.Hint = row(TextRow::Binding);
-    render::applyAutoSize(o, m_resolution);
-    changed();
-}
-
-void TInspector_F::applyImage()
-{
-    auto &o = static_cast<TRotateImage &>(*m_kindObject[ImageGrid]);
-    QStringList t;
-    for (int r = 1; r <= ImageRow::Lock; ++r)
-        t << text(ImageGrid, r);
-    auto row = [&t](int r) { return t.at(r - 1); };
-    o.AutoSize = isYes(row(ImageRow::AutoSize));
-    applyHidden(o, row(ImageRow::Hidden));
-    applyLock(o, row(ImageRow::Lock));
-    {
-        // Whole degrees only: 45.5 or any other text gives 0.
-        bool ok = false;
-        const int angle = row(ImageRow::Angle).trimmed().toInt(&ok);
-        o.Angle = ok ? angle : 0;
-    }
-    o.Stretch = isYes(row(ImageRow::Stretch));
-    o.Transparent = isYes(row(ImageRow::Transparent));
-    o.Left = toPixels(row(ImageRow::Left));
-    o.Top = toPixels(row(ImageRow::Top));
-    o.Height = toPixels(row(ImageRow::Height));
-    o.Width = toPixels(row(ImageRow::Width));
-    o.Hint = row(ImageRow::Binding);
-    render::applyAutoSize(o, m_resolution);
-    changed();
-}
-
-void TInspector_F::applyBarcode()
-{
-    auto &o = static_cast<TBarCode &>(*m_kindObject[BarcodeGrid]);
-    QStringList t;
-    for (int r = 1; r <= BarRow::Lock; ++r)
-        t << text(BarcodeGrid, r);
-    auto row = [&t](int r) { return t.at(r - 1); };
-    o.AutoWidth = isYes(row(BarRow::AutoWidth));
-    applyHidden(o, row(BarRow::Hidden));
-    applyLock(o, row(BarRow::Lock));
-    if (const int type = barcode::typeFromName(row(BarRow::Type)); type >= 0 && type != o.BarType) {
-        // A type that refuses the current value is refused itself.
-        barcode::checkValue(type, o.BarCode());
-        o.BarType = type;
-    }
-    o.SetBarCode(row(BarRow::Value));
-    o.SetBarHeight(intOr(row(BarRow::BarHeight), 0));
-    applyChoice(kCheckSums, row(BarRow::CheckSum), o.CheckSum);
-    o.Modul = intOr(row(BarRow::Modul), 1);
-    o.Ratio = doubleOr(row(BarRow::Ratio), 2.0);
-    applyChoice(kTextShows, row(BarRow::TextShow), o.TextShow);
-    applyChoice(kTextPositions, row(BarRow::TextPosition), o.TextPosition);
-    applyChoice(kOrientations, row(BarRow::Orientation), o.Orientation);
-    applyChoice(kAlignments, row(BarRow::Alignment), o.Alignment);
-    o.Left = toPixels(row(BarRow::Left));
-    o.Top = toPixels(row(BarRow::Top));
-    o.Height = toPixels(row(BarRow::Height));
-    o.Width = toPixels(row(BarRow::Width));
-    o.Hint = row(BarRow::Binding);
-    render::applyAutoSize(o, m_resolution);
-    changed();
-}
-
-void TInspector_F::applyShape()
-{
-    auto &o = static_cast<TShape &>(*m_kindObject[ShapeGrid]);
-    QStringList t;
-    for (int r = 1; r <= ShapeRow::Lock; ++r)
-        t << text(ShapeGrid, r);
-    auto row = [&t](int r) { return t.at(r - 1); };
-    applyHidden(o, row(ShapeRow::Hidden));
-    applyLock(o, row(ShapeRow::Lock));
-    o.Brush.Style = isYes(row(ShapeRow::Clear)) ? bsClear : bsSolid;
-    o.Left = toPixels(row(ShapeRow::Left));
-    o.Top = toPixels(row(ShapeRow::Top));
-    o.Height = toPixels(row(ShapeRow::Height));
-    o.Width = toPixels(row(ShapeRow::Width));
-    o.Pen.Width = intOr(row(ShapeRow::PenWidth), 1);
-    changed();
-}
-
-void TInspector_F::applyLine()
-{
-    auto &o = static_cast<TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
-    QStringList t;
-    for (int r = 1; r <= LineRow::Lock; ++r)
-        t << text(LineGrid, r);
-    auto row = [&t](int r) { return t.at(r - 1); };
-    applyHidden(o, row(LineRow::Hidden));
-    applyLock(o, row(LineRow::Lock));
-    o.Left = toPixels(row(LineRow::Left));
-    o.Top = toPixels(row(LineRow::Top));
-    o.Height = toPixels(row(LineRow::Height));
-    o.Width = toPixels(row(LineRow::Width));
-    o.LineSettings.Width = intOr(row(LineRow::Size), 1);
-    applyChoice(kLineTypes, row(LineRow::Type), o.LineType);
-    changed();
 }
 
 void TInspector_F::closeEvent(QCloseEvent *event)

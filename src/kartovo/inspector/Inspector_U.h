@@ -7,9 +7,10 @@
 // and applies them to the object in a fixed order. Lengths are shown and typed in millimetres
 // at the page's resolution; zoom is only a view transform and never enters the conversion.
 //
-// When its parent is the main window, the inspector marks the template modified, renames the
-// active page, runs the lock command and refreshes the page through it, and offers the main
-// window's field list in the binding rows.
+// The inspector knows no window above it: it offers the template document's field list in the
+// binding rows and renames pages through the document; every edit is announced before it
+// happens (aboutToChange) and after (changed), so that the host records one undo step per
+// user action, marks the template modified and repaints.
 #pragma once
 
 #include <QColor>
@@ -21,12 +22,11 @@
 #include <optional>
 
 class CardObject;
-class ClientDataSet;
 class QStackedWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class TEditor_F;
-class TMain_F;
+class TemplateDocument;
 
 class TInspector_F : public QWidget
 {
@@ -53,6 +53,8 @@ public:
     bool closing() const { return m_closing; }
 
     TEditor_F *currentPage() const { return m_page; }
+    // An edit of the inspector's own is being applied.
+    bool isApplying() const { return m_editOpen; }
     CardObject *currentObject() const { return m_object; }
     double zoomFactor() const { return m_zoomFactor; }
     int resolution() const { return m_resolution; }
@@ -71,8 +73,9 @@ public:
     // The most bytes a plain text row takes, counted as the stored field counts them (0: no limit).
     int textLimit(Grid which, int row) const;
 
-    // The field list the binding rows offer; by default the main window's.
-    void setFieldList(const ClientDataSet *fields) { m_fieldList = fields; }
+    // The open template: its field list fills the binding rows, page names change through it.
+    void setDocument(TemplateDocument *document) { m_document = document; }
+    TemplateDocument *document() const { return m_document; }
 
     // Replace the dialogs of the drawn rows (tests, other front ends).
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
@@ -85,6 +88,13 @@ public:
 signals:
     // The user hid the window with its close box.
     void hiddenByUser();
+    // Before an edit changes the page or an object. A typed value passes the same non-zero
+    // key with each keystroke until its editor closes, so that it makes one undo step.
+    void aboutToChange(quint64 mergeKey);
+    // After an edit changed page (and the object on view, if any).
+    void changed(TEditor_F *page);
+    // The lock row switched an object's lock.
+    void lockChanged(CardObject *object, bool locked);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -116,11 +126,15 @@ private:
     void applyLock(CardObject &obj, const QString &text);
     int toPixels(const QString &mm) const;
     QString toMm(int pixels) const;
-    // Marks the template modified and repaints the page.
-    void changed();
-
-    TMain_F *host() const;
-    const ClientDataSet *fieldList() const;
+    // Announces the edit that follows; a typed value passes its editor's key.
+    void beginEdit(quint64 mergeKey = 0);
+    // Announces the finished edit and shows the rows the edit changed (an automatic size, a
+    // refused value), except the row being typed in.
+    void endEdit();
+    void refill();
+    void applyPageName(const QString &name, bool finished);
+    // The value editor of a row closed: a typed value is complete.
+    void editorClosed(Grid which, int row);
     QColor drawnColor(Grid which, int row) const;
 
     QStackedWidget *m_notebook = nullptr;
@@ -134,7 +148,11 @@ private:
     double m_zoomFactor = 1.0;
     bool m_filling = false;
     bool m_closing = false;
-    const ClientDataSet *m_fieldList = nullptr;
+    TemplateDocument *m_document = nullptr;
+    quint64 m_editKey = 0;        // key of the open value editor; 0 when none is open
+    quint64 m_nextEditKey = 1;
+    int m_typedRow = 0;           // row whose editor is typing (skipped when rows are refilled)
+    bool m_editOpen = false;      // aboutToChange sent, changed not yet
 
     ColorChooser m_chooseColor;
     FontChooser m_chooseFont;

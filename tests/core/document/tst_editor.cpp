@@ -42,51 +42,50 @@ private slots:
         QFETCH(double, value300);
         QFETCH(int, decimals300);
 
-        TEditor_F page(QStringLiteral("p"), 595, 842, 72);
-        page.SetZoom(index);
-        QCOMPARE(page.ZoomIndex(), index);
-        QCOMPARE(page.ZoomFactor(), factor);
+        PageZoom zoom;
+        zoom.set(index);
+        QCOMPARE(zoom.index(), index);
+        QCOMPARE(zoom.factor(), factor);
         QCOMPARE(ZoomCaption(index), caption);
         QCOMPARE(ZoomStepAt(index).scale, qRound(factor * 800));
 
-        const RulerSettings at72 = page.UpdateRulers();
+        const RulerSettings at72 = zoom.rulers(72);
         QCOMPARE(float(at72.tickSpacing), float(spacing));
         QCOMPARE(at72.valuePerTick, value72);
         QCOMPARE(at72.decimals, decimals72);
 
-        page.Tag = 300;
-        const RulerSettings at300 = page.UpdateRulers();
+        const RulerSettings at300 = zoom.rulers(300);
         QCOMPARE(at300.valuePerTick, value300);
         QCOMPARE(at300.decimals, decimals300);
 
         // A surface without a resolution reads as 72 dpi.
-        page.Tag = 0;
-        QCOMPARE(page.UpdateRulers(), at72);
-        QCOMPARE(page.resolution(), 72);
+        QCOMPARE(zoom.rulers(0), at72);
+        QCOMPARE(TEditor_F().resolution(), 72);
     }
 
     void zoomStepsStopAtTheEnds()
     {
-        TEditor_F page;
-        QCOMPARE(page.ZoomIndex(), 6);
-        page.ZoomIn();
-        QCOMPARE(page.ZoomIndex(), 7);
-        page.SetZoom(10);
-        page.ZoomIn();
-        QCOMPARE(page.ZoomIndex(), 10);
-        page.SetZoom(1);
-        page.ZoomOut();
-        QCOMPARE(page.ZoomIndex(), 1);
-        page.ZoomOut();
-        page.SetZoom(0);
-        page.SetZoom(11);
-        QCOMPARE(page.ZoomIndex(), 1);
-        page.ResetZoom();
-        QCOMPARE(page.ZoomIndex(), 6);
+        PageZoom zoom;
+        QCOMPARE(zoom.index(), 6);
+        zoom.zoomIn();
+        QCOMPARE(zoom.index(), 7);
+        zoom.set(10);
+        zoom.zoomIn();
+        QCOMPARE(zoom.index(), 10);
+        zoom.set(1);
+        zoom.zoomOut();
+        QCOMPARE(zoom.index(), 1);
+        zoom.zoomOut();
+        zoom.set(0);
+        zoom.set(11);
+        QCOMPARE(zoom.index(), 1);
+        zoom.reset();
+        QCOMPARE(zoom.index(), 6);
         QCOMPARE(ZoomStepAt(0).index, 6);
     }
 
-    // Zoom is a view transform: the stored page never drifts, whatever the steps taken.
+    // Zoom belongs to the view: the stored page never drifts, whatever the steps taken, and
+    // saving the page does not touch the view's zoom.
     void zoomLeavesStoredGeometryAlone()
     {
         TEditor_F page(QStringLiteral("p"), 595, 842, 72);
@@ -94,23 +93,20 @@ private slots:
         label->setBounds(QRect(13, 27, 101, 33));
         label->Font.Size = 12;
 
-        page.SetZoom(1);
-        QCOMPARE(page.ZoomedWidth(), 30);
-        QCOMPARE(page.ZoomedHeight(), 42);
-        QCOMPARE(page.UnzoomedWidth(), 595);
-        QCOMPARE(page.UnzoomedHeight(), 842);
+        PageZoom zoom;
+        zoom.set(1);
+        QCOMPARE(zoom.zoomed(page.Width), 30);
+        QCOMPARE(zoom.zoomed(page.Height), 42);
+        const QByteArray stored = page.SaveContent();
         for (int i : {3, 10, 2, 7, 1, 6}) {
-            page.SetZoom(i);
-            QCOMPARE(page.Width, 595);
-            QCOMPARE(page.Height, 842);
+            zoom.set(i);
+            QCOMPARE(page.SaveContent(), stored);
             QCOMPARE(label->bounds(), QRect(13, 27, 101, 33));
             QCOMPARE(label->Font.Size, 12);
         }
-        QCOMPARE(page.Left, 0);
-
-        page.SetZoom(9);
+        zoom.set(9);
         page.SaveContent();
-        QCOMPARE(page.ZoomIndex(), 6); // saving shows the page at 100 % again
+        QCOMPARE(zoom.index(), 9);
     }
 
     void objectNamesAndStacking()

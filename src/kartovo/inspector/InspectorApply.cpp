@@ -1,0 +1,264 @@
+// The inspector's applying half: every change of a value cell reads the grid's rows back and
+// applies them to the page or object, as one step of the designer's undo history.
+#include "Inspector_U.h"
+#include "InspectorRows.h"
+
+#include "widgets/Dialogs.h"
+#include "common/Error.h"
+#include "common/Units.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "document/TemplateDocument.h"
+#include "render/PagePainter.h"
+
+#include <QTableWidget>
+
+using namespace inspector;
+
+// ---- applying ---------------------------------------------------------------------------------
+
+void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
+{
+    if (m_filling || item->column() != 1)
+        return;
+    if (which == PageGrid ? !m_page : !m_kindObject[which])
+        return;
+    // While an editor is open, its row keeps what is being typed when the rows are refilled.
+    m_typedRow = m_editKey ? item->row() + 1 : 0;
+    beginEdit(m_editKey);
+    try {
+        switch (which) {
+        case PageGrid: applyPage(); break;
+        case ImageGrid: applyImage(); break;
+        case BarcodeGrid: applyBarcode(); break;
+        case TextGrid: applyText(); break;
+        case ShapeGrid: applyShape(); break;
+        case LineGrid: applyLine(); break;
+        case GridCount: break;
+        }
+    } catch (const KartovoError &e) {
+        // Rows applied before the failing one stay applied.
+        endEdit();
+        m_typedRow = 0;
+        Dialogs::error(this, e.message());
+        return;
+    }
+    endEdit();
+    m_typedRow = 0;
+}
+
+void TInspector_F::beginEdit(quint64 mergeKey)
+{
+    m_editOpen = true;
+    emit aboutToChange(mergeKey);
+}
+
+void TInspector_F::endEdit()
+{
+    if (!m_editOpen)
+        return;
+    // While the host handles changed(), isApplying() tells it that the grid refills itself.
+    emit changed(m_page);
+    m_editOpen = false;
+    refill();
+}
+
+void TInspector_F::refill()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    // The page rows convert with the resolution row: while one of them is typed, refilling
+    // the others would round them at every keystroke.
+    if (m_current == PageGrid && m_page) {
+        if (m_typedRow == 0)
+            fillPage();
+    }
+    else if (m_kindObject[m_current])
+        switch (m_current) {
+        case TextGrid: fillText(); break;
+        case ImageGrid: fillImage(); break;
+        case BarcodeGrid: fillBarcode(); break;
+        case ShapeGrid: fillShape(); break;
+        case LineGrid: fillLine(); break;
+        case PageGrid:
+        case GridCount: break;
+        }
+    m_filling = filling;
+    m_grids[m_current]->viewport()->update();
+}
+
+void TInspector_F::editorClosed(Grid which, int row)
+{
+    m_editKey = 0;
+    // A page name refused while it was typed is refused now with a message, and the row shows
+    // the page's name again.
+    if (which == PageGrid && row == 1 && m_page && text(PageGrid, row) != m_page->Caption)
+        applyPageName(text(PageGrid, row), true);
+}
+
+void TInspector_F::applyPageName(const QString &name, bool finished)
+{
+    if (name == m_page->Caption)
+        return;
+    const int index = m_document ? m_document->indexOf(m_page) : -1;
+    if (index < 0) {
+        m_page->Caption = name;
+        return;
+    }
+    try {
+        m_document->renamePage(index, name);
+    } catch (const KartovoError &e) {
+        if (!finished)
+            return;   // typed on: the name may still become a free one
+        const bool filling = m_filling;
+        m_filling = true;
+        setValue(PageGrid, 1, m_page->Caption);
+        m_filling = filling;
+        Dialogs::information(this, e.message());
+    }
+}
+
+void TInspector_F::applyHidden(CardObject &obj, const QString &text)
+{
+    obj.Visible = !isYes(text);
+}
+
+void TInspector_F::applyLock(CardObject &obj, const QString &text)
+{
+    const int flag = isYes(text) ? 1 : 0;
+    const int old = obj.Tag;
+    obj.Tag = flag;
+    if (flag != old)
+        emit lockChanged(&obj, flag == 1);
+}
+
+void TInspector_F::applyPage()
+{
+    // Read every row first: renaming the page may refill the grid.
+    const QString res = text(PageGrid, PageRow::Resolution);
+    const QString height = text(PageGrid, PageRow::Height);
+    const QString width = text(PageGrid, PageRow::Width);
+    const QString name = text(PageGrid, PageRow::Name);
+    m_page->Tag = intOr(res, 72);
+    m_resolution = m_page->Tag;
+    m_page->Height = toPixels(height);
+    m_page->Width = toPixels(width);
+    applyPageName(name, m_editKey == 0);
+}
+
+void TInspector_F::applyText()
+{
+    auto &o = static_cast<TAALabel &>(*m_kindObject[TextGrid]);
+    QStringList t;
+    for (int r = 1; r <= TextRow::Lock; ++r)
+        t << text(TextGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoSize = isYes(row(TextRow::AutoSize));
+    applyHidden(o, row(TextRow::Hidden));
+    applyLock(o, row(TextRow::Lock));
+    o.Effect.Transparent = isYes(row(TextRow::Transparent));
+    o.Effect.FontEffect.HorzMirror = isYes(row(TextRow::HorzMirror));
+    o.Effect.FontEffect.VertMirror = isYes(row(TextRow::VertMirror));
+    o.Effect.FontEffect.Alpha = intOr(row(TextRow::Alpha), 100);
+    o.Caption = row(TextRow::Caption);
+    o.Effect.FontEffect.Angle = intOr(row(TextRow::Angle), 0);
+    o.Left = toPixels(row(TextRow::Left));
+    o.Top = toPixels(row(TextRow::Top));
+    o.Height = toPixels(row(TextRow::Height));
+    o.Width = toPixels(row(TextRow::Width));
+    o.Hint = row(TextRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+}
+
+void TInspector_F::applyImage()
+{
+    auto &o = static_cast<TRotateImage &>(*m_kindObject[ImageGrid]);
+    QStringList t;
+    for (int r = 1; r <= ImageRow::Lock; ++r)
+        t << text(ImageGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoSize = isYes(row(ImageRow::AutoSize));
+    applyHidden(o, row(ImageRow::Hidden));
+    applyLock(o, row(ImageRow::Lock));
+    {
+        // Whole degrees only: 45.5 or any other text gives 0.
+        bool ok = false;
+        const int angle = row(ImageRow::Angle).trimmed().toInt(&ok);
+        o.Angle = ok ? angle : 0;
+    }
+    o.Stretch = isYes(row(ImageRow::Stretch));
+    o.Transparent = isYes(row(ImageRow::Transparent));
+    o.Left = toPixels(row(ImageRow::Left));
+    o.Top = toPixels(row(ImageRow::Top));
+    o.Height = toPixels(row(ImageRow::Height));
+    o.Width = toPixels(row(ImageRow::Width));
+    o.Hint = row(ImageRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+}
+
+void TInspector_F::applyBarcode()
+{
+    auto &o = static_cast<TBarCode &>(*m_kindObject[BarcodeGrid]);
+    QStringList t;
+    for (int r = 1; r <= BarRow::Lock; ++r)
+        t << text(BarcodeGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    o.AutoWidth = isYes(row(BarRow::AutoWidth));
+    applyHidden(o, row(BarRow::Hidden));
+    applyLock(o, row(BarRow::Lock));
+    if (const int type = barcode::typeFromName(row(BarRow::Type)); type >= 0 && type != o.BarType) {
+        // A type that refuses the current value is refused itself.
+        barcode::checkValue(type, o.BarCode());
+        o.BarType = type;
+    }
+    o.SetBarCode(row(BarRow::Value));
+    o.SetBarHeight(intOr(row(BarRow::BarHeight), 0));
+    applyChoice(kCheckSums, row(BarRow::CheckSum), o.CheckSum);
+    o.Modul = intOr(row(BarRow::Modul), 1);
+    o.Ratio = doubleOr(row(BarRow::Ratio), 2.0);
+    applyChoice(kTextShows, row(BarRow::TextShow), o.TextShow);
+    applyChoice(kTextPositions, row(BarRow::TextPosition), o.TextPosition);
+    applyChoice(kOrientations, row(BarRow::Orientation), o.Orientation);
+    applyChoice(kAlignments, row(BarRow::Alignment), o.Alignment);
+    o.Left = toPixels(row(BarRow::Left));
+    o.Top = toPixels(row(BarRow::Top));
+    o.Height = toPixels(row(BarRow::Height));
+    o.Width = toPixels(row(BarRow::Width));
+    o.Hint = row(BarRow::Binding);
+    render::applyAutoSize(o, m_resolution);
+}
+
+void TInspector_F::applyShape()
+{
+    auto &o = static_cast<TShape &>(*m_kindObject[ShapeGrid]);
+    QStringList t;
+    for (int r = 1; r <= ShapeRow::Lock; ++r)
+        t << text(ShapeGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    applyHidden(o, row(ShapeRow::Hidden));
+    applyLock(o, row(ShapeRow::Lock));
+    o.Brush.Style = isYes(row(ShapeRow::Clear)) ? bsClear : bsSolid;
+    o.Left = toPixels(row(ShapeRow::Left));
+    o.Top = toPixels(row(ShapeRow::Top));
+    o.Height = toPixels(row(ShapeRow::Height));
+    o.Width = toPixels(row(ShapeRow::Width));
+    o.Pen.Width = intOr(row(ShapeRow::PenWidth), 1);
+}
+
+void TInspector_F::applyLine()
+{
+    auto &o = static_cast<TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
+    QStringList t;
+    for (int r = 1; r <= LineRow::Lock; ++r)
+        t << text(LineGrid, r);
+    auto row = [&t](int r) { return t.at(r - 1); };
+    applyHidden(o, row(LineRow::Hidden));
+    applyLock(o, row(LineRow::Lock));
+    o.Left = toPixels(row(LineRow::Left));
+    o.Top = toPixels(row(LineRow::Top));
+    o.Height = toPixels(row(LineRow::Height));
+    o.Width = toPixels(row(LineRow::Width));
+    o.LineSettings.Width = intOr(row(LineRow::Size), 1);
+    applyChoice(kLineTypes, row(LineRow::Type), o.LineType);
+}
+

@@ -1,0 +1,132 @@
+// What the inspector's grids share between their showing and their applying: the row numbers
+// of each grid, the choice lists of the pick-list rows and the conversions of cell texts.
+#pragma once
+
+#include "barcode/Barcode.h"
+#include "document/CardObjects.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace inspector {
+
+// Row numbers count from 1, as the grids' rows are named everywhere else.
+namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
+namespace ImageRow {
+enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock };
+}
+namespace BarRow {
+enum {
+    Type = 1, Value, BarHeight, CheckSum, ColorBar, ColorSpc, Modul, Ratio, TextShow, TextPosition, Font,
+    TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock
+};
+}
+namespace TextRow {
+enum {
+    Caption = 1, Angle, BackColor, AutoSize, Left, Top, Height, Width, Font, Alpha, Transparent, HorzMirror,
+    VertMirror, Binding, Hidden, Lock
+};
+}
+namespace ShapeRow { enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock }; }
+namespace LineRow { enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock }; }
+
+// A choice text and the value it stands for.
+struct Choice
+{
+    const char *text;
+    int value;
+};
+
+inline const std::array<Choice, 2> kCheckSums{{{"无", barcode::csNone}, {"Modulo10", barcode::csModulo10}}};
+inline const std::array<Choice, 4> kTextShows{{{"无", tsNone}, {"条码值", tsBarCode}, {"条码类型", tsBarType}, {"值和类型", tsBoth}}};
+inline const std::array<Choice, 6> kTextPositions{{{"左上角", tpTopLeft}, {"右上角", tpTopRight}, {"顶部中央", tpTopCenter},
+                                            {"左下角", tpBottomLeft}, {"右下角", tpBottomRight}, {"底部中央", tpBottomCenter}}};
+inline const std::array<Choice, 4> kOrientations{{{"自左向右", toLeftRight}, {"自右向左", toRightLeft},
+                                           {"自上向下", toTopBottom}, {"自下向上", toBottomTop}}};
+inline const std::array<Choice, 3> kAlignments{{{"居中", taCenter}, {"左对齐", taLeftJustify}, {"右对齐", taRightJustify}}};
+inline const std::array<Choice, 4> kLineTypes{{{"从左到右", lsStraightLeftToRight}, {"从上到下", lsStraightTopToBottom},
+                                        {"从左下到右上", lsBottomLeftToTopRight}, {"从左上到右下", lsTopLeftToBottomRight}}};
+
+template<size_t N>
+QStringList choiceTexts(const std::array<Choice, N> &choices)
+{
+    QStringList list;
+    for (const Choice &c : choices)
+        list << QCoreApplication::translate("TInspector_F", c.text);
+    return list;
+}
+
+// The text of a value; empty when the value is none of the choices (the row keeps its text).
+template<size_t N>
+std::optional<QString> choiceText(const std::array<Choice, N> &choices, int value)
+{
+    for (const Choice &c : choices)
+        if (c.value == value)
+            return QCoreApplication::translate("TInspector_F", c.text);
+    return std::nullopt;
+}
+
+// A text that matches no choice leaves the property as it was.
+template<size_t N>
+void applyChoice(const std::array<Choice, N> &choices, const QString &text, int &property)
+{
+    for (const Choice &c : choices)
+        if (QCoreApplication::translate("TInspector_F", c.text) == text) {
+            property = c.value;
+            return;
+        }
+}
+
+inline QString yesText() { return QCoreApplication::translate("TInspector_F", "是"); }
+inline QString noText() { return QCoreApplication::translate("TInspector_F", "否"); }
+inline QString yesNo(bool b) { return b ? yesText() : noText(); }
+inline bool isYes(const QString &text) { return text == yesText(); }
+
+inline int intOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        return v;
+    const double d = text.trimmed().toDouble(&ok);
+    if (ok && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+        return int(d);
+    return fallback;
+}
+
+inline double doubleOr(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : fallback;
+}
+
+inline QFont toQFont(const CardFont &f)
+{
+    QFont font(f.Name, f.Size > 0 ? f.Size : 8);
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+inline void fromQFont(const QFont &font, CardFont &f)
+{
+    f.Name = font.family();
+    if (font.pointSize() > 0)
+        f.Size = font.pointSize();
+    f.Bold = font.bold();
+    f.Italic = font.italic();
+    f.Underline = font.underline();
+    f.StrikeOut = font.strikeOut();
+}
+
+} // namespace inspector
