@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 QString tr(const char *s) { return QCoreApplication::translate("ClientDataSet", s); }
 }
@@ -366,10 +368,17 @@ QVariant ClientDataSet::coerce(int col, const QVariant &v) const
                 throw KartovoError(tr("'%1' 不是有效的整数值").arg(s));
             return i;
         }
-        if (v.typeId() == QMetaType::Double)
-            return int(qRound64(v.toDouble()));
         bool ok = false;
-        const qlonglong i = v.toLongLong(&ok);
+        qlonglong i = 0;
+        if (v.typeId() == QMetaType::Double) {
+            // Rounded; anything beyond 32 bits (infinity too) is refused below, not wrapped.
+            const double d = v.toDouble();
+            ok = std::isfinite(d) && std::fabs(d) < 1e15;
+            if (ok)
+                i = qRound64(d);
+        } else {
+            i = v.toLongLong(&ok);
+        }
         if (!ok || i < INT32_MIN || i > INT32_MAX)
             throw KartovoError(tr("'%1' 不是有效的整数值").arg(v.toString()));
         return int(i);

@@ -313,6 +313,7 @@ void TestWorkbookReaders::damaged_data()
     QTest::newRow("zip without workbook") << "other.xlsx" << QStringLiteral("zip") << QByteArray();
     QTest::newRow("broken sheet XML") << "broken.xlsx" << QStringLiteral("badxml") << QByteArray();
     QTest::newRow("shared string out of range") << "badindex.xlsx" << QStringLiteral("badindex") << QByteArray();
+    QTest::newRow("shared string one past the last") << "pastlast.xlsx" << QStringLiteral("pastlast") << QByteArray();
     QTest::newRow("zip named csv") << "zip.csv" << QStringLiteral("zip") << QByteArray();
     QTest::newRow("missing file") << "none.xlsx" << QStringLiteral("none") << QByteArray();
 }
@@ -329,6 +330,9 @@ void TestWorkbookReaders::damaged()
         QVERIFY(writeZip(file, handMadePackage(kHandSheetB.left(kHandSheetB.size() / 2), kHandSheetA)));
     } else if (source == QLatin1String("badindex")) {
         QVERIFY(writeZip(file, handMadePackage(sheetXml("<row><c t=\"s\"><v>99</v></c></row>"), kHandSheetA)));
+    } else if (source == QLatin1String("pastlast")) {
+        // The hand-made package holds three shared strings, 0 to 2.
+        QVERIFY(writeZip(file, handMadePackage(sheetXml("<row><c t=\"s\"><v>3</v></c></row>"), kHandSheetA)));
     } else if (source == QLatin1String("none")) {
         // nothing written
     } else if (!source.isEmpty() || bytes.isEmpty()) {
@@ -426,6 +430,13 @@ void TestWorkbookReaders::formatting_data()
     QTest::newRow("elapsed hours") << "kind" << "[h]:mm" << "time";
     QTest::newRow("date and time") << "kind" << "yyyy/m/d h:mm" << "datetime";
 
+    // Built-in format ids, which a cell's style names without a code.
+    QTest::newRow("id 0 General") << "id" << "0" << "number";
+    QTest::newRow("id 14 m/d/yyyy") << "id" << "14" << "date";
+    QTest::newRow("id 17 mmm-yy") << "id" << "17" << "date";
+    QTest::newRow("id 18 h:mm AM/PM") << "id" << "18" << "time";
+    QTest::newRow("id 22 m/d/yyyy h:mm") << "id" << "22" << "datetime";
+
     // General numbers.
     QTest::newRow("sum with binary error") << "general" << "0.30000000000000004" << "0.3";
     QTest::newRow("integer") << "general" << "1234567890123" << "1234567890123";
@@ -450,9 +461,11 @@ void TestWorkbookReaders::formatting()
     QFETCH(QString, what);
     QFETCH(QString, input);
     QFETCH(QString, expected);
+    static const char *names[] = {"number", "date", "time", "datetime"};
     if (what == QLatin1String("kind")) {
-        static const char *names[] = {"number", "date", "time", "datetime"};
         QCOMPARE(QString::fromLatin1(names[int(FormatCodeKind(input))]), expected);
+    } else if (what == QLatin1String("id")) {
+        QCOMPARE(QString::fromLatin1(names[int(BuiltInFormatKind(input.toInt()))]), expected);
     } else if (what == QLatin1String("general")) {
         QCOMPARE(GeneralNumberText(input.toDouble()), expected);
     } else {

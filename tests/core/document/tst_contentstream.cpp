@@ -93,6 +93,9 @@ private slots:
         newer.insert(QStringLiteral("version"), 99);
         QCborMap noFormat = pageWith(object(QStringLiteral("TShape")));
         noFormat.remove(QStringLiteral("format"));
+        QCborMap versionZero = pageWith(object(QStringLiteral("TShape")));
+        versionZero.insert(QStringLiteral("version"), 0);
+        const QCborMap charsetBelowZero{{QStringLiteral("Charset"), -1}};
 
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated") << good.left(good.size() / 2);
@@ -101,10 +104,17 @@ private slots:
         QTest::newRow("not a map") << QCborValue(QCborArray{1, 2}).toCbor();
         QTest::newRow("no format name") << cbor(noFormat);
         QTest::newRow("newer version") << cbor(newer);
+        QTest::newRow("version 0") << cbor(versionZero);
         QTest::newRow("text where a number belongs")
             << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Width"), QStringLiteral("wide"))));
         QTest::newRow("enumeration out of range")
             << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Shape"), 9)));
+        QTest::newRow("enumeration below range")
+            << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Shape"), -1)));
+        QTest::newRow("pen width below zero")
+            << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Pen.Width"), -1)));
+        QTest::newRow("font charset below zero")
+            << cbor(pageWith(object(QStringLiteral("TAALabel"), QStringLiteral("Font"), charsetBelowZero)));
         QTest::newRow("colour out of range")
             << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Pen.Color"), -1)));
         QTest::newRow("picture bytes not a picture")

@@ -5,10 +5,12 @@
 #include "output/CardImaging.h"
 #include "output/JpegIO.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,33 @@ std::unique_ptr<TEditor_F> plainPage(int w, int h, int dpi, TColor color)
     return page;
 }
 
+// The quantisation tables of a JPEG: the payloads of its DQT segments, in file order.
+QByteArrayList quantTables(const QByteArray &jpeg)
+{
+    QByteArrayList tables;
+    qsizetype at = 2;   // after SOI
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        const int length = qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+        if (marker == 0xDA)   // start of scan: entropy-coded data follows
+            break;
+        if (marker == 0xDB)
+            tables << jpeg.mid(at + 4, length - 2);
+        at += 2 + length;
+    }
+    return tables;
+}
+
+// The same picture written by Qt's own JPEG writer at a quality.
+QByteArray qtJpeg(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
 } // namespace
 
 class TestCardImaging : public QObject
@@ -42,6 +71,8 @@ private slots:
     void fullSizeJpeg();
     void savePageAsPicture_data();
     void savePageAsPicture();
+    void bitmapRows_data();
+    void bitmapRows();
     void unwritableFileNamesTheFile();
 
 private:
@@ -100,6 +131,10 @@ void TestCardImaging::fullSizeJpeg()
     const QImage back(a);
     QVERIFY(nearColor(back.pixelColor(230, 140), QColor(10, 60, 220), 8));
     QVERIFY(nearColor(averageColor(back, kPhotoRect), QColor(128, 128, 128), 8));
+    // Quality 90: the quantisation tables Qt's writer uses at 90.
+    const QByteArrayList tables = quantTables(readFile(a));
+    QCOMPARE(tables.size(), 2);
+    QCOMPARE(tables, quantTables(qtJpeg(back, 90)));
 }
 
 void TestCardImaging::savePageAsPicture_data()
@@ -151,6 +186,32 @@ void TestCardImaging::savePageAsPicture()
     QCOMPARE(qRound(back.dotsPerMeterX() * 0.0254), dpi);
     QCOMPARE(qRound(back.dotsPerMeterY() * 0.0254), dpi);
     QVERIFY(nearColor(back.pixelColor(60, 35), QColor(250, 120, 0), asBitmap ? 0 : 8));
+}
+
+void TestCardImaging::bitmapRows_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int w : {1, 2, 3, 5})   // 3, 6, 9 and 15 bytes a row: every padding from 1 to 3
+        QTest::addRow("width %d", w) << w;
+}
+
+void TestCardImaging::bitmapRows()
+{
+    QFETCH(int, width);
+    QImage card(width, 3, QImage::Format_RGB32);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            card.setPixel(x, y, qRgb(50 * x, 100 * y, 255 - 40 * x - 60 * y));
+
+    const QByteArray bytes = EncodeBmp(card, 300);
+
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    QCOMPARE(bytes.size(), 54 + rowBytes * card.height());
+    const QImage back = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back.size(), card.size());
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(QColor(back.pixel(x, y)), QColor(card.pixel(x, y)));
 }
 
 void TestCardImaging::unwritableFileNamesTheFile()

@@ -174,6 +174,32 @@ private slots:
         QCOMPARE(classify(image.pixel(60, 40)), 'G');
     }
 
+    // A hidden object stays off cards, pictures and sheets; only the designer shows it.
+    void hiddenObjectIsNotPainted()
+    {
+        std::unique_ptr<TEditor_F> page(newPage(60, 40, FromQColor(kPage)));
+        for (const bool visible : {true, false}) {
+            auto obj = std::make_unique<TShape>();
+            obj->setBounds(QRect(visible ? 5 : 35, 10, 20, 20));
+            obj->Pen.Width = 0;
+            obj->Brush.Color = FromQColor(kBrush);
+            obj->Visible = visible;
+            page->addObject(std::move(obj));
+        }
+        const QImage card = render::renderPage(*page);
+        QCOMPARE(classify(card.pixel(15, 20)), 'B');
+        QCOMPARE(classify(card.pixel(45, 20)), 'G');
+
+        QImage designer(60, 40, QImage::Format_RGB32);
+        QPainter painter(&designer);
+        render::PaintOptions options;
+        options.paintHidden = true;
+        render::paintPage(painter, *page, 1.0, options);
+        painter.end();
+        QCOMPARE(classify(designer.pixel(15, 20)), 'B');
+        QCOMPARE(classify(designer.pixel(45, 20)), 'B');
+    }
+
     void lines_data()
     {
         QTest::addColumn<int>("lineType");

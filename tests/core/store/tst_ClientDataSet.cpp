@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 ClientDataSet fieldList(const QStringList &names)
@@ -81,6 +84,41 @@ private slots:
         QCOMPARE(ds.fieldByName(QStringLiteral("sName")).asInteger(), 12);
         ds.post();
         QCOMPARE(ds.cell(0, 1).toInt(), 42);
+    }
+
+    // An integer field holds 32 bits: a value beyond them is refused, never wrapped.
+    void integerField_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");   // invalid: refused, the cell keeps its value
+        const qlonglong largest = std::numeric_limits<std::int32_t>::max();
+        const qlonglong smallest = std::numeric_limits<std::int32_t>::min();
+        QTest::newRow("largest") << QVariant(largest) << QVariant(int(largest));
+        QTest::newRow("smallest") << QVariant(smallest) << QVariant(int(smallest));
+        QTest::newRow("one above the largest") << QVariant(largest + 1) << QVariant();
+        QTest::newRow("one below the smallest") << QVariant(smallest - 1) << QVariant();
+        QTest::newRow("2^32, 0 when wrapped") << QVariant(qlonglong(1) << 32) << QVariant();
+        QTest::newRow("text above the largest") << QVariant(QStringLiteral("2147483648")) << QVariant();
+        QTest::newRow("float rounded") << QVariant(41.5) << QVariant(42);
+        QTest::newRow("float above the largest") << QVariant(3e9) << QVariant();
+        QTest::newRow("float below the smallest") << QVariant(-3e9) << QVariant();
+        QTest::newRow("infinite float") << QVariant(std::numeric_limits<double>::infinity()) << QVariant();
+    }
+    void integerField()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        ClientDataSet ds = fieldList({QStringLiteral("a")});
+        if (stored.isValid()) {
+            ds.setCell(0, 1, value);
+            QCOMPARE(ds.cell(0, 1).typeId(), QMetaType::Int);
+            QCOMPARE(ds.cell(0, 1).toInt(), stored.toInt());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(KartovoError, ds.setCell(0, 1, value));
+            QVERIFY_THROWS_EXCEPTION(KartovoError, ds.appendRow({QStringLiteral("b"), value}));
+            QCOMPARE(ds.cell(0, 1).toInt(), 20);
+            QCOMPARE(ds.recordCount(), 1);
+        }
     }
 
     void traversal()
