@@ -15,6 +15,9 @@ QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s)
 
 QString OpenedTemplate::existingTablePath(const QString &tableName) const
 {
+    const QString problem = TableNameProblem(tableName);
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
     if (!TableFileExists(tableFolder, tableName)) {
         QStringList tables;
         ListDataTables(tableFolder, tables);
@@ -40,4 +43,23 @@ OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl)
     t.file = ReadTemplateFile(t.path);
     t.tableFolder = TableFolderFor(t.path, t.programFolder);
     return t;
+}
+
+namespace {
+constexpr int kWarningsShown = 20;
+}
+
+void MergeWarnings::add(int row, const QString &message)
+{
+    ++m_count;
+    if (m_lines.size() < kWarningsShown)
+        m_lines.append(tr("警告：第 %1 条记录：%2（证件保留设计时的内容）").arg(row + 1).arg(message));
+}
+
+void MergeWarnings::print() const
+{
+    for (const QString &line : m_lines)
+        PrintLine(stderr, QStringLiteral("kartovo-cli: ") + line);
+    if (m_count > m_lines.size())
+        PrintLine(stderr, QStringLiteral("kartovo-cli: ") + tr("警告：另有 %1 处无法合并的内容").arg(m_count - m_lines.size()));
 }

@@ -13,8 +13,23 @@ struct OpenedTemplate
     TemplateFile file;
 
     // The table's file in the table folder (any letter case of ".DBF"); UsageError-free:
-    // KartovoError naming the table and listing the ones there are when it does not exist.
+    // KartovoError naming the table and listing the ones there are when it does not exist,
+    // and for a name that could leave the folder ("../x", "a/b"), as import refuses it.
     QString existingTablePath(const QString &tableName) const;
+};
+
+// Objects the merge left as designed (a photo that cannot be read, a value a barcode
+// refuses): the cards are still made, and the reasons go to standard error at the end, the
+// first few in full.
+class MergeWarnings
+{
+public:
+    void add(int row, const QString &message);
+    void print() const;
+
+private:
+    QStringList m_lines;
+    int m_count = 0;
 };
 
 // --template and --program-folder of a command line.

@@ -67,7 +67,10 @@ int RunExport(const QStringList &args)
     request.threads = cl.integer(QStringLiteral("--threads"), 0, 1);
     Progress progress(tr("输出图片"));
     request.progress = [&](int done, int total) { progress.update(done, total); };
+    MergeWarnings warnings;
+    request.mergeProblem = [&](int row, const QString &message) { warnings.add(row, message); };
     const PictureExportResult result = ExportPictures(request);
+    warnings.print();
     PrintLine(stderr, tr("已输出 %1 个图片（%2 条记录）到 %3").arg(result.cardsWritten).arg(result.records).arg(request.exportFolder));
     return 0;
 }

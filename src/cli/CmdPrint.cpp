@@ -5,6 +5,7 @@
 #include "common/Error.h"
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
+#include "output/PdfFile.h"
 #include "output/Report.h"
 #include "output/ReportBuild.h"
 #include "output/SheetLayout.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -71,13 +73,31 @@ int RunPrint(const QStringList &args)
         throw KartovoError(table.recordCount() == 0 ? tr("数据表 \"%1\" 没有记录").arg(tableName)
                                                     : tr("页面 \"%1\" 的打印样式放不下任何证件").arg(page->sName));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(DefaultReportPageLayout());
+    Progress progress(tr("打印证件"));
+    MergeWarnings warnings;
+    SheetPrintOptions options;
+    options.first = 1;
+    options.last = sheets;
+    options.progress = [&](int done, int total) { progress.update(done, total); };
+    options.mergeProblem = [&](int row, const QString &message) { warnings.add(row, message); };
+
+    SheetPrintResult result;
     if (toPdf) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath());
+        // Painted into a temporary file and renamed over the target only when complete: a kill
+        // or a full disk leaves an earlier PDF as it was.
+        PdfFileOutput pdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath());
+        pdf.writer().setTitle(t.file.sName);
+        QPainter painter;
+        if (!painter.begin(&pdf.writer()))
+            throw KartovoError(tr("无法写入 PDF 文件 \"%1\"").arg(pdf.path()));
+        result = PrintSheets(painter, pdf.writer(), source, options);
+        if (!painter.end())
+            throw KartovoError(tr("无法写入 PDF 文件 \"%1\"：打印没有完成").arg(pdf.path()));
+        pdf.commit();
     } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setPageLayout(DefaultReportPageLayout());
         const QString name = cl.value(QStringLiteral("--printer"));
         if (QPrinterInfo::printerInfo(name).isNull()) {
             const QStringList available = QPrinterInfo::availablePrinterNames();
@@ -85,20 +105,15 @@ int RunPrint(const QStringList &args)
                                                    : tr("没有打印机 \"%1\"（可用：%2）").arg(name, available.join(QStringLiteral("、"))));
         }
         printer.setPrinterName(name);
+        printer.setDocName(t.file.sName);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw KartovoError(tr("无法打开打印机 \"%1\"").arg(printer.printerName()));
+        result = PrintSheets(painter, printer, source, options);
+        if (!painter.end() || printer.printerState() == QPrinter::Error)
+            throw KartovoError(tr("打印机 \"%1\" 没有完成打印").arg(name));
     }
-    printer.setDocName(t.file.sName);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw KartovoError(toPdf ? tr("无法写入 PDF 文件 \"%1\"").arg(printer.outputFileName())
-                                 : tr("无法打开打印机 \"%1\"").arg(printer.printerName()));
-    Progress progress(tr("打印证件"));
-    SheetPrintOptions options;
-    options.first = 1;
-    options.last = sheets;
-    options.progress = [&](int done, int total) { progress.update(done, total); };
-    const SheetPrintResult result = PrintSheets(painter, printer, source, options);
-    if (!painter.end())
-        throw KartovoError(tr("打印没有完成"));
+    warnings.print();
     PrintLine(stderr, tr("已打印 %1 张证件，%2 页").arg(result.cards).arg(result.sheets));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "TemplateJson.h"
 
 #include "common/AtomicFile.h"
+#include "common/BoundedRead.h"
 #include "common/Error.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 
 namespace {
 QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s); }
+
+// A template's JSON carries its pictures as base64; parsing takes a few times the file's size.
+constexpr qint64 kMaxTemplateJsonBytes = 256LL * 1024 * 1024;
 
 void usage()
 {
@@ -43,14 +47,23 @@ int RunTemplate(const QStringList &args)
         if (cl.positional.size() != 3)
             throw UsageError(tr("template import 需要一个 JSON 文件和一个模板文件"));
         const QString jsonPath = cl.positional.at(1);
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(ReadWholeFile(jsonPath), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
-            throw KartovoError(tr("无法读取 JSON 文件 \"%1\"：%2").arg(jsonPath, err.errorString()));
-        const TemplateFile tpl = TemplateFromJson(doc.object());
         const QString target = cl.positional.at(2);
         if (!target.endsWith(QLatin1String(".tml"), Qt::CaseInsensitive))
             throw UsageError(tr("模板文件名应以 .tml 结尾"));
+        // A template file is replaced by renaming over it, which would replace a device node too.
+        const QString notRegular = NotRegularFileReason(target, true);
+        if (!notRegular.isEmpty())
+            throw KartovoError(tr("无法写入文件 \"%1\"：%2").arg(target, notRegular));
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(ReadRegularFileOrThrow(jsonPath, kMaxTemplateJsonBytes), &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            throw KartovoError(tr("无法读取 JSON 文件 \"%1\"：%2").arg(jsonPath, err.errorString()));
+        TemplateFile tpl;
+        try {
+            tpl = TemplateFromJson(doc.object());
+        } catch (const KartovoError &e) {
+            throw KartovoError(tr("JSON 文件 \"%1\" 不是可用的模板：%2").arg(jsonPath, e.message()));
+        }
         WriteTemplateFile(target, tpl);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "document/Editor_U.h"
+#include "document/TemplateChecks.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -239,5 +240,10 @@ TemplateFile TemplateFromJson(const QJsonObject &root)
             tpl.pages.push_back(std::move(p));
         }
     }
+    // What the designer's dialogs would never let through: names that could become paths,
+    // duplicate fields, sizes and resolutions no card can have.
+    const QString problem = TemplateProblem(tpl);
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
     return tpl;
 }

@@ -9,5 +9,6 @@
 #include <QJsonObject>
 
 QJsonObject TemplateToJson(const TemplateFile &tpl);
-// Throws KartovoError naming what is wrong.
+// Throws KartovoError naming what is wrong, also for a template the designer would refuse
+// (TemplateProblem).
 TemplateFile TemplateFromJson(const QJsonObject &json);

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "BoundedRead.h"
 #include "Error.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,5 @@ void WriteFileAtomic(const QString &path, const QByteArray &data)
 
 QByteArray ReadWholeFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw KartovoError(QCoreApplication::translate("files", "无法打开文件 \"%1\"：%2").arg(path, f.errorString()));
-    return f.readAll();
+    return ReadRegularFileOrThrow(path, kMaxWholeFileBytes);
 }

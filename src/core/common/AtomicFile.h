@@ -7,5 +7,6 @@
 // Writes data to path atomically (QSaveFile). Throws KartovoError naming the file on failure;
 // the old file then stays as it was.
 void WriteFileAtomic(const QString &path, const QByteArray &data);
-// Reads a whole file. Throws KartovoError naming the file when it cannot be read.
+// Reads a whole regular file of at most kMaxWholeFileBytes (ReadRegularFile). Throws
+// KartovoError naming the file when it cannot be read.
 QByteArray ReadWholeFile(const QString &path);

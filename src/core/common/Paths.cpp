@@ -80,6 +80,46 @@ QString lookup(const QString &folder, const QString &name)
     return current;
 }
 
+namespace {
+
+// The absolute path with every link of its existing part followed; the part that does not
+// exist yet is appended cleaned.
+QString resolved(const QString &path)
+{
+    QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QStringList rest;
+    while (!existing.isEmpty()) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            rest.prepend(canonical);
+            return QDir::cleanPath(rest.join(QLatin1Char('/')));
+        }
+        const int cut = existing.lastIndexOf(QLatin1Char('/'));
+        if (cut < 0)
+            break;
+        rest.prepend(existing.mid(cut + 1));
+        existing = existing.left(cut);
+        if (existing.isEmpty())
+            existing = QStringLiteral("/");
+        if (existing == QLatin1String("/") && rest.first().isEmpty())
+            break;
+    }
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+} // namespace
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString p = resolved(path);
+    const QString f = resolved(folder);
+    if (p == f)
+        return true;
+    return p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
 bool isSafeName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

@@ -21,6 +21,11 @@ QString withSeparator(const QString &folder);
 // separators is looked up in turn.
 QString lookup(const QString &folder, const QString &name);
 
+// True when path lies inside folder (or is folder itself). Both are taken against the current
+// folder when relative, "." and ".." are resolved and symbolic links followed as far as the
+// entries exist, so that "x/../../y" or a link cannot lead out of folder.
+bool isInside(const QString &path, const QString &folder);
+
 // True when name can be used as one file or folder name: not empty, no separator, not "."
 // or "..", no control character, no character that common file systems refuse.
 bool isSafeName(const QString &name);

@@ -2,6 +2,7 @@
 // a byte-order mark), UTF-16 with a mark, or else GB18030, the code page Chinese Excel saves
 // CSV in. The separator is whichever of comma, semicolon and tab the first record uses most.
 #include "WorkbookReaders.h"
+#include "common/BoundedRead.h"
 #include "common/Error.h"
 
 #include <QFile>
@@ -72,23 +73,13 @@ public:
 protected:
     void readCells(int, SheetBuilder &builder) override
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Only a regular file, never past the limit even while it grows, and never blocking.
+        FileReadResult read = ReadRegularFile(m_path, m_limits.maxUnpackedBytes);
+        if (read.status == FileReadStatus::TooLarge)
+            throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
+        if (read.status != FileReadStatus::Ok)
             throw KartovoError(workbook_errors::cannotOpen(m_path));
-        if (file.size() > m_limits.maxUnpackedBytes)
-            throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-        // Read in chunks up to one byte past the limit (a file may still grow), never asking
-        // for the whole allowance at once: that is hundreds of megabytes for a file of a few.
-        QByteArray bytes;
-        bytes.reserve(qsizetype(file.size()));
-        while (!file.atEnd() && bytes.size() <= m_limits.maxUnpackedBytes) {
-            const QByteArray chunk = file.read(qMin<qint64>(1 << 20, m_limits.maxUnpackedBytes + 1 - bytes.size()));
-            if (chunk.isEmpty())
-                break;
-            bytes += chunk;
-        }
-        if (bytes.size() > m_limits.maxUnpackedBytes)
-            throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
+        const QByteArray bytes = std::move(read.bytes);
         const QString text = decodeText(bytes, m_path);
         // A NUL never occurs in text: this is a binary file (a zip, a picture) named .csv.
         if (text.contains(QChar(0)))

@@ -1,11 +1,10 @@
 #include "CardPicture.h"
 
-#include "common/AtomicFile.h"
+#include "common/BoundedRead.h"
 #include "common/Error.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -69,10 +68,14 @@ void CardPicture::loadFromBytes(const QByteArray &bytes)
 
 void CardPicture::loadFromFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > kMaxPictureBytes)
+    // A record may name anything as its picture: /dev/zero, a FIFO, a folder, a file that
+    // keeps growing. Only a regular file within the bound is read, and never blocks.
+    FileReadResult read = ReadRegularFile(path, kMaxPictureBytes);
+    if (read.status == FileReadStatus::TooLarge)
         throw KartovoError(tr("无法读取图片文件 \"%1\"：文件超过 %2 MB。").arg(path).arg(kMaxPictureMegabytes));
-    const QByteArray bytes = ReadWholeFile(path);
+    if (read.status != FileReadStatus::Ok)
+        throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, read.reason));
+    const QByteArray bytes = std::move(read.bytes);
     Decoded d = decode(bytes);
     if (!d.problem.isEmpty())
         throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, d.tooLarge ? d.problem : tr("不是可识别的图片。")));

@@ -3,6 +3,7 @@
 #include "BatchRunner.h"
 #include "CardImaging.h"
 
+#include "common/Error.h"
 #include "document/CardObjects.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
@@ -113,8 +114,14 @@ FieldTextSource RecordTexts::source(int row) const
 
 std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row)
 {
+    return FillCard(card, texts, row, MergeProblemSink());
+}
+
+std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
+                                    const MergeProblemSink &problem)
+{
     std::unique_ptr<TEditor_F> page = card.freshPage();
-    FillPageFromValues(*page, texts.source(row));
+    FillPageFromValues(*page, texts.source(row), problem);
     return page;
 }
 
@@ -130,6 +137,10 @@ int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int c
     const int total = texts.count();
     if (total == 0)
         return 0;
+    // A fitted card is painted full size first, so the page's own size counts either way.
+    const QString problem = CardImageProblem(card.page());
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
 
     using Output = CardBatchOptions::Output;
     const bool wantImage = options.output != Output::Jpeg;
@@ -138,8 +149,10 @@ int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int c
     std::vector<RenderedCard> cards(static_cast<size_t>(total));
 
     output::detail::RunControl control;
-    control.threads = options.threads > 0 ? options.threads : DefaultCardThreads();
-    control.window = 2 * control.threads + 2;
+    const int wanted = options.threads > 0 ? options.threads : DefaultCardThreads();
+    const int inFlight = CardsInFlight(card.page(), 3 * wanted + 2);
+    control.threads = qMin(wanted, inFlight);
+    control.window = qMax(1, qMin(2 * control.threads + 2, inFlight - control.threads));
     control.cancel = options.cancel;
     int done = 0;
     if (options.progress)
@@ -147,8 +160,9 @@ int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int c
 
     const auto make = [&](int i) {
         const int row = texts.first() + i;
-        const std::unique_ptr<TEditor_F> page = FillCard(card, texts, row);
         RenderedCard &out = cards[size_t(i)];
+        const std::unique_ptr<TEditor_F> page =
+            FillCard(card, texts, row, [&out](const QString &message) { out.problems.append(message); });
         out.row = row;
         QImage image = fit ? RenderCardImageFit(*page, options.fitTo.width(), options.fitTo.height())
                            : RenderCardImage(*page);

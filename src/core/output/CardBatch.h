@@ -68,8 +68,11 @@ private:
     std::vector<std::vector<std::optional<QString>>> m_rows;
 };
 
-// A fresh copy of the designed page with one record merged into it.
+// A fresh copy of the designed page with one record merged into it; problem (when given) is
+// told about each object left as designed.
 std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row);
+std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
+                                    const MergeProblemSink &problem);
 
 // One thread per core.
 int DefaultCardThreads();
@@ -93,11 +96,14 @@ struct RenderedCard
     int row = -1;        // the table's row number
     QImage image;        // 32-bit RGB, page resolution recorded (Output::Image, ImageAndJpeg)
     QByteArray jpeg;     // quality 90; full-size cards record the page resolution (Jpeg, ImageAndJpeg)
+    QStringList problems; // objects the merge left as designed, with the reason
 };
 
 // Makes the cards of rows [first, first + count) (clamped to the table) and hands each to
 // deliver on the calling thread, in record order. Returns how many were delivered: all of
-// them unless cancelled. An exception from deliver stops the batch and is rethrown. Worker
-// threads keep only a few cards ahead of delivery, so memory stays bounded.
+// them unless cancelled. An exception from deliver stops the batch and is rethrown, and so is
+// the KartovoError of a page whose picture cannot be made (CardImageProblem), before any
+// card. Worker threads keep only a few cards ahead of delivery, fewer for large cards, so
+// memory stays bounded.
 int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);

@@ -2,10 +2,12 @@
 
 #include "JpegIO.h"
 
+#include "common/BoundedRead.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
+#include "document/TemplateChecks.h"
 #include "render/PagePainter.h"
 
 #include <QCoreApplication>
@@ -16,9 +18,48 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CardImaging", text);
+}
+
+// What the pictures of the cards made at the same time may take together.
+constexpr qint64 kCardsInFlightBytes = 256LL * 1024 * 1024;
+
+} // namespace
+
+QString CardImageProblem(const TEditor_F &page)
+{
+    const qint64 w = page.Width;
+    const qint64 h = page.Height;
+    if (w < 1 || h < 1 || w > kMaxPagePixels || h > kMaxPagePixels || w * h > kMaxCardPixels)
+        return tr("页面“%1”为 %2 × %3 像素，无法生成图片：每边应为 1 到 %4 像素，且总共不超过 %5 万像素。")
+            .arg(page.Caption)
+            .arg(w)
+            .arg(h)
+            .arg(kMaxPagePixels)
+            .arg(kMaxCardPixels / 10000);
+    return QString();
+}
+
+int CardsInFlight(const TEditor_F &page, int wanted)
+{
+    const qint64 bytes = qMax<qint64>(1, qint64(qMax(1, page.Width)) * qMax(1, page.Height) * 4);
+    return int(qBound(qint64(1), kCardsInFlightBytes / bytes, qint64(qMax(1, wanted))));
+}
+
 QImage RenderCardImage(const TEditor_F &page)
 {
-    return render::renderPage(page, 1.0);
+    const QString problem = CardImageProblem(page);
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
+    QImage image = render::renderPage(page, 1.0);
+    if (image.isNull())
+        throw KartovoError(tr("页面“%1”为 %2 × %3 像素，内存不足，无法生成图片。")
+                               .arg(page.Caption).arg(page.Width).arg(page.Height));
+    return image;
 }
 
 QSize FitCardSize(const QSize &pageSize, int maxWidth, int maxHeight)
@@ -37,7 +78,15 @@ QImage RenderCardImageFit(const TEditor_F &page, int maxWidth, int maxHeight)
 
 QByteArray EncodeCardPicture(const QImage &card, bool asBitmap, int dpi)
 {
-    return asBitmap ? EncodeBmp(card, dpi) : EncodeJpeg(card, kCardJpegQuality, dpi);
+    QByteArray bytes;
+    if (!card.isNull() && qint64(card.width()) * card.height() <= kMaxCardPixels)
+        bytes = asBitmap ? EncodeBmp(card, dpi) : EncodeJpeg(card, kCardJpegQuality, dpi);
+    if (bytes.isEmpty())
+        throw KartovoError(tr("无法把 %1 × %2 像素的证件编码为 %3 图片。")
+                               .arg(card.width())
+                               .arg(card.height())
+                               .arg(asBitmap ? QStringLiteral("BMP") : QStringLiteral("JPEG")));
+    return bytes;
 }
 
 void WritePictureFile(const QString &path, const QByteArray &bytes)
@@ -45,6 +94,12 @@ void WritePictureFile(const QString &path, const QByteArray &bytes)
     const auto fail = [&path](const QString &reason) {
         return KartovoError(QCoreApplication::translate("files", "无法写入文件 \"%1\"：%2").arg(path, reason));
     };
+    if (bytes.isEmpty())
+        throw fail(tr("图片数据为空"));
+    // Renaming over a device or FIFO would replace the node itself (a folder refuses anyway).
+    const QString notRegular = NotRegularFileReason(path, true);
+    if (!notRegular.isEmpty())
+        throw fail(notRegular);
     // A new file of our own beside the target, created with the usual permissions
     // (QTemporaryFile would make it private to the user).
     const QString folder = QFileInfo(path).absolutePath();

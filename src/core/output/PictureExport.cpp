@@ -112,6 +112,10 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
         } catch (const KartovoError &e) {
             throw KartovoError(tr("页面“%1”无法读取：%2").arg(p->sName, e.message()));
         }
+        // Refused before the first file: a run never stops half-way on a page no card fits.
+        const QString problem = CardImageProblem(cards.back().page());
+        if (!problem.isEmpty())
+            throw KartovoError(problem);
     }
 
     const PictureImportSettings settings = ReadPictureImportSettings(request.tableFolder, request.tableName);
@@ -167,23 +171,37 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     const int pagesPerRecord = int(chosen.size());
     output::detail::RunControl control;
     control.threads = request.threads > 0 ? request.threads : DefaultCardThreads();
+    for (const CardTemplate &card : cards)
+        control.threads = CardsInFlight(card.page(), control.threads);
     control.cancel = request.cancel;
     // Workers run at most this far ahead of the progress the user sees, so a cancel stops the
     // export within a few cards of the count on screen, however busy the machine is.
     control.window = 4 * control.threads;
     control.heartbeat = report;
+    std::vector<QStringList> problems(jobs.size());
     const auto make = [&](int i) {
         const ExportJob &job = jobs[size_t(i)];
         if (!job.write)
             return;
-        const std::unique_ptr<TEditor_F> page = FillCard(cards[size_t(job.page)], texts, job.row);
-        const QByteArray bytes = EncodeCardPicture(RenderCardImage(*page), request.asBitmap, page->resolution());
+        QStringList &jobProblems = problems[size_t(i)];
+        const std::unique_ptr<TEditor_F> page = FillCard(cards[size_t(job.page)], texts, job.row,
+                                                         [&jobProblems](const QString &m) { jobProblems.append(m); });
+        QByteArray bytes;
+        try {
+            bytes = EncodeCardPicture(RenderCardImage(*page), request.asBitmap, page->resolution());
+        } catch (const KartovoError &e) {
+            throw KartovoError(tr("无法生成图片 \"%1\"：%2").arg(job.path, e.message()));
+        }
         if (!QDir().mkpath(job.folder))
             throw KartovoError(tr("无法创建文件夹 \"%1\"").arg(job.folder));
         WritePictureFile(job.path, bytes);
         ++written;
     };
     const auto take = [&](int i) {
+        if (request.mergeProblem)
+            for (const QString &m : std::as_const(problems[size_t(i)]))
+                request.mergeProblem(jobs[size_t(i)].row, m);
+        problems[size_t(i)].clear();
         if ((i + 1) % pagesPerRecord == 0) {
             recordsDone = jobs[size_t(i)].row + 1;
             report();

@@ -47,6 +47,9 @@ struct PictureExportRequest
     // Records done so far, on the calling thread after each record and about every 50 ms.
     std::function<void(int done, int total)> progress;
     const std::atomic_bool *cancel = nullptr;   // no new card is started once it is set
+    // On the calling thread, for each object the merge left as designed (a picture that cannot
+    // be read, a value the barcode refuses): the table's row and the reason.
+    std::function<void(int row, const QString &message)> mergeProblem;
 };
 
 struct PictureExportResult
@@ -61,6 +64,7 @@ struct PictureExportResult
 // (iType 0 with sPath and fullFileField set). When two cards get the same path, the later
 // record's card is the one written. Cards are independent, so the files and their bytes do
 // not depend on the number of threads. Throws KartovoError for a table that cannot be
-// loaded, a damaged page or a file or folder that cannot be written; the files written until
-// then stay.
+// loaded, a damaged page, a page whose picture cannot be made (before any file is written) or
+// a file or folder that cannot be written (naming it); the files written until then stay, and
+// a file that was not made whole is never left under its name.
 PictureExportResult ExportPictures(const PictureExportRequest &request);

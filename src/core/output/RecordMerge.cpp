@@ -1,5 +1,6 @@
 #include "RecordMerge.h"
 
+#include "common/Error.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"
@@ -34,6 +35,11 @@ void applyValue(CardObject &obj, const QString &text)
 
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
 {
+    FillPageFromValues(page, value, MergeProblemSink());
+}
+
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem)
+{
     for (int i = 0; i < page.objectCount(); ++i) {
         CardObject &obj = *page.objectAt(i);
         if (obj.Hint.isEmpty())
@@ -45,8 +51,13 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
             if (!text)
                 continue;   // a null never clears an object
             applyValue(obj, *text);
-        } catch (const std::exception &) {
+        } catch (const KartovoError &e) {
             // One object's failure ends the work on that object only.
+            if (problem)
+                problem(e.message());
+        } catch (const std::exception &e) {
+            if (problem)
+                problem(QString::fromLocal8Bit(e.what()));
         }
     }
 }

@@ -25,3 +25,9 @@ void FillPageFromRecord(TEditor_F &page, ClientDataSet &table);
 // The same rule over any source of field texts; the batch renderers use it from worker
 // threads with texts read from the table beforehand.
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value);
+
+// Told, with the reason, about each object the merge left as designed because its value
+// could not be used (a picture that cannot be read, a value the barcode refuses). Called on
+// the merging thread.
+using MergeProblemSink = std::function<void(const QString &message)>;
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem);

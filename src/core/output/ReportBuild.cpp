@@ -122,6 +122,9 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
             batch.progress = [&](int, int) { options.progress(result.cards, total); };
         const int delivered = RenderCards(*source.card, *source.table, span.first, span.count, batch,
                                           [&](RenderedCard &card) {
+            if (options.mergeProblem && run == 0)
+                for (const QString &m : std::as_const(card.problems))
+                    options.mergeProblem(card.row, m);
             const CardPlacement place = PlaceCard(source.layout, card.row);
             if (place.sheet != currentSheet) {
                 repeatSheet();

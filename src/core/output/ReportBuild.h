@@ -46,6 +46,8 @@ struct SheetPrintOptions
     // Cards painted and cards to paint, on the calling thread.
     std::function<void(int done, int total)> progress;
     const std::atomic_bool *cancel = nullptr;
+    // On the calling thread, for each object the merge left as designed: the row and the reason.
+    std::function<void(int row, const QString &message)> mergeProblem;
 };
 
 struct SheetPrintResult

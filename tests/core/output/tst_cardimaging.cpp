@@ -74,6 +74,8 @@ private slots:
     void bitmapRows_data();
     void bitmapRows();
     void unwritableFileNamesTheFile();
+    void pictureThatCannotBeMadeKeepsTheOldFile_data();
+    void pictureThatCannotBeMadeKeepsTheOldFile();
 
 private:
     QTemporaryDir m_dir;
@@ -225,6 +227,46 @@ void TestCardImaging::unwritableFileNamesTheFile()
         QVERIFY2(e.message().contains(QStringLiteral("no-such-folder")), qPrintable(e.message()));
     }
     QVERIFY(!QFileInfo::exists(missing));   // the renderers create no folder
+}
+
+void TestCardImaging::pictureThatCannotBeMadeKeepsTheOldFile_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("asBitmap");
+    QTest::newRow("40000 x 40000 jpeg") << QSize(40000, 40000) << false;
+    QTest::newRow("2147483647 wide bmp") << QSize(2147483647, 10) << true;
+    QTest::newRow("no pixels") << QSize(0, 10) << false;
+    QTest::newRow("within each side, too many pixels") << QSize(30000, 30000) << true;
+}
+
+// Refused before anything large is allocated, with the page's size in the message; the good
+// picture from an earlier run stays byte for byte.
+void TestCardImaging::pictureThatCannotBeMadeKeepsTheOldFile()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, asBitmap);
+    QTemporaryDir dir;
+    const auto good = plainPage(30, 20, 300, clWhite);
+    const QString base = dir.filePath(QStringLiteral("card"));
+    SavePageAsPicture(*good, base, asBitmap);
+    const QString path = base + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
+    const QByteArray before = readFile(path);
+    QVERIFY(!before.isEmpty());
+
+    const auto page = plainPage(size.width(), size.height(), 300, clWhite);
+    QVERIFY(!CardImageProblem(*page).isEmpty());
+    try {
+        SavePageAsPicture(*page, base, asBitmap);
+        QFAIL("a picture was made");
+    } catch (const KartovoError &e) {
+        QVERIFY2(e.message().contains(QString::number(size.width())), qPrintable(e.message()));
+    }
+    QCOMPARE(readFile(path), before);
+    // Nor does an empty or unencodable picture become a file.
+    QVERIFY_THROWS_EXCEPTION(KartovoError, EncodeCardPicture(QImage(), asBitmap, 300));
+    QVERIFY_THROWS_EXCEPTION(KartovoError, WritePictureFile(path, QByteArray()));
+    QCOMPARE(readFile(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 QTEST_MAIN(TestCardImaging)
