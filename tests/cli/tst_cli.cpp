@@ -250,7 +250,10 @@ private Q_SLOTS:
         for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
             QVERIFY(QFile::setPermissions(dir.filePath(name), readOnly | QFile::WriteOwner));
         QVERIFY2(exp.code == 0, qPrintable(exp.err));
-        QVERIFY(QFileInfo::exists(m_dir.path() + QStringLiteral("/out-ro/一班/1001_A.jpg")));
+        int cards = 0;
+        for (QDirIterator it(m_dir.path() + QStringLiteral("/out-ro"), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++cards;
+        QCOMPARE(cards, 3);
         QVERIFY2(print.code == 0, qPrintable(print.err));
         QCOMPARE(after, before);
     }

@@ -98,9 +98,6 @@ int main(int argc, char *argv[])
         }
     }
     if (args.size() == 3 && args[1] == QLatin1String("hold-lock")) {
-        // A program name that is not the executable's (as the data editor's "Tabulix" is not
-        // "tabulix"): the lock must stay held all the same.
-        QCoreApplication::setApplicationName(QStringLiteral("持锁程序"));
         FileWriteLock lock(args[2]);
         if (!lock.tryAcquire(0))
             return 1;

@@ -199,8 +199,9 @@ std::pair<int, int> readImportPair(const QString &folder)
     const int table = read(folder, Kind::Table);
     const ImportSettings s = ReadImportSettings(folder, QStringLiteral("学生.DBF"));
     const int settings = generationIn(Kind::Settings, s.sPath, QStringLiteral("第"));
-    if (s.sPath != payload(settings, 1500) || s.iType != 1 || s.fullFileField != QLatin1String("照片"))
-        mismatch(Kind::Settings, QStringLiteral("generation %1 differs").arg(settings));
+    if (s.sPath != payload(settings, 1500) || s.iType != 1 || s.fullFileField != QStringLiteral("照片"))
+        mismatch(Kind::Settings, QStringLiteral("generation %1 differs (%2 characters, iType %3, \"%4\")")
+                                     .arg(settings).arg(s.sPath.size()).arg(s.iType).arg(s.fullFileField));
     return {table, settings};
 }
 

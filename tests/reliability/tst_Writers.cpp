@@ -141,7 +141,7 @@ private Q_SLOTS:
             QFAIL("taken from a live holder");
         } catch (const KartovoError &e) {
             for (const QString &part : {QStringLiteral("学生.DBF"), QString::number(holder.pid()),
-                                        QStringLiteral("持锁程序")})
+                                        QStringLiteral("kartovo-reliability-helper")})
                 QVERIFY2(e.message().contains(part), qPrintable(e.message()));
         }
         QVERIFY(FileWriteLock::holderOf(table).contains(QString::number(holder.pid())));
