@@ -42,7 +42,14 @@ void TXLSheetDesigner::loadTable(int index)
     // The table is changed only here while it is shown: a second writer (an import from the
     // command line, another editor) waits or is refused until the editor lets it go.
     auto lock = std::make_unique<FileWriteLock>(path);
-    lock->acquire(kLoadLockWaitMs);
+    if (!lock->tryAcquire(kLoadLockWaitMs)) {
+        // A folder nobody may change here (a shared library) is shown all the same; a save
+        // then fails with the file system's message. Otherwise the holder is named.
+        if (QFileInfo(TableFolder).isWritable())
+            lock->acquire(0);
+        else
+            lock.reset();
+    }
     // The rows shown so far were saved or given up by now; they go before the next table
     // comes in, so that a large table is never held twice.
     DataSheet->setTable(nullptr);
