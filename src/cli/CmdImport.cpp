@@ -2,7 +2,9 @@
 #include "CliTemplate.h"
 
 #include "common/Error.h"
+#include "common/FileLock.h"
 #include "data/ImportJob.h"
+#include "data/ImportJournal.h"
 #include "data/TableFields.h"
 #include "data/TableFiles.h"
 #include "store/ClientDataSet.h"
@@ -13,6 +15,9 @@
 
 namespace {
 QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s); }
+
+// How long an import waits for another writer of its table before it gives up, by default.
+constexpr int kImportLockWaitSeconds = 10;
 
 FieldList fieldListOf(const TemplateFile &tpl)
 {
@@ -29,14 +34,17 @@ int RunImport(const QStringList &args)
         args, {QStringLiteral("--template"), QStringLiteral("--table"), QStringLiteral("--folder"),
                QStringLiteral("--filter"), QStringLiteral("--file-name-field"), QStringLiteral("--full-path-field"),
                QStringLiteral("--workbook"), QStringLiteral("--sheet"), QStringLiteral("--bind"),
-               QStringLiteral("--program-folder")});
+               QStringLiteral("--lock-wait"), QStringLiteral("--program-folder")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli import --template FILE.tml --table NAME\n"
             "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]\n"
-            "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--program-folder DIR]\n"
+            "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]\n"
+            "         [--program-folder DIR]\n"
             "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。\n"
-            "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。"));
+            "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。\n"
+            "同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），\n"
+            "仍未完成则不导入并给出占用者。"));
         return 0;
     }
     const bool fromFolder = cl.has(QStringLiteral("--folder"));
@@ -48,20 +56,31 @@ int RunImport(const QStringList &args)
     const QString problem = TableNameProblem(tableName);
     if (!problem.isEmpty())
         throw KartovoError(problem);
+    int lockWaitSeconds = kImportLockWaitSeconds;
+    if (cl.has(QStringLiteral("--lock-wait"))) {
+        bool ok = false;
+        lockWaitSeconds = cl.value(QStringLiteral("--lock-wait")).toInt(&ok);
+        if (!ok || lockWaitSeconds < 0 || lockWaitSeconds > 3600)
+            throw UsageError(tr("--lock-wait 应为 0 到 3600 之间的秒数：%1").arg(cl.value(QStringLiteral("--lock-wait"))));
+    }
     const FieldList fields = fieldListOf(t.file);
     if (fields.empty())
         throw KartovoError(tr("模板 \"%1\" 还没有数据结构").arg(t.file.sName));
 
+    // One writer per table: a second import (or the data editor showing the table) waits
+    // for this one or is refused with a message naming the holder. The table is loaded only
+    // once the lock is held, so the rows of an import that finished meanwhile are kept.
+    QDir().mkpath(t.tableFolder);
+    const QString tablePath = TableFilePath(t.tableFolder, tableName);
+    FileWriteLock lock(tablePath);
+    lock.acquire(lockWaitSeconds * 1000);
+    RecoverTableFolder(t.tableFolder);
     ClientDataSet table;
-    QString tablePath;
-    if (TableFileExists(t.tableFolder, tableName)) {
-        tablePath = TableFilePath(t.tableFolder, tableName);
-        LoadTableFile(table, tablePath, fields);
-    } else {
-        QDir().mkpath(t.tableFolder);
-        tablePath = TableFilePath(t.tableFolder, tableName);
+    FileStamp stamp;
+    if (QFileInfo(tablePath).isFile())
+        LoadTableFile(table, tablePath, fields, &stamp);
+    else
         table = NewTableDataSet(fields);
-    }
 
     Progress progress(tr("导入记录"));
     ImportProgress reporter;
@@ -80,7 +99,7 @@ int RunImport(const QStringList &args)
         for (const QString &f : {source.fileNameField, source.fullFileField})
             if (!f.isEmpty() && !table.findField(f))
                 throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, f));
-        result = ImportFolderIntoTable(table, tablePath, source, reporter);
+        result = ImportFolderIntoTable(table, tablePath, source, reporter, &stamp);
     } else {
         const QString workbookPath = QFileInfo(cl.value(QStringLiteral("--workbook"))).absoluteFilePath();
         auto reader = OpenWorkbook(workbookPath);
@@ -110,7 +129,7 @@ int RunImport(const QStringList &args)
             boundFields.append(field);
             bindings.push_back({column, field});
         }
-        result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter);
+        result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter, &stamp);
     }
     PrintLine(stderr, tr("已导入 %1 条记录到数据表 \"%2\"").arg(result.added).arg(tableName));
     return 0;

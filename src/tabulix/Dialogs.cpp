@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QMessageBox>
 
 namespace dialogs {
@@ -12,9 +13,15 @@ Hook &hook()
     return h;
 }
 
+ChoiceHook &choiceHook()
+{
+    static ChoiceHook h;
+    return h;
+}
+
 bool show(QWidget *parent, Kind kind, const QString &title, const QString &text)
 {
-    const Message m{kind, title.isEmpty() ? applicationTitle() : title, text};
+    const Message m{kind, title.isEmpty() ? applicationTitle() : title, text, {}};
     if (hook())
         return hook()(m);
     switch (kind) {
@@ -30,6 +37,8 @@ bool show(QWidget *parent, Kind kind, const QString &title, const QString &text)
     case Kind::Question:
         return QMessageBox::question(parent, m.title, m.text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             == QMessageBox::Yes;
+    case Kind::Choice:
+        break;
     }
     return false;
 }
@@ -37,6 +46,7 @@ bool show(QWidget *parent, Kind kind, const QString &title, const QString &text)
 } // namespace
 
 void setHook(Hook h) { hook() = std::move(h); }
+void setChoiceHook(ChoiceHook h) { choiceHook() = std::move(h); }
 
 QString applicationTitle() { return QCoreApplication::translate("Tabulix", "Kartovo-数据编辑"); }
 
@@ -44,5 +54,26 @@ void information(QWidget *parent, const QString &text, const QString &title) { s
 void warning(QWidget *parent, const QString &text, const QString &title) { show(parent, Kind::Warning, title, text); }
 void error(QWidget *parent, const QString &text, const QString &title) { show(parent, Kind::Error, title, text); }
 bool question(QWidget *parent, const QString &text, const QString &title) { return show(parent, Kind::Question, title, text); }
+
+} // namespace dialogs
+
+namespace dialogs {
+
+int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices)
+{
+    const Message m{Kind::Choice, title.isEmpty() ? applicationTitle() : title, text, choices};
+    if (choiceHook())
+        return choiceHook()(m);
+    if (hook())
+        return hook()(m) ? 0 : -1;
+    QMessageBox box(QMessageBox::Warning, m.title, m.text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    buttons.reserve(choices.size());
+    for (const QString &c : choices)
+        buttons.append(static_cast<QAbstractButton *>(box.addButton(c, QMessageBox::AcceptRole)));
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
 
 } // namespace dialogs

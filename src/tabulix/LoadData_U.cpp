@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "common/Error.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "data/ImportJob.h"
 #include "store/ClientDataSet.h"
@@ -352,8 +353,13 @@ void TLoadData_F::runImport()
     try {
         // The file, not the editor's copy, is what the records are appended to: edits not
         // yet saved stay in the editor's hands.
+        // One writer per table: the editor that shows the table holds its lock already (and
+        // shares it); on its own the dialog takes it for the import.
+        FileWriteLock lock(m_tableFilePath);
+        lock.acquire();
         ClientDataSet target;
-        target.loadFromFile(m_tableFilePath);
+        FileStamp stamp;
+        target.loadFromBytes(ReadWholeFileStamped(m_tableFilePath, stamp), m_tableFilePath);
         const int before = target.recordCount();
         if (m_lastSource == FolderSource) {
             FolderImport source;
@@ -361,10 +367,10 @@ void TLoadData_F::runImport()
             source.extensions = edt_Filter->text().isEmpty() ? QStringList() : ImportExtensions(edt_Filter->text());
             source.fileNameField = m_bindings.size() > 0 ? m_bindings[0].field : QString();
             source.fullFileField = m_bindings.size() > 1 ? m_bindings[1].field : QString();
-            result = ImportFolderIntoTable(target, m_tableFilePath, source, progress);
+            result = ImportFolderIntoTable(target, m_tableFilePath, source, progress, &stamp);
         } else {
             result = ImportSheetIntoTable(target, m_tableFilePath, m_workbook->filePath(), *m_sheet,
-                                          m_bindings, progress);
+                                          m_bindings, progress, &stamp);
         }
         progressBox.close();
         if (result.cancelled)

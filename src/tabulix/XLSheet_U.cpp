@@ -7,6 +7,7 @@
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "data/TableCellNames.h"
+#include "data/ImportJournal.h"
 #include "data/TableClipboard.h"
 #include "data/TableFiles.h"
 #include "data/TableSheetModel.h"
@@ -273,6 +274,7 @@ bool TXLSheetDesigner::run(const std::function<void()> &command)
     try {
         command();
         return true;
+    } catch (const CommandAbandoned &) {
     } catch (const KartovoError &e) {
         dialogs::error(this, e.message());
     } catch (const std::exception &e) {
@@ -307,6 +309,8 @@ void TXLSheetDesigner::SetTableFolder(const QString &folder)
     TableFolder = folder;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw KartovoError(tr("无法创建文件夹“%1”").arg(folder));
+    // An import or save that a kill cut short is finished or undone before anything is shown.
+    RecoverTableFolder(folder);
     RefreshTableList();
 }
 
@@ -355,184 +359,6 @@ void TXLSheetDesigner::ListBox1Click()
     });
     if (!done)
         selectTableSilently(LoadedIndex);
-}
-
-void TXLSheetDesigner::loadTable(int index)
-{
-    const QString name = tableName(index);
-    // The rows shown so far were saved or given up by now; they go before the next table
-    // comes in, so that a large table is never held twice.
-    DataSheet->setTable(nullptr);
-    cds = ClientDataSet();
-    LoadedIndex = -1;
-    m_status[0]->clear();
-    setGridEnabled(false);
-    setModified(false);
-    FindCol = FindRow = -1;
-
-    LoadTableFile(cds, TableFilePath(TableFolder, name), m_fields);
-    DataSheet->setTable(&cds);
-    setGridEnabled(true);
-    m_status[0]->setText(name);
-    LoadedIndex = index;
-    selectTableSilently(index);
-    Grid->moveTo(0, 0);
-    FindCol = FindRow = -1;
-}
-
-void TXLSheetDesigner::storeTo(const QString &path)
-{
-    DataSheet->saveTable(path);
-}
-
-void TXLSheetDesigner::AskSaveChanges()
-{
-    if (!Modified || LoadedIndex < 0)
-        return;
-    if (!dialogs::question(this, tr("修改数据没有保存，是否保存？"), tr("保存数据")))
-        return;
-    storeTo(TableFilePath(TableFolder, tableName(LoadedIndex)));
-    setModified(false);
-}
-
-void TXLSheetDesigner::mySaveExecute()
-{
-    if (ListBox1->count() == 0 || LoadedIndex < 0)
-        return;
-    run([&] {
-        storeTo(TableFilePath(TableFolder, tableName(LoadedIndex)));
-        setModified(false);
-        dialogs::information(this, tr("数据已保存！"));
-    });
-}
-
-void TXLSheetDesigner::myNewTableExecute()
-{
-    QString name;
-    if (!AskTableName(this, tr("新建表"), name))
-        return;
-    run([&] {
-        const QString problem = TableNameProblem(name);
-        if (!problem.isEmpty()) {
-            dialogs::error(this, problem, tr("错误"));
-            return;
-        }
-        if (TableFileExists(TableFolder, name)) {
-            dialogs::error(this, tr("数据文件已经存在，创建失败！"), tr("错误"));
-            return;
-        }
-        if (m_fields.empty()) {
-            dialogs::information(this, tr("请先定义好数据结构！"));
-            return;
-        }
-        ClientDataSet table = NewTableDataSet(m_fields);
-        const QString path = paths::join(TableFolder, name + QLatin1String(kTableExtension));
-        qCInfo(lcTabulix).noquote() << "Save To Path:" << path;
-        table.saveToFile(path);
-        m_listUpdating = true;
-        ListBox1->addItem(name);
-        m_listUpdating = false;
-        selectTableSilently(ListBox1->count() - 1);
-        ListBox1Click();
-    });
-}
-
-void TXLSheetDesigner::myRenameExecute()
-{
-    const int index = ListBox1->currentRow();
-    if (ListBox1->count() == 0 || index < 0)
-        return;
-    const QString oldName = tableName(index);
-    QString name = oldName;
-    if (!AskTableName(this, tr("重命名"), name))
-        return;
-    run([&] {
-        const QString problem = TableNameProblem(name);
-        if (!problem.isEmpty()) {
-            dialogs::error(this, problem, tr("错误"));
-            return;
-        }
-        const QString oldPath = TableFilePath(TableFolder, oldName);
-        if (!QFileInfo(oldPath).isFile()) {
-            dialogs::error(this, tr("数据文件不存在，重命名失败！"), tr("错误"));
-            return;
-        }
-        if (TableFileExists(TableFolder, name)) {
-            dialogs::information(this, tr("数据表[%1]已经存在，保存失败！").arg(name));
-            return;
-        }
-        const QString newPath = paths::join(TableFolder, name + QLatin1String(kTableExtension));
-        if (!QFile::rename(oldPath, newPath))
-            throw KartovoError(tr("无法将文件“%1”改名为“%2”").arg(oldPath, newPath));
-        ListBox1->item(index)->setText(name);
-    });
-}
-
-void TXLSheetDesigner::myDeleteTableExecute()
-{
-    const int index = ListBox1->currentRow();
-    if (ListBox1->count() == 0 || index < 0)
-        return;
-    if (!dialogs::question(this, tr("是否确定删除选择的数据表？"), tr("删除")))
-        return;
-    run([&] {
-        const QString path = TableFilePath(TableFolder, tableName(index));
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw KartovoError(tr("无法删除文件“%1”").arg(path));
-        setModified(false);
-        m_listUpdating = true;
-        delete ListBox1->takeItem(index);
-        m_listUpdating = false;
-        if (index == LoadedIndex || ListBox1->count() == 0) {
-            LoadedIndex = -1;
-        } else if (index < LoadedIndex) {
-            --LoadedIndex;
-        }
-        if (ListBox1->count() == 0) {
-            DataSheet->setTable(nullptr);
-            cds = ClientDataSet();
-            m_status[0]->clear();
-            setGridEnabled(false);
-            return;
-        }
-        selectTableSilently(0);
-        ListBox1Click();
-    });
-}
-
-void TXLSheetDesigner::N26Click()
-{
-    if (LoadedIndex < 0)
-        return;
-    QString name;
-    if (!AskTableName(this, tr("另存为.."), name))
-        return;
-    run([&] {
-        const QString problem = TableNameProblem(name);
-        if (!problem.isEmpty()) {
-            dialogs::error(this, problem, tr("错误"));
-            return;
-        }
-        if (TableFileExists(TableFolder, name)) {
-            dialogs::error(this, tr("数据文件已经存在，保存失败！"), tr("错误"));
-            return;
-        }
-        storeTo(paths::join(TableFolder, name + QLatin1String(kTableExtension)));
-        // The edits now live in the new table, which is shown next.
-        setModified(false);
-        m_listUpdating = true;
-        ListBox1->addItem(name);
-        m_listUpdating = false;
-        selectTableSilently(ListBox1->count() - 1);
-        ListBox1Click();
-    });
-}
-
-void TXLSheetDesigner::myUndoExecute()
-{
-    setModified(false);
-    if (ListBox1->count() > 0 && LoadedIndex >= 0)
-        run([&] { loadTable(LoadedIndex); });
 }
 
 void TXLSheetDesigner::myClearExecute()
@@ -762,31 +588,6 @@ void TXLSheetDesigner::zoomChosen(int index)
     Grid->setFocus();
 }
 
-void TXLSheetDesigner::myLoadDataExecute()
-{
-    if (LoadedIndex < 0)
-        return;
-    run([&] {
-        const QString path = TableFilePath(TableFolder, tableName(LoadedIndex));
-        // The dialog appends the records to the file and to this empty twin of the table;
-        // they are then added to the grid after its rows, so unsaved edits stay as they are.
-        ClientDataSet imported = EmptyTableLike(cds);
-        TLoadData_F dialog(imported, path, this);
-        dialog.setBindableFields(FieldNames(m_fields));
-        if (dialog.exec() != QDialog::Accepted || dialog.importedCount() <= 0)
-            return;
-        if (imported.recordCount() == dialog.importedCount()) {
-            DataSheet->appendRecords(imported);
-        } else {
-            // The file holds the records in any case: they are its last ones.
-            ClientDataSet stored;
-            stored.loadFromFile(path);
-            DataSheet->appendRecords(stored, stored.recordCount() - dialog.importedCount());
-        }
-        setModified(true);
-    });
-}
-
 void TXLSheetDesigner::closeEvent(QCloseEvent *event)
 {
     if (ListBox1->count() > 0 && !run([&] { AskSaveChanges(); })) {
@@ -795,5 +596,6 @@ void TXLSheetDesigner::closeEvent(QCloseEvent *event)
         return;
     }
     Grid->setModel(nullptr);
+    m_lock.reset();
     event->accept();
 }

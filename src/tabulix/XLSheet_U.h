@@ -2,12 +2,15 @@
 // the loaded table, the find panel, and the table commands.
 #pragma once
 
+#include "common/FileLock.h"
+#include "common/FileStamp.h"
 #include "data/TableFields.h"
 #include "store/ClientDataSet.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -83,8 +86,17 @@ private:
     QAction *makeAction(const char *name, const QString &caption, void (TXLSheetDesigner::*slot)());
     // Runs a command; a failure is shown in the standard error box and ends the command.
     bool run(const std::function<void()> &command);
+    // A command the user called off midway (a box answered with cancel): no error box.
+    struct CommandAbandoned {};
+    enum class SaveOutcome { Saved, Reloaded, SavedAs, Cancelled };
+
     void loadTable(int index);
-    void storeTo(const QString &path);
+    QString loadedTablePath() const;
+    // Saves the loaded table over its file; when another program changed the file since it
+    // was loaded, the user chooses: reload, overwrite, or save as a new table.
+    SaveOutcome saveLoaded();
+    // Asks for a new table's name and stores the rows shown there; false when none was made.
+    bool saveAsNewTable();
     QString tableName(int index) const;
     void selectTableSilently(int index);
     void setGridEnabled(bool enabled);
@@ -100,6 +112,8 @@ private:
     ClientDataSet cdsFieldList;
     FieldList m_fields;
     ClientDataSet cds;
+    std::unique_ptr<FileWriteLock> m_lock;   // the loaded table's, while it is shown
+    FileStamp m_stamp;                        // the loaded table's file as loaded or last saved
     TableSheetModel *DataSheet = nullptr;
     int LoadedIndex = -1;
     int FindCol = -1;

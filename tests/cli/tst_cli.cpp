@@ -216,6 +216,48 @@ private Q_SLOTS:
         QVERIFY2(noPage.err.contains(QStringLiteral("\"C\"")), qPrintable(noPage.err));
     }
 
+    // Runs after importDumpExport: export and print only read the table folder, so they work
+    // when it is read-only (a shared library) and leave every file of it as it was.
+    void readOnlyTableFolder()
+    {
+        const QString tableFolder = m_program + QStringLiteral("/table/类型/卡");
+        const QDir dir(tableFolder);
+        auto snapshot = [&] {
+            QStringList s;
+            for (const QFileInfo &fi : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                QFile f(fi.filePath());
+                const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+                s << fi.fileName() + QLatin1Char(' ') + QString::number(fi.lastModified().toMSecsSinceEpoch())
+                         + QLatin1Char(' ') + QString::fromLatin1(bytes.toBase64());
+            }
+            return s;
+        };
+        const QStringList before = snapshot();
+        QVERIFY(before.join(QLatin1Char('\n')).contains(QStringLiteral("Option.ini")));
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::setPermissions(dir.filePath(name), readOnly));
+        QVERIFY(QFile::setPermissions(tableFolder, readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+
+        const Run exp = cli({QStringLiteral("export"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                             QStringLiteral("学生"), QStringLiteral("--out"), m_dir.path() + QStringLiteral("/out-ro"),
+                             QStringLiteral("--pages"), QStringLiteral("A")});
+        const Run print = cli({QStringLiteral("print"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                               QStringLiteral("学生"), QStringLiteral("--page"), QStringLiteral("A"), QStringLiteral("--pdf"),
+                               m_dir.path() + QStringLiteral("/ro.pdf")});
+        const QStringList after = snapshot();
+        QVERIFY(QFile::setPermissions(tableFolder, readOnly | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::setPermissions(dir.filePath(name), readOnly | QFile::WriteOwner));
+        QVERIFY2(exp.code == 0, qPrintable(exp.err));
+        int cards = 0;
+        for (QDirIterator it(m_dir.path() + QStringLiteral("/out-ro"), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++cards;
+        QCOMPARE(cards, 3);
+        QVERIFY2(print.code == 0, qPrintable(print.err));
+        QCOMPARE(after, before);
+    }
+
     void templateJsonRoundTrip()
     {
         const Run first = cli({QStringLiteral("template"), QStringLiteral("export"), m_template});

@@ -7,10 +7,16 @@
 //       exits with 3 when the save is refused, 0 when it succeeds.
 //   field-list <template.tml> <file>
 //       writes the template's field list to file, as the designer hands it to the data editor.
+//   import-loop <folder> <first generation>
+//       holds the table's write lock and commits the table and its import settings together,
+//       generation after generation, until it is killed; prints "ready" first.
+//   hold-lock <file>
+//       takes the write lock of file, prints "locked" and keeps it until its input closes.
 #include "support_generations.h"
 
 #include "common/Error.h"
 #include "common/AtomicFile.h"
+#include "common/FileLock.h"
 #include "document/TemplateFile.h"
 
 #include <QCoreApplication>
@@ -25,7 +31,9 @@ int usage()
 {
     std::fprintf(stderr, "usage: kartovo-reliability-helper save-loop <folder> <first generation>\n"
                          "       kartovo-reliability-helper write-limited <folder> <kind> <generation> <bytes>\n"
-                         "       kartovo-reliability-helper field-list <template.tml> <file>\n");
+                         "       kartovo-reliability-helper field-list <template.tml> <file>\n"
+                         "       kartovo-reliability-helper import-loop <folder> <first generation>\n"
+                         "       kartovo-reliability-helper hold-lock <file>\n");
     return 2;
 }
 
@@ -73,6 +81,29 @@ int main(int argc, char *argv[])
         } catch (const KartovoError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
+        }
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("import-loop")) {
+        try {
+            FileWriteLock lock(generations::filePath(args[2], generations::Kind::Table));
+            lock.acquire();
+            std::puts("ready");
+            std::fflush(stdout);
+            for (int g = args[3].toInt();; ++g)
+                generations::writeImportPair(args[2], g);
+        } catch (const KartovoError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+    }
+    if (args.size() == 3 && args[1] == QLatin1String("hold-lock")) {
+        FileWriteLock lock(args[2]);
+        if (!lock.tryAcquire(0))
+            return 1;
+        std::puts("locked");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
         }
         return 0;
     }

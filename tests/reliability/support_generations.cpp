@@ -1,6 +1,7 @@
 #include "support_generations.h"
 
 #include "common/Error.h"
+#include "data/ImportJournal.h"
 #include "data/TableFields.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -185,6 +186,23 @@ int read(const QString &folder, Kind kind)
     }
     }
     return -1;
+}
+
+void writeImportPair(const QString &folder, int g)
+{
+    CommitTableAndSettings(filePath(folder, Kind::Table), tableOf(g).saveToBytes(),
+                           ImportSettings{payload(g, 1500), 1, QStringLiteral("姓名"), QStringLiteral("照片")});
+}
+
+std::pair<int, int> readImportPair(const QString &folder)
+{
+    const int table = read(folder, Kind::Table);
+    const ImportSettings s = ReadImportSettings(folder, QStringLiteral("学生.DBF"));
+    const int settings = generationIn(Kind::Settings, s.sPath, QStringLiteral("第"));
+    if (s.sPath != payload(settings, 1500) || s.iType != 1 || s.fullFileField != QStringLiteral("照片"))
+        mismatch(Kind::Settings, QStringLiteral("generation %1 differs (%2 characters, iType %3, \"%4\")")
+                                     .arg(settings).arg(s.sPath.size()).arg(s.iType).arg(s.fullFileField));
+    return {table, settings};
 }
 
 } // namespace generations

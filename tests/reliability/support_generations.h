@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace generations {
 
 enum class Kind { Template, Table, Settings };
@@ -25,5 +27,12 @@ inline void writeAll(const QString &folder, int g)
 // Opens the file of kind in folder and returns the generation it holds. Throws KartovoError
 // when it does not open, or when its content is not exactly that of one generation.
 int read(const QString &folder, Kind kind);
+
+// An import's pair in folder: the table of generation g and its import settings (sPath of
+// generation g), committed together as an import commits them (the caller holds the table's
+// write lock).
+void writeImportPair(const QString &folder, int g);
+// The generations the pair holds now: {table, settings}. Throws as read() does.
+std::pair<int, int> readImportPair(const QString &folder);
 
 } // namespace generations

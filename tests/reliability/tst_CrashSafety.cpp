@@ -1,10 +1,13 @@
 // A process saving a template, a table and a settings file over and over is killed with
 // SIGKILL at random moments. After every kill each file opens and holds one whole generation:
 // the one it held before or a newer one, never a mix, never an error.
+// An import's table and its settings, killed the same way, are a pair again once the folder
+// is next opened: both of the old generation or both of the new, with nothing left beside them.
 // KARTOVO_CRASH_KILLS sets the number of kills (20 by default; scripts/crash-safety.sh: 200).
 #include "support_generations.h"
 
 #include "common/Error.h"
+#include "data/ImportJournal.h"
 
 #include <QDir>
 #include <QProcess>
@@ -52,6 +55,7 @@ class TestCrashSafety : public QObject
 
 private slots:
     void killedWhileSaving();
+    void killedBetweenTableAndSettings();
 };
 
 void TestCrashSafety::killedWhileSaving()
@@ -119,6 +123,54 @@ void TestCrashSafety::killedWhileSaving()
     qInfo("%d kills survived, files intact after each; %d kills came while a file was open for writing, "
           "%d between the saves of one generation; %d generations written; %d temporary files left behind",
           kills, midWrite, mixed, next - 1, strays);
+}
+
+void TestCrashSafety::killedBetweenTableAndSettings()
+{
+    const int kills = qEnvironmentVariableIsSet("KARTOVO_CRASH_KILLS")
+                          ? qEnvironmentVariableIntValue("KARTOVO_CRASH_KILLS")
+                          : 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path();
+    generations::writeImportPair(folder, 0);
+    const QString journal = ImportJournalPath(generations::filePath(folder, Kind::Table));
+    const QStringList pair = {QStringLiteral("Option.ini"), QStringLiteral("学生.DBF")};
+
+    int held = 0;
+    int halfDone = 0;   // kills that left a journal to settle
+    QRandomGenerator random(20261214);
+    for (int k = 0; k < kills; ++k) {
+        QProcess importer;
+        importer.start(QStringLiteral(KARTOVO_RELIABILITY_HELPER),
+                       {QStringLiteral("import-loop"), folder, QString::number(held + 1)});
+        QVERIFY2(importer.waitForStarted(), qPrintable(importer.errorString()));
+        QVERIFY(importer.waitForReadyRead(30000));
+        QCOMPARE(importer.readLine().trimmed(), QByteArray("ready"));
+        QThread::usleep(random.bounded(1000, 200000));
+        QCOMPARE(importer.state(), QProcess::Running);
+        ::kill(pid_t(importer.processId()), SIGKILL);
+        QVERIFY(importer.waitForFinished(30000));
+
+        if (QFileInfo::exists(journal))
+            ++halfDone;
+        RecoverTableFolder(folder);
+        std::pair<int, int> g;
+        try {
+            g = generations::readImportPair(folder);
+        } catch (const KartovoError &e) {
+            QFAIL(qPrintable(QStringLiteral("kill %1: %2").arg(k + 1).arg(e.message())));
+        }
+        QVERIFY2(g.first == g.second, qPrintable(QStringLiteral("kill %1: table of generation %2, settings of %3")
+                                                    .arg(k + 1).arg(g.first).arg(g.second)));
+        QVERIFY(g.first >= held);
+        held = g.first;
+        // The journal, the dead importer's lock and any temporary file are gone.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), pair);
+    }
+    qInfo("%d kills, each left a whole pair; %d left a half-done import that the next opening "
+          "settled; %d generations committed",
+          kills, halfDone, held);
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -19,9 +19,17 @@ MessageLog::MessageLog()
             return answers.isEmpty() ? true : answers.takeFirst();
         return true;
     });
+    dialogs::setChoiceHook([this](const dialogs::Message &m) {
+        messages.append(m);
+        return choices.isEmpty() ? -1 : choices.takeFirst();
+    });
 }
 
-MessageLog::~MessageLog() { dialogs::setHook({}); }
+MessageLog::~MessageLog()
+{
+    dialogs::setHook({});
+    dialogs::setChoiceHook({});
+}
 
 QStringList MessageLog::texts() const
 {

@@ -17,7 +17,8 @@
 class QDialog;
 class TXLSheetDesigner;
 
-// Records every message box; questions are answered from a queue (Yes when it is empty).
+// Records every message box; questions are answered from a queue (Yes when it is empty), and
+// choice boxes from another (the box closed, -1, when it is empty).
 class MessageLog
 {
 public:
@@ -25,6 +26,7 @@ public:
     ~MessageLog();
     QList<dialogs::Message> messages;
     QList<bool> answers;
+    QList<int> choices;
 
     QStringList texts() const;
     QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }

@@ -2,10 +2,13 @@
 
 #include "BoundedRead.h"
 #include "Error.h"
+#include "FileLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -45,4 +48,43 @@ void WriteFileAtomic(const QString &path, const QByteArray &data)
 QByteArray ReadWholeFile(const QString &path)
 {
     return ReadRegularFileOrThrow(path, kMaxWholeFileBytes);
+}
+
+int RemoveSaveLeftovers(const QString &folder)
+{
+    // A save's temporary file is the target's name and six random letters or digits. Only
+    // targets of the kinds the programs write are considered (tables, settings, templates,
+    // field lists, the import journal).
+    static const QRegularExpression temporary(
+        QStringLiteral("^(.+\\.(?:dbf|ini|tml|cds|dat|import))\\.[A-Za-z0-9]{6}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lockFile(QStringLiteral("^\\.(.+)\\.lock$"));
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (const auto m = lockFile.match(name); m.hasMatch()) {
+            // Taking the lock takes over a dead holder's; letting go removes the file.
+            FileWriteLock lock(dir.filePath(m.captured(1)));
+            if (lock.tryAcquire(0)) {
+                lock.release();
+                if (!QFileInfo::exists(dir.filePath(name)))
+                    ++removed;
+            }
+            continue;
+        }
+        const auto m = temporary.match(name);
+        if (!m.hasMatch())
+            continue;
+        // The import journal ".学生.DBF.import" is written under its table's lock.
+        QString target = m.captured(1);
+        if (target.startsWith(QLatin1Char('.')) && target.endsWith(QLatin1String(".import")))
+            target = target.mid(1, target.size() - 8);
+        FileWriteLock lock(dir.filePath(target));
+        if (lock.tryAcquire(0) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }

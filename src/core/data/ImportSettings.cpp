@@ -7,10 +7,10 @@ void SaveImportSettings(const QString &tableFolder, const QString &tableFileName
 {
     TCrypIni ini(ImportSettingsFile(tableFolder));
     ini.CrypKey = ImportSettingsKey();
-    ini.WriteString(tableFileName, QStringLiteral("sPath"), settings.sPath);
-    ini.WriteInteger(tableFileName, QStringLiteral("iType"), settings.iType);
-    ini.WriteString(tableFileName, QStringLiteral("fileNameField"), settings.fileNameField);
-    ini.WriteString(tableFileName, QStringLiteral("fullFileField"), settings.fullFileField);
+    ini.WriteStrings(tableFileName, {{QStringLiteral("sPath"), settings.sPath},
+                                     {QStringLiteral("iType"), QString::number(settings.iType)},
+                                     {QStringLiteral("fileNameField"), settings.fileNameField},
+                                     {QStringLiteral("fullFileField"), settings.fullFileField}});
 }
 
 ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tableFileName)

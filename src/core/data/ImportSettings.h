@@ -14,7 +14,8 @@ struct ImportSettings
 };
 
 // Writes the four values, in the order sPath, iType, fileNameField, fullFileField, replacing
-// the table's earlier values and leaving other tables' sections alone.
+// the table's earlier values and leaving other tables' sections alone; the file is replaced
+// once, with all four.
 void SaveImportSettings(const QString &tableFolder, const QString &tableFileName,
                         const ImportSettings &settings);
 // The table's values; empty strings and iType 0 where none are stored.

@@ -110,13 +110,19 @@ QStringList SynchronizeTableFields(ClientDataSet &table, const FieldList &fields
     return names;
 }
 
-void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields)
+void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields, FileStamp *stamp)
 {
     ClientDataSet loaded;
-    loaded.loadFromFile(path);
-    if (!SynchronizeTableFields(loaded, fields).isEmpty())
-        loaded.saveToFile(path);
+    FileStamp loadedStamp;
+    loaded.loadFromBytes(ReadWholeFileStamped(path, loadedStamp), path);
+    if (!SynchronizeTableFields(loaded, fields).isEmpty()) {
+        const QByteArray bytes = loaded.saveToBytes();
+        WriteFileAtomic(path, bytes);
+        loadedStamp = FileStamp::ofBytes(path, bytes);
+    }
     table = std::move(loaded);
+    if (stamp)
+        *stamp = loadedStamp;
 }
 
 std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringList &names)
@@ -140,21 +146,23 @@ bool IsEmptyRecord(const ClientDataSet &table, int row)
     return true;
 }
 
-void SaveTableFile(const ClientDataSet &table, const QString &path)
+FileStamp SaveTableFile(const ClientDataSet &table, const QString &path)
 {
     bool anyEmpty = false;
     for (int r = 0; r < table.recordCount() && !anyEmpty; ++r)
         anyEmpty = IsEmptyRecord(table, r);
-    if (!anyEmpty) {
-        WriteFileAtomic(path, table.imageBytes());
-        return;
-    }
+    auto write = [&](const QByteArray &bytes) {
+        WriteFileAtomic(path, bytes);
+        return FileStamp::ofBytes(path, bytes);
+    };
+    if (!anyEmpty)
+        return write(table.imageBytes());
     std::vector<int> kept;
     kept.reserve(size_t(table.recordCount()));
     for (int r = 0; r < table.recordCount(); ++r)
         if (!IsEmptyRecord(table, r))
             kept.push_back(r);
-    WriteFileAtomic(path, table_detail::Rebuild(table, kept).imageBytes());
+    return write(table_detail::Rebuild(table, kept).imageBytes());
 }
 
 ClientDataSet EmptyTableLike(const ClientDataSet &table)

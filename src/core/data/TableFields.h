@@ -3,6 +3,7 @@
 // writing a table without its wholly empty rows.
 #pragma once
 
+#include "common/FileStamp.h"
 #include "store/ClientDataSet.h"
 
 #include <QString>
@@ -39,8 +40,10 @@ ClientDataSet NewTableDataSet(const FieldList &fields);
 QStringList SynchronizeTableFields(ClientDataSet &table, const FieldList &fields);
 
 // Loads the table file and synchronises its fields; when fields were added, the file is
-// written again at once so that it carries them.
-void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields);
+// written again at once so that it carries them. stamp, when given, receives the file as
+// loaded (or as written again), for the check before a later save.
+void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields,
+                   FileStamp *stamp = nullptr);
 
 // For each name, the index of the table field of that name (any letter case); -1 when none.
 std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringList &names);
@@ -49,7 +52,8 @@ std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringL
 bool IsEmptyRecord(const ClientDataSet &table, int row);
 
 // Writes table to path, leaving out its wholly empty rows; the file is replaced whole.
-void SaveTableFile(const ClientDataSet &table, const QString &path);
+// Returns the stamp of the file written.
+FileStamp SaveTableFile(const ClientDataSet &table, const QString &path);
 
 // An active table with table's field definitions and no records.
 ClientDataSet EmptyTableLike(const ClientDataSet &table);

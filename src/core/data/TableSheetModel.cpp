@@ -365,12 +365,12 @@ void TableSheetModel::checkStorable() const
                            .arg(def.name, text, kind));
 }
 
-void TableSheetModel::saveTable(const QString &path) const
+FileStamp TableSheetModel::saveTable(const QString &path) const
 {
     if (!m_table)
-        return;
+        return FileStamp();
     checkStorable();
-    SaveTableFile(*m_table, path);
+    return SaveTableFile(*m_table, path);
 }
 
 int TableSheetModel::rowCount(const QModelIndex &parent) const

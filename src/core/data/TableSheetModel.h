@@ -5,6 +5,7 @@
 // written into them.
 #pragma once
 
+#include "common/FileStamp.h"
 #include "store/ClientDataSet.h"
 
 #include <QAbstractTableModel>
@@ -75,8 +76,9 @@ public:
     // Throws KartovoError naming the field and the row of the first cell holding a text its
     // field cannot take (a non-number in a number field); then nothing may be stored.
     void checkStorable() const;
-    // checkStorable(), then writes the table without its wholly empty rows.
-    void saveTable(const QString &path) const;
+    // checkStorable(), then writes the table without its wholly empty rows; returns the stamp
+    // of the file written.
+    FileStamp saveTable(const QString &path) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -3,6 +3,7 @@
 #include "SettingsText.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 
 #include <QCoreApplication>
@@ -137,17 +138,19 @@ namespace {
 class Session
 {
 public:
-    Session(bool &open, QStringList &lines) : m_open(open), m_lines(lines) {}
+    Session(bool &open, bool &changed, QStringList &lines) : m_open(open), m_changed(changed), m_lines(lines) {}
     ~Session()
     {
         if (m_open) {
             m_open = false;
+            m_changed = false;
             m_lines.clear();
         }
     }
 
 private:
     bool &m_open;
+    bool &m_changed;
     QStringList &m_lines;
 };
 
@@ -159,6 +162,7 @@ void TCrypIni::open()
     if (m_open)
         return;
     m_lines.clear();
+    m_changed = false;
     if (QFileInfo::exists(m_fileName))
         m_lines = settings_text::splitLines(QString::fromUtf8(ReadWholeFile(m_fileName)));
     m_open = true;
@@ -169,10 +173,14 @@ void TCrypIni::close()
     keyBytes(CrypKey);
     if (!m_open)
         return;
-    const QByteArray data = settings_text::joinLines(m_lines);
+    const bool changed = m_changed;
+    const QByteArray data = changed ? settings_text::joinLines(m_lines) : QByteArray();
     m_open = false;
+    m_changed = false;
     m_lines.clear();
-    WriteFileAtomic(m_fileName, data);
+    // A read leaves the file as it was: reading works in a folder the user may not change.
+    if (changed)
+        WriteFileAtomic(m_fileName, data);
 }
 
 QByteArray TCrypIni::decodeLine(qsizetype index, const QString &code) const
@@ -231,7 +239,7 @@ qsizetype TCrypIni::findValue(qsizetype header, const QString &name, QString *va
 QString TCrypIni::ReadString(const QString &section, const QString &name, const QString &defaultValue)
 {
     open();
-    Session session(m_open, m_lines);
+    Session session(m_open, m_changed, m_lines);
     QString result;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (!headerMatches(i, section))
@@ -254,10 +262,8 @@ int TCrypIni::ReadInteger(const QString &section, const QString &name, int defau
     return settings_text::parseInteger(s).value_or(defaultValue);
 }
 
-void TCrypIni::WriteString(const QString &section, const QString &name, const QString &value)
+void TCrypIni::put(const QString &section, const QString &name, const QString &value)
 {
-    open();
-    Session session(m_open, m_lines);
     const qsizetype header = findSection(section, 0);
     if (header < 0) {
         m_lines.append(QStringLiteral(" "));
@@ -271,6 +277,24 @@ void TCrypIni::WriteString(const QString &section, const QString &name, const QS
         else
             m_lines.insert(header + 1, line);
     }
+    m_changed = true;
+}
+
+void TCrypIni::WriteString(const QString &section, const QString &name, const QString &value)
+{
+    WriteStrings(section, {{name, value}});
+}
+
+void TCrypIni::WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    keyBytes(CrypKey);
+    // Read, change and write back as one step against other writers of the file.
+    FileWriteLock lock(m_fileName);
+    lock.acquire();
+    open();
+    Session session(m_open, m_changed, m_lines);
+    for (const auto &[name, value] : values)
+        put(section, name, value);
     close();
 }
 

@@ -1,5 +1,7 @@
 // TCrypIni: an INI-like settings file whose sections, names and values are enciphered as
-// hexadecimal text. Every operation loads the file, works on its lines and writes it back.
+// hexadecimal text. Every operation loads the file and works on its lines; a write puts them
+// back in one replacement of the file, under the file's write lock so that two programs
+// writing sections of one file keep both. Reading never writes (nor creates) the file.
 #pragma once
 
 #include <QString>
@@ -26,6 +28,8 @@ public:
     int ReadInteger(const QString &section, const QString &name, int defaultValue);
     void WriteString(const QString &section, const QString &name, const QString &value);
     void WriteInteger(const QString &section, const QString &name, int value);
+    // Writes the values in order, each as WriteString would, in one replacement of the file.
+    void WriteStrings(const QString &section, const QList<std::pair<QString, QString>> &values);
 
     const QString &fileName() const { return m_fileName; }
 
@@ -40,6 +44,7 @@ public:
 private:
     void open();
     void close();
+    void put(const QString &section, const QString &name, const QString &value);
     QByteArray decodeLine(qsizetype index, const QString &code) const;
     bool headerMatches(qsizetype index, const QString &section) const;
     qsizetype findSection(const QString &section, qsizetype from) const;
@@ -48,5 +53,6 @@ private:
 
     QString m_fileName;
     bool m_open = false;
+    bool m_changed = false;   // close() writes the lines back only after a change
     QStringList m_lines;
 };

@@ -219,6 +219,24 @@ void TestImport::failedImportWritesNothing()
                              ImportSheetIntoTable(table, blockedTable, QStringLiteral("名单.csv"), sheet, {{"学号", "sName"}}));
     QCOMPARE(ReadWholeFile(blockedTable), before);
     QCOMPARE(table.recordCount(), 1);
+    QCOMPARE(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("Option.ini"), QStringLiteral("学生.DBF")}));   // no journal left
+
+    // The same when another writer changed the table file after it was loaded: its rows stay.
+    FileStamp loaded = FileStamp::of(tablePath);
+    ClientDataSet theirs = table;
+    theirs.appendRow({QStringLiteral("theirs"), QString(), 6});
+    theirs.saveToFile(tablePath);
+    const QByteArray changed = ReadWholeFile(tablePath);
+    try {
+        ImportSheetIntoTable(table, tablePath, QStringLiteral("名单.csv"), sheet, {{"学号", "sName"}}, {}, &loaded);
+        QFAIL("saved over another writer's rows");
+    } catch (const KartovoError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("学生.DBF")), qPrintable(e.message()));
+    }
+    QCOMPARE(ReadWholeFile(tablePath), changed);
+    QVERIFY(!QFileInfo::exists(ImportSettingsFile(m_tables)));
+    QCOMPARE(table.recordCount(), 1);
 }
 
 void TestImport::cancelWritesNothing()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,13 +124,27 @@ private slots:
         QCOMPARE(readFile(m_path), QByteArray(" \r\n[1012]\r\n20102027\r\n"));
     }
 
-    void missingFileGivesDefaultAndEmptyFile()
+    // Reading never writes: a missing file stays missing, an existing one keeps its bytes and
+    // its time (a table folder may be read-only to the reader).
+    void readingWritesNothing()
     {
         TCrypIni c = ini();
         QCOMPARE(c.ReadString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("dflt")), QStringLiteral("dflt"));
-        QVERIFY(QFile::exists(m_path));
-        QCOMPARE(readFile(m_path), QByteArray());
         QCOMPARE(c.ReadInteger(QStringLiteral("s"), QStringLiteral("n"), 7), 7);
+        QVERIFY(!QFile::exists(m_path));
+
+        c.WriteString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("v"));
+        const QByteArray before = readFile(m_path);
+        const QDateTime time = QDateTime::currentDateTimeUtc().addDays(-1);
+        {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(c.ReadString(QStringLiteral("s"), QStringLiteral("n"), QString()), QStringLiteral("v"));
+        QCOMPARE(c.ReadString(QStringLiteral("other"), QStringLiteral("n"), QStringLiteral("-")), QStringLiteral("-"));
+        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(QFileInfo(m_path).lastModified().toUTC(), time);
     }
 
     void emptyKeyTouchesNothing()

@@ -1,0 +1,116 @@
+#include "ImportJournal.h"
+
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "common/FileLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, const ImportSettings &s)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("table"), tableFileName);
+    o.insert(QStringLiteral("sha256"), QString::fromLatin1(hash.toHex()));
+    o.insert(QStringLiteral("sPath"), s.sPath);
+    o.insert(QStringLiteral("iType"), s.iType);
+    o.insert(QStringLiteral("fileNameField"), s.fileNameField);
+    o.insert(QStringLiteral("fullFileField"), s.fullFileField);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Settles one journal; the caller holds its table's lock.
+void settle(const QString &journalPath, const QString &tablePath)
+{
+    // A journal is a few hundred bytes; anything much larger is not one of ours.
+    if (QFileInfo(journalPath).size() > 1 << 20)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(ReadWholeFile(journalPath)).object();
+    const QByteArray want = QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1());
+    if (!want.isEmpty() && QFileInfo(tablePath).isFile()
+        && FileStamp::of(tablePath).hash == want) {
+        ImportSettings s;
+        s.sPath = o.value(QStringLiteral("sPath")).toString();
+        s.iType = o.value(QStringLiteral("iType")).toInt();
+        s.fileNameField = o.value(QStringLiteral("fileNameField")).toString();
+        s.fullFileField = o.value(QStringLiteral("fullFileField")).toString();
+        SaveImportSettings(QFileInfo(tablePath).absolutePath(), QFileInfo(tablePath).fileName(), s);
+    }
+    // The table is the old one (the kill came before its replacement): the settings are old
+    // too, since they are written after the table. Nothing to undo but the journal.
+    QFile::remove(journalPath);
+}
+
+} // namespace
+
+QString ImportJournalPath(const QString &tableFilePath)
+{
+    const QFileInfo info(tableFilePath);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".import"));
+}
+
+FileStamp CommitTableAndSettings(const QString &tableFilePath, const QByteArray &tableBytes,
+                                 const ImportSettings &settings)
+{
+    const QFileInfo info(tableFilePath);
+    const QString folder = info.absolutePath();
+    const QString journal = ImportJournalPath(tableFilePath);
+    const bool tableExisted = info.isFile();
+    const QByteArray oldTable = tableExisted ? ReadWholeFile(tableFilePath) : QByteArray();
+
+    WriteFileAtomic(journal, journalBytes(info.fileName(), FileStamp::hashOf(tableBytes), settings));
+    try {
+        WriteFileAtomic(tableFilePath, tableBytes);
+    } catch (...) {
+        QFile::remove(journal);
+        throw;
+    }
+    const FileStamp written = FileStamp::ofBytes(tableFilePath, tableBytes);
+    try {
+        SaveImportSettings(folder, info.fileName(), settings);
+    } catch (...) {
+        // Put the old table back, so that neither file changed. Should even that fail, the
+        // journal stays and the next writer to open the folder completes the pair instead.
+        try {
+            if (tableExisted)
+                WriteFileAtomic(tableFilePath, oldTable);
+            else
+                QFile::remove(tableFilePath);
+            QFile::remove(journal);
+        } catch (...) {
+        }
+        throw;
+    }
+    QFile::remove(journal);
+    return written;
+}
+
+void RecoverTableFolder(const QString &folder)
+{
+    static const QRegularExpression journalName(QStringLiteral("^\\.(.+)\\.import$"));
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        const auto m = journalName.match(name);
+        if (!m.hasMatch())
+            continue;
+        const QString tablePath = dir.filePath(m.captured(1));
+        FileWriteLock lock(tablePath);
+        if (!lock.tryAcquire(0))
+            continue;   // an import of another process is running, or the folder is read-only
+        try {
+            settle(dir.filePath(name), tablePath);
+        } catch (const std::exception &) {
+            // Left for the next opening; the files stay as they are.
+        }
+    }
+    RemoveSaveLeftovers(folder);
+}
