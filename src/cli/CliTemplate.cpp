@@ -3,6 +3,7 @@
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "data/ImportJournal.h"
 #include "data/TableFiles.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,9 @@ OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl)
     t.programFolder = QDir(t.programFolder).absolutePath();
     t.file = ReadTemplateFile(t.path);
     t.tableFolder = TableFolderFor(t.path, t.programFolder);
+    // An import killed between its table and its settings is completed or rolled back before
+    // anything reads them (a folder that cannot be changed stays as it is).
+    RecoverTableFolder(t.tableFolder);
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "TemplateDocument.h"
 
 #include "common/Error.h"
+#include "common/FileLock.h"
 #include "common/Paths.h"
 #include "common/Units.h"
 
@@ -40,6 +41,29 @@ TemplateDocument::TemplateDocument(QObject *parent)
 }
 
 TemplateDocument::~TemplateDocument() = default;
+
+std::unique_ptr<FileWriteLock> TemplateDocument::lockFor(const QString &path)
+{
+    auto lock = std::make_unique<FileWriteLock>(path);
+    if (lock->tryAcquire(0))
+        return lock;
+    const QString holder = FileWriteLock::holderOf(path);
+    if (holder.isEmpty())
+        return nullptr;
+    throw KartovoError(tr("模板“%1”正由另一个程序打开（%2），请先在那里关闭它。")
+                           .arg(QDir::toNativeSeparators(path), holder));
+}
+
+bool TemplateDocument::changedOnDisk() const
+{
+    if (m_isNew)
+        return false;
+    try {
+        return FileStamp::of(path()) != m_stamp;
+    } catch (const KartovoError &) {
+        return true;
+    }
+}
 
 QString TemplateDocument::path() const
 {
@@ -205,6 +229,8 @@ void TemplateDocument::newBlank(const QString &recordName, const QString &firstP
     m_record = std::move(record);
     m_pages = std::move(pages);
     m_isNew = true;
+    m_lock.reset();
+    m_stamp = FileStamp();
     m_name.clear();
     m_tableFolder.clear();
     emit reset();
@@ -214,6 +240,8 @@ void TemplateDocument::newBlank(const QString &recordName, const QString &firstP
 
 void TemplateDocument::load(const QString &path, const QString &programFolder, const QString &firstPage)
 {
+    std::unique_ptr<FileWriteLock> lock = lockFor(path);
+    const FileStamp stamp = FileStamp::of(path);
     TemplateFile record = ReadTemplateFile(path);
     const int res = record.resolution();
     std::vector<Page> pages;
@@ -236,6 +264,8 @@ void TemplateDocument::load(const QString &path, const QString &programFolder, c
     m_record = std::move(record);
     m_pages = std::move(pages);
     m_isNew = false;
+    m_lock = std::move(lock);
+    m_stamp = stamp;
     setLocation(path, programFolder);
     emit reset();
     emit locationChanged();
@@ -270,7 +300,19 @@ void TemplateDocument::saveTo(const QString &folder, const QString &recordName, 
     if (!paths::isSafeName(t.sName))
         throw KartovoError(tr("模板名称“%1”不能用作文件名，请用“模板另存...”保存。").arg(t.sName));
     const QString path = paths::withSeparator(folder) + t.sName + kTml;
+    // Another designer with that file open would lose its work to this one or the other way.
+    std::unique_ptr<FileWriteLock> lock;
+    const bool samePath = m_lock && QFileInfo(path).absoluteFilePath() == QFileInfo(m_lock->filePath()).absoluteFilePath();
+    if (!samePath)
+        lock = lockFor(path);
     WriteTemplateFile(path, t);
+    if (!samePath)
+        m_lock = std::move(lock);
+    try {
+        m_stamp = FileStamp::of(path);
+    } catch (const KartovoError &) {
+        m_stamp = FileStamp();
+    }
 
     m_record.sName = t.sName;
     m_isNew = false;

@@ -8,11 +8,15 @@
 #include "Editor_U.h"
 #include "TemplateFile.h"
 
+#include "common/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 #include <vector>
+
+class FileWriteLock;
 
 class TemplateDocument : public QObject
 {
@@ -77,6 +81,8 @@ public:
     void saveTo(const QString &folder, const QString &recordName, const QString &programFolder);
     // The template as it would be saved now.
     TemplateFile currentTemplate() const;
+    // Another program changed or removed the file since it was loaded or saved here.
+    bool changedOnDisk() const;
 
     // ---- unsaved changes ----
     bool isModified() const { return m_modified; }
@@ -103,6 +109,9 @@ private:
         PageRecord layout;   // sheet layout fields; name, size and content come from the surface
     };
     void checkNewName(const QString &name, int except) const;
+    // The write lock of path: held while the template is open here. Throws naming the holder
+    // when another program holds it; a folder where no lock can be made (read-only) gives none.
+    static std::unique_ptr<FileWriteLock> lockFor(const QString &path);
     void setLocation(const QString &path, const QString &programFolder);
 
     TemplateFile m_record;          // its pages field is not kept; m_pages holds them
@@ -112,4 +121,6 @@ private:
     QString m_name;
     QString m_folder;
     QString m_tableFolder;
+    std::unique_ptr<FileWriteLock> m_lock;
+    FileStamp m_stamp;
 };

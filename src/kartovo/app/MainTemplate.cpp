@@ -13,6 +13,7 @@
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "common/Units.h"
+#include "data/ImportJournal.h"
 #include "document/Editor_U.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ bool TMain_F::OpenTemplate(const QString &path)
     }
     RebuildHistoryMenu();
     setStatusText(0, m_document->name());
+    RecoverTableFolder(m_document->tableFolder());
     if (!m_inspector->isVisible())
         showInspector();
     return true;
@@ -66,6 +68,13 @@ bool TMain_F::SaveTemplate()
         target = m_chooseSaveAs(this);
         if (!target)
             return false;
+    } else if (m_document->changedOnDisk()
+               && !Dialogs::question(this,
+                                     tr("模板文件“%1”在打开后已被其他程序修改。\n是否用当前的模板覆盖它？"
+                                        "（选“否”可以用“模板另存...”另存一份。）")
+                                         .arg(QDir::toNativeSeparators(m_document->path())),
+                                     tr("保存模板"))) {
+        return false;
     }
     // The file is named after the record, which may differ from the name it was opened under.
     writeTemplate(target ? target->folder : m_document->folder(), target ? target->name : QString());

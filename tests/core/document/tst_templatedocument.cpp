@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "common/Error.h"
+#include "common/FileLock.h"
 #include "document/CardObjects.h"
 
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ private slots:
     void namesStayUnique();
     void saveAndLoadKeepEveryPage();
     void damagedFileChangesNothing();
+    void openFileIsLockedAndWatched();
 };
 
 void TestTemplateDocument::namesStayUnique()
@@ -118,6 +120,31 @@ void TestTemplateDocument::damagedFileChangesNothing()
     QCOMPARE(names(doc), QStringList{"A"});
     QVERIFY(doc.isNew());
     QCOMPARE(reset.count(), 0);
+}
+
+// While a template is open it is locked for other writers, and a save can tell that another
+// program changed the file in between.
+void TestTemplateDocument::openFileIsLockedAndWatched()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/");
+    TemplateDocument doc;
+    doc.newBlank(QStringLiteral("卡"), QStringLiteral("A"));
+    doc.saveTo(root, QString(), root);
+    const QString path = doc.path();
+    QVERIFY(!FileWriteLock::holderOf(path).isEmpty());
+    QVERIFY(!doc.changedOnDisk());
+
+    TemplateDocument other;
+    other.newBlank(QStringLiteral("卡"), QStringLiteral("B"));
+    other.saveTo(root, QString(), root);   // the same process: it shares the lock
+    QVERIFY(doc.changedOnDisk());
+    doc.saveTo(root, QString(), root);
+    QVERIFY(!doc.changedOnDisk());
+
+    doc.newBlank(QStringLiteral("新"), QStringLiteral("A"));
+    other.newBlank(QStringLiteral("新"), QStringLiteral("A"));
+    QVERIFY(FileWriteLock::holderOf(path).isEmpty());
 }
 
 QTEST_MAIN(TestTemplateDocument)
