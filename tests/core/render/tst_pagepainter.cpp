@@ -505,8 +505,9 @@ private slots:
     }
 
     // A two-dimensional code: Modul pixels a module, the quiet zone inside its place, placed
-    // by Alignment and centred across; its text goes beside the symbol, never over it, and
-    // AutoWidth sizes the object to symbol and text.
+    // by Alignment; symbol and text are centred across together, the text beside the symbol,
+    // never over it, and AutoWidth sizes the object to both. (Text edges are fractional: one
+    // pixel of slack there.)
     void matrixPlacement()
     {
         QFETCH(int, alignment);
@@ -549,10 +550,10 @@ private slots:
         if (textPosition == tpTopLeft) {
             QVERIFY(std::abs(red.bottom() + 1 + quiet - moved.top()) <= 1);
             QCOMPARE(red.left(), modules.left());
-            QVERIFY(std::abs((red.top() - obj.top()) - (obj.bottom() - moved.bottom() - quiet)) <= 1);
+            QVERIFY(std::abs((red.top() - obj.top()) - (obj.bottom() - moved.bottom() - quiet)) <= 2);
         } else {
             QVERIFY(std::abs(red.top() - (moved.bottom() + 1 + quiet)) <= 1);
-            QVERIFY(std::abs((moved.top() - quiet - obj.top()) - (obj.bottom() - red.bottom())) <= 1);
+            QVERIFY(std::abs((moved.top() - quiet - obj.top()) - (obj.bottom() - red.bottom())) <= 2);
             if (textPosition == tpBottomRight)
                 QVERIFY(std::abs(red.right() - modules.right()) <= 1);
             else
@@ -563,7 +564,7 @@ private slots:
         bar->AutoWidth = true;
         QVERIFY(render::applyAutoSize(*bar, 72));
         QCOMPARE(bar->Width, std::max(symbolLength, red.width()));
-        QCOMPARE(bar->Height, symbolLength + red.height());
+        QVERIFY(std::abs(bar->Height - (symbolLength + red.height())) <= 1); // the text's last row may be partial
     }
 
     // Modules are shapes, not a picture: at any zoom every pixel of the symbol is either the
