@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev
+  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev libzint-dev
   fonts-noto-cjk
 )
 test_packages=(

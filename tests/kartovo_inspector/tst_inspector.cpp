@@ -269,7 +269,7 @@ void TestInspector::enumerationsAndDefaults()
     TInspector_F inspector;
     inspector.ShowPage(&page);
     inspector.ShowObject(bar);
-    QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), 23);
+    QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), barcode::kBarTypeCount);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("对齐")), tr("居中"));
 
     pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("bcCode128B"));

@@ -2,6 +2,7 @@
 // two-width and postal symbologies (2 of 5, Code 39, Code 93, MSI, POSTNET, Codabar).
 #include "barcode/Barcode.h"
 #include "barcode/BarcodeInternal.h"
+#include "barcode/MatrixCode.h"
 #include "common/Error.h"
 
 #include <QCoreApplication>
@@ -102,33 +103,39 @@ struct TypeInfo
 {
     const char *name;
     const char *printed;
+    const char *display; // through tr()
     bool digitsOnly;
 };
 
 constexpr std::array<TypeInfo, kBarTypeCount> kTypes{{
-    {"bcCode_2_5_interleaved", "Code25 interleaved", true},
-    {"bcCode_2_5_industrial", "Code25 industrial", true},
-    {"bcCode_2_5_matrix", "Code25 matrix", true},
-    {"bcCode39", "Code39", false},
-    {"bcCode39Extended", "Code39 Extended", false},
-    {"bcCode128A", "Code128A", false},
-    {"bcCode128B", "Code128B", false},
-    {"bcCode128C", "Code128C", false},
-    {"bcCode93", "Code93", false},
-    {"bcCode93Extended", "Code93 Extended", false},
-    {"bcCodeMSI", "MSI", true},
-    {"bcCodePostNet", "PostNet", true},
-    {"bcCodeCodabar", "Codebar", false},
-    {"bcCodeEAN8", "EAN8", true},
-    {"bcCodeEAN13", "EAN13", true},
-    {"bcCodeUPC_A", "UPC_A", true},
-    {"bcCodeUPC_E0", "UPC_E0", true},
-    {"bcCodeUPC_E1", "UPC_E1", true},
-    {"bcCodeUPC_Supp2", "UPC Supp2", true},
-    {"bcCodeUPC_Supp5", "UPC Supp5", true},
-    {"bcCodeEAN128A", "EAN128A", false},
-    {"bcCodeEAN128B", "EAN128B", false},
-    {"bcCodeEAN128C", "EAN128C", false},
+    {"bcCode_2_5_interleaved", "Code25 interleaved", QT_TRANSLATE_NOOP("barcode", "Interleaved 2 of 5"), true},
+    {"bcCode_2_5_industrial", "Code25 industrial", QT_TRANSLATE_NOOP("barcode", "Industrial 2 of 5"), true},
+    {"bcCode_2_5_matrix", "Code25 matrix", QT_TRANSLATE_NOOP("barcode", "Matrix 2 of 5"), true},
+    {"bcCode39", "Code39", QT_TRANSLATE_NOOP("barcode", "Code 39"), false},
+    {"bcCode39Extended", "Code39 Extended", QT_TRANSLATE_NOOP("barcode", "Code 39 全 ASCII"), false},
+    {"bcCode128A", "Code128A", QT_TRANSLATE_NOOP("barcode", "Code 128 A"), false},
+    {"bcCode128B", "Code128B", QT_TRANSLATE_NOOP("barcode", "Code 128 B"), false},
+    {"bcCode128C", "Code128C", QT_TRANSLATE_NOOP("barcode", "Code 128 C"), false},
+    {"bcCode93", "Code93", QT_TRANSLATE_NOOP("barcode", "Code 93"), false},
+    {"bcCode93Extended", "Code93 Extended", QT_TRANSLATE_NOOP("barcode", "Code 93 全 ASCII"), false},
+    {"bcCodeMSI", "MSI", QT_TRANSLATE_NOOP("barcode", "MSI"), true},
+    {"bcCodePostNet", "PostNet", QT_TRANSLATE_NOOP("barcode", "POSTNET"), true},
+    {"bcCodeCodabar", "Codebar", QT_TRANSLATE_NOOP("barcode", "Codabar"), false},
+    {"bcCodeEAN8", "EAN8", QT_TRANSLATE_NOOP("barcode", "EAN-8"), true},
+    {"bcCodeEAN13", "EAN13", QT_TRANSLATE_NOOP("barcode", "EAN-13"), true},
+    {"bcCodeUPC_A", "UPC_A", QT_TRANSLATE_NOOP("barcode", "UPC-A"), true},
+    {"bcCodeUPC_E0", "UPC_E0", QT_TRANSLATE_NOOP("barcode", "UPC-E（数制 0）"), true},
+    {"bcCodeUPC_E1", "UPC_E1", QT_TRANSLATE_NOOP("barcode", "UPC-E（数制 1）"), true},
+    {"bcCodeUPC_Supp2", "UPC Supp2", QT_TRANSLATE_NOOP("barcode", "UPC 两位附加码"), true},
+    {"bcCodeUPC_Supp5", "UPC Supp5", QT_TRANSLATE_NOOP("barcode", "UPC 五位附加码"), true},
+    {"bcCodeEAN128A", "EAN128A", QT_TRANSLATE_NOOP("barcode", "GS1-128 A"), false},
+    {"bcCodeEAN128B", "EAN128B", QT_TRANSLATE_NOOP("barcode", "GS1-128 B"), false},
+    {"bcCodeEAN128C", "EAN128C", QT_TRANSLATE_NOOP("barcode", "GS1-128 C"), false},
+    {"bcQRCode", "QR Code", QT_TRANSLATE_NOOP("barcode", "QR 码"), false},
+    {"bcDataMatrix", "Data Matrix", QT_TRANSLATE_NOOP("barcode", "Data Matrix"), false},
+    {"bcPDF417", "PDF417", QT_TRANSLATE_NOOP("barcode", "PDF417"), false},
+    {"bcAztec", "Aztec", QT_TRANSLATE_NOOP("barcode", "Aztec 码"), false},
+    {"bcHanXin", "Han Xin", QT_TRANSLATE_NOOP("barcode", "汉信码"), false},
 }};
 
 bool validType(int type)
@@ -438,9 +445,58 @@ QString printedName(int type)
     return validType(type) ? QString::fromLatin1(kTypes[type].printed) : QString();
 }
 
+QString displayName(int type)
+{
+    return validType(type) ? tr(kTypes[type].display) : QString();
+}
+
 bool isDigitsOnly(int type)
 {
     return validType(type) && kTypes[type].digitsOnly;
+}
+
+bool isMatrix(int type)
+{
+    return type >= kLinearTypeCount && type < kBarTypeCount;
+}
+
+std::vector<EcLevelChoice> ecLevelChoices(int type)
+{
+    std::vector<EcLevelChoice> out;
+    switch (type) {
+    case bcQRCode:
+        out = {{1, QStringLiteral("L (7%)")}, {2, QStringLiteral("M (15%)")}, {3, QStringLiteral("Q (25%)")},
+               {4, QStringLiteral("H (30%)")}};
+        break;
+    case bcHanXin:
+        out = {{1, QStringLiteral("L1 (8%)")}, {2, QStringLiteral("L2 (15%)")}, {3, QStringLiteral("L3 (23%)")},
+               {4, QStringLiteral("L4 (30%)")}};
+        break;
+    case bcAztec:
+        for (int percent : {10, 23, 36, 50})
+            out.push_back({percent, QStringLiteral("%1%").arg(percent)});
+        break;
+    case bcPDF417:
+        for (int level = 0; level <= 8; ++level)
+            out.push_back({level, QString::number(level)});
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+QString valueError(int type, const QString &value, const EncodeOptions &options)
+{
+    try {
+        if (isMatrix(type))
+            encodeMatrix(type, value, options.ecLevel, options.encoding);
+        else
+            layoutBars(type, value, options.checkSum, 1, 2.0);
+    } catch (const KartovoError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 void checkValue(int type, const QString &value)
@@ -457,6 +513,8 @@ BarLayout layoutBars(int type, const QString &value, int checkSum, int modul, do
     const QString text = value.trimmed();
     if (text.isEmpty())
         return {};
+    if (isMatrix(type))
+        fail(value, tr("%1 是二维码，没有条的排列。").arg(printedName(type)));
 
     const int m = std::clamp(modul, 1, kMaxModul);
     const double r = std::isfinite(ratio) ? std::clamp(ratio, 1.0, kMaxRatio) : 2.0;

@@ -54,6 +54,9 @@ public:
     bool Visible = true;
     int Tag = 0;     // lock flag: 1 = locked
     QString Hint;    // name of the bound data field; empty = not bound
+    // Text and barcode objects: a value composed from several fields, "{姓名}（{部门}）"
+    // (see document/ValuePattern.h); empty = none. A binding in Hint wins over it.
+    QString Pattern;
 
 protected:
     CardObject(ObjectKind kind, int width, int height) : Width(width), Height(height), m_kind(kind) {}

@@ -6,6 +6,11 @@ void TBarCode::SetBarCode(const QString &value)
     m_barCode = value;
 }
 
+QString TBarCode::ValueError(const QString &value) const
+{
+    return barcode::valueError(BarType, value, encodeOptions());
+}
+
 int TBarCode::AvailableBarHeight() const
 {
     return (isVertical() ? Width : Height) - 2 * BorderWidth();

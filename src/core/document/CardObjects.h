@@ -78,6 +78,10 @@ public:
     void SetBarCode(const QString &value);
     // Restores a stored value as it is (loading, clipboard); no check.
     void SetBarCodeUnchecked(const QString &value) { m_barCode = value; }
+    // Why value cannot be encoded with this object's type, check sum, ECLevel and Encoding
+    // (barcode::valueError); empty when it can.
+    QString ValueError(const QString &value) const;
+    barcode::EncodeOptions encodeOptions() const { return {CheckSum, ECLevel, Encoding}; }
 
     int BarHeight() const { return m_barHeight; }
     // A value below 0 or above AvailableBarHeight() stores 0 (bars fill the height).
@@ -105,6 +109,8 @@ public:
     bool AutoWidth = false;
     TColor Color = clBtnFace;
     int BevelOuter = bvRaised;
+    int ECLevel = barcode::kEcDefault;  // two-dimensional types; see barcode::kEcDefault
+    int Encoding = barcode::veUtf8;     // two-dimensional types: barcode::ValueEncoding
 
 private:
     QString m_barCode;

@@ -3,6 +3,9 @@
 // names, nested ones dotted ("Effect.FontEffect.Alpha"); fonts are maps of their own.
 // Keys are written in a fixed order so that equal content gives equal bytes. A reader takes
 // the class default for a missing key and refuses a key of the wrong type or range.
+// Keys added after the first version ("Pattern", "ECLevel", "Encoding") are written only when
+// they differ from their default, so content that does not use them keeps its old bytes; a
+// missing one means the old behaviour.
 #include "ContentStream.h"
 
 #include "CardObjects.h"
@@ -50,6 +53,12 @@ QCborMap fontMap(const CardFont &f)
     return m;
 }
 
+void insertPattern(QCborMap &m, const CardObject &obj)
+{
+    if (!obj.Pattern.isEmpty())
+        m.insert(QStringLiteral("Pattern"), obj.Pattern);
+}
+
 QCborMap objectMap(const CardObject &obj)
 {
     QCborMap m;
@@ -74,6 +83,7 @@ QCborMap objectMap(const CardObject &obj)
         m.insert(QStringLiteral("Effect.FontEffect.Angle"), o.Effect.FontEffect.Angle);
         m.insert(QStringLiteral("Effect.FontEffect.HorzMirror"), o.Effect.FontEffect.HorzMirror);
         m.insert(QStringLiteral("Effect.FontEffect.VertMirror"), o.Effect.FontEffect.VertMirror);
+        insertPattern(m, o);
         break;
     }
     case ObjectKind::Image: {
@@ -107,6 +117,11 @@ QCborMap objectMap(const CardObject &obj)
         m.insert(QStringLiteral("AutoWidth"), o.AutoWidth);
         m.insert(QStringLiteral("Color"), qint64(o.Color));
         m.insert(QStringLiteral("BevelOuter"), o.BevelOuter);
+        if (o.ECLevel != barcode::kEcDefault)
+            m.insert(QStringLiteral("ECLevel"), o.ECLevel);
+        if (o.Encoding != barcode::veUtf8)
+            m.insert(QStringLiteral("Encoding"), o.Encoding);
+        insertPattern(m, o);
         break;
     }
     case ObjectKind::Shape: {
@@ -266,6 +281,7 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("Effect.FontEffect.Angle", o.Effect.FontEffect.Angle);
         r.get("Effect.FontEffect.HorzMirror", o.Effect.FontEffect.HorzMirror);
         r.get("Effect.FontEffect.VertMirror", o.Effect.FontEffect.VertMirror);
+        r.get("Pattern", o.Pattern);
         break;
     }
     case ObjectKind::Image: {
@@ -311,6 +327,9 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("AutoWidth", o.AutoWidth);
         r.getColor("Color", o.Color);
         r.get("BevelOuter", o.BevelOuter, bvNone, bvSpace);
+        r.get("ECLevel", o.ECLevel, barcode::kEcDefault, 100);
+        r.get("Encoding", o.Encoding, barcode::veUtf8, barcode::veGb18030);
+        r.get("Pattern", o.Pattern);
         break;
     }
     case ObjectKind::Shape: {

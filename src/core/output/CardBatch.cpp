@@ -38,14 +38,10 @@ QStringList CardTemplate::boundFields() const
 {
     QStringList names;
     for (const auto &obj : m_page->objects()) {
-        const ObjectKind k = obj->kind();
-        if (obj->Hint.isEmpty() || k == ObjectKind::Shape || k == ObjectKind::Line)
-            continue;
-        bool seen = false;
-        for (const QString &n : std::as_const(names))
-            seen = seen || n.compare(obj->Hint, Qt::CaseInsensitive) == 0;
-        if (!seen)
-            names << obj->Hint;
+        for (const QString &field : MergeFieldsOf(*obj)) {
+            if (!names.contains(field, Qt::CaseInsensitive))
+                names << field;
+        }
     }
     return names;
 }

@@ -35,7 +35,7 @@ public:
 
     const TEditor_F &page() const { return *m_page; }
     std::unique_ptr<TEditor_F> freshPage() const { return ClonePage(*m_page); }
-    // Field names the page's objects are bound to (text, barcode and image objects).
+    // Field names the page's objects are bound to or name in a Pattern (MergeFieldsOf).
     QStringList boundFields() const;
 
 private:

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/ValuePattern.h"
 #include "store/ClientDataSet.h"
 
 #include <exception>
@@ -31,7 +32,23 @@ void applyValue(CardObject &obj, const QString &text)
     }
 }
 
+// A text or barcode object without a binding takes its Pattern, when it has one.
+bool isComposed(const CardObject &obj)
+{
+    return obj.Hint.isEmpty() && !obj.Pattern.isEmpty()
+        && (obj.kind() == ObjectKind::Text || obj.kind() == ObjectKind::BarCode);
+}
+
 } // namespace
+
+QStringList MergeFieldsOf(const CardObject &obj)
+{
+    if (obj.kind() == ObjectKind::Shape || obj.kind() == ObjectKind::Line)
+        return {};
+    if (isComposed(obj))
+        return PatternFields(obj.Pattern);
+    return obj.Hint.isEmpty() ? QStringList() : QStringList{obj.Hint};
+}
 
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
 {
@@ -42,11 +59,16 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const Mer
 {
     for (int i = 0; i < page.objectCount(); ++i) {
         CardObject &obj = *page.objectAt(i);
-        if (obj.Hint.isEmpty())
-            continue;
         if (obj.kind() == ObjectKind::Shape || obj.kind() == ObjectKind::Line)
             continue;
+        const bool composed = isComposed(obj);
+        if (obj.Hint.isEmpty() && !composed)
+            continue;
         try {
+            if (composed) {
+                applyValue(obj, ExpandPattern(obj.Pattern, value));
+                continue;
+            }
             const std::optional<QString> text = value(obj.Hint);
             if (!text)
                 continue;   // a null never clears an object

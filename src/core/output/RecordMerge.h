@@ -1,14 +1,18 @@
 // Record merge: the one rule by which the values of a record reach the objects of a page.
 // Text objects take the value as their caption, barcodes as their data, image objects load
-// the picture file it names. Every caller merges into a fresh copy of the designed page, so
+// the picture file it names. A text or barcode object without a binding but with a Pattern
+// takes the pattern with the record's fields filled in (document/ValuePattern.h); a binding
+// wins over a pattern. Every caller merges into a fresh copy of the designed page, so
 // a null or unusable value leaves the designed content on the card.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class CardObject;
 class ClientDataSet;
 class TEditor_F;
 
@@ -31,3 +35,7 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value);
 // the merging thread.
 using MergeProblemSink = std::function<void(const QString &message)>;
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem);
+
+// The names of the fields the merge reads for obj: its binding, or the fields its Pattern
+// names; none for shapes and lines.
+QStringList MergeFieldsOf(const CardObject &obj);

@@ -42,6 +42,38 @@ QImage paint(const barcode::BarLayout &layout, int modul, int height)
     return image;
 }
 
+QImage paintMatrix(const barcode::MatrixSymbol &symbol, int modul)
+{
+    const int q = symbol.quietModules;
+    QImage image((symbol.columns + 2 * q) * modul, (symbol.heightModules() + 2 * q) * modul, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    int y = q * modul;
+    for (int r = 0; r < symbol.rows; ++r) {
+        const int h = symbol.rowHeights[size_t(r)] * modul;
+        for (int c = 0; c < symbol.columns; ++c) {
+            if (symbol.dark(r, c))
+                p.fillRect((q + c) * modul, y, modul, h, Qt::black);
+        }
+        y += h;
+    }
+    return image;
+}
+
+QStringList matrixRows(const barcode::MatrixSymbol &symbol)
+{
+    QStringList rows;
+    for (int r = 0; r < symbol.rows; ++r) {
+        QString bits;
+        for (int c = 0; c < symbol.columns; ++c)
+            bits += symbol.dark(r, c) ? u'1' : u'0';
+        while (bits.endsWith(u'0'))
+            bits.chop(1);
+        rows << bits;
+    }
+    return rows;
+}
+
 QImage paintPair(const barcode::BarLayout &main, const barcode::BarLayout &addOn, int gap, int modul)
 {
     const int quiet = 10 * modul;
@@ -67,8 +99,9 @@ ZXingRead readZXing(const QImage &image, int zxingFormat, const ZXingOptions &op
                                 int(gray.bytesPerLine()));
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
-        return {QStringLiteral("<none>"), {}};
-    return {QString::fromStdString(result.text()), QString::fromStdString(result.symbologyIdentifier())};
+        return {QStringLiteral("<none>"), {}, {}, 0};
+    return {QString::fromStdString(result.text()), QString::fromStdString(result.symbologyIdentifier()),
+            QString::fromStdString(result.ecLevel()), result.orientation()};
 }
 
 QString readZbar(const QImage &image, const QString &decoders)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "barcode/Barcode.h"
+#include "barcode/MatrixCode.h"
 
 #include <QImage>
 #include <QString>
@@ -13,6 +14,11 @@ namespace oracle {
 // Black bars on white, quiet zones of ten modules, full bars `height` pixels tall; short
 // bars take the lower half.
 QImage paint(const barcode::BarLayout &layout, int modul, int height = 60);
+
+// A two-dimensional symbol, modul pixels a module, with its quiet zone.
+QImage paintMatrix(const barcode::MatrixSymbol &symbol, int modul);
+// Its module rows as zintRows gives them.
+QStringList matrixRows(const barcode::MatrixSymbol &symbol);
 
 // Places two layouts side by side, `gap` pixels apart (an EAN/UPC symbol and its add-on).
 QImage paintPair(const barcode::BarLayout &main, const barcode::BarLayout &addOn, int gap, int modul);
@@ -26,6 +32,8 @@ struct ZXingRead
 {
     QString text; // "<none>" when nothing was read
     QString symbology; // the symbology identifier, "]C1" for GS1-128
+    QString ecLevel;   // two-dimensional codes: the error-correction level as ZXing names it
+    int orientation = 0; // degrees the symbol is turned, clockwise
 };
 ZXingRead readZXing(const QImage &image, int zxingFormat, const ZXingOptions &options = {});
 

@@ -109,6 +109,11 @@ void tst_Barcode::names_data()
         {bcCodeEAN128A, "bcCodeEAN128A", "EAN128A", false},
         {bcCodeEAN128B, "bcCodeEAN128B", "EAN128B", false},
         {bcCodeEAN128C, "bcCodeEAN128C", "EAN128C", false},
+        {bcQRCode, "bcQRCode", "QR Code", false},
+        {bcDataMatrix, "bcDataMatrix", "Data Matrix", false},
+        {bcPDF417, "bcPDF417", "PDF417", false},
+        {bcAztec, "bcAztec", "Aztec", false},
+        {bcHanXin, "bcHanXin", "Han Xin", false},
     };
     static_assert(std::size(rows) == kBarTypeCount);
     for (const auto &r : rows)

@@ -36,6 +36,7 @@ std::unique_ptr<TEditor_F> makeFullPage()
     text->Effect.Transparent = true;
     text->Effect.BackColor = clBtnFace;
     text->Effect.FontEffect = {55, -45, true, true};
+    text->Pattern = QStringLiteral("{姓名}（{部门}）{{x}}");
     page->addObject(std::move(text));
 
     auto image = std::make_unique<TRotateImage>();
@@ -73,6 +74,9 @@ std::unique_ptr<TEditor_F> makeFullPage()
     bar->AutoWidth = true;
     bar->Color = clWhite;
     bar->BevelOuter = bvLowered;
+    bar->ECLevel = 3;
+    bar->Encoding = barcode::veGb18030;
+    bar->Pattern = QStringLiteral("BEGIN:VCARD\nFN:{姓名}\nEND:VCARD");
     page->addObject(std::move(bar));
 
     for (int shape : {stRectangle, stRoundRect, stEllipse, stCircle}) {
@@ -102,6 +106,7 @@ void compareObjects(const CardObject &a, const CardObject &b)
     QCOMPARE(b.Visible, a.Visible);
     QCOMPARE(b.Tag, a.Tag);
     QCOMPARE(b.Hint, a.Hint);
+    QCOMPARE(b.Pattern, a.Pattern);
     switch (a.kind()) {
     case ObjectKind::Text: {
         const auto &x = static_cast<const TAALabel &>(a);
@@ -146,6 +151,8 @@ void compareObjects(const CardObject &a, const CardObject &b)
         QCOMPARE(y.AutoWidth, x.AutoWidth);
         QCOMPARE(y.Color, x.Color);
         QCOMPARE(y.BevelOuter, x.BevelOuter);
+        QCOMPARE(y.ECLevel, x.ECLevel);
+        QCOMPARE(y.Encoding, x.Encoding);
         break;
     }
     case ObjectKind::Shape: {

@@ -85,6 +85,53 @@ private slots:
         QVERIFY(!bar->Name.isEmpty());
     }
 
+    // A stream written before composed values and two-dimensional codes: the new properties
+    // take their defaults, and writing it again gives the same bytes.
+    void streamWithoutNewKeysLoadsUnchanged()
+    {
+        QCborMap font;
+        for (const auto &[k, v] : std::initializer_list<std::pair<const char *, QCborValue>>{
+                 {"Name", QStringLiteral("Tahoma")}, {"Size", 8}, {"Bold", false}, {"Italic", false},
+                 {"Underline", false}, {"StrikeOut", false}, {"Color", 0}, {"Charset", 1}})
+            font.insert(QLatin1String(k), v);
+        const auto withKeys = [&](const char *cls, std::initializer_list<std::pair<const char *, QCborValue>> keys) {
+            QCborMap m;
+            m.insert(QStringLiteral("class"), QLatin1String(cls));
+            m.insert(QStringLiteral("Name"), QLatin1String(cls) + QStringLiteral("1"));
+            for (const auto &[k, v] : std::initializer_list<std::pair<const char *, QCborValue>>{
+                     {"Left", 1}, {"Top", 2}, {"Width", 300}, {"Height", 60},
+                     {"Visible", true}, {"Tag", 0}, {"Hint", QStringLiteral("编号")}})
+                m.insert(QLatin1String(k), v);
+            for (const auto &[k, v] : keys)
+                m.insert(QLatin1String(k), v);
+            return m;
+        };
+        const QCborMap bar = withKeys("TBarCode", {
+            {"BarType", int(barcode::bcCode128B)}, {"BarCode", QStringLiteral("AB-12")}, {"BarHeight", 0},
+            {"CheckSum", 0}, {"ColorBar", 0}, {"ColorSpc", 0xFFFFFF}, {"Modul", 2}, {"Ratio", 2.0},
+            {"TextShow", 1}, {"TextPosition", 5}, {"TextColor", 0xFFFFFF}, {"Font", font},
+            {"Orientation", 0}, {"Alignment", 2}, {"AutoWidth", false}, {"Color", 0xFFFFFF}, {"BevelOuter", 0}});
+        const QCborMap text = withKeys("TAALabel", {
+            {"Caption", QStringLiteral("张三")}, {"Font", font}, {"AutoSize", true}, {"Effect.Transparent", false},
+            {"Effect.BackColor", 0}, {"Effect.FontEffect.Alpha", 100}, {"Effect.FontEffect.Angle", 0},
+            {"Effect.FontEffect.HorzMirror", false}, {"Effect.FontEffect.VertMirror", false}});
+        QCborMap old;
+        for (const auto &[k, v] : std::initializer_list<std::pair<const char *, QCborValue>>{
+                 {"format", QStringLiteral("kartovo-page")}, {"version", 1}, {"Caption", QStringLiteral("正面")},
+                 {"Width", 400}, {"Height", 300}, {"Left", 0}, {"Top", 0}, {"Color", 0xFFFFFF}, {"Tag", 300},
+                 {"objects", QCborArray{bar, text}}})
+            old.insert(QLatin1String(k), v);
+        const QByteArray stream = cbor(old);
+
+        TEditor_F page;
+        page.LoadContent(stream);
+        const auto *b = static_cast<const TBarCode *>(page.objectAt(0));
+        QCOMPARE(b->ECLevel, barcode::kEcDefault);
+        QCOMPARE(b->Encoding, int(barcode::veUtf8));
+        QVERIFY(b->Pattern.isEmpty() && page.objectAt(1)->Pattern.isEmpty());
+        QCOMPARE(content::writePage(page), stream);
+    }
+
     void damagedStreamIsRefused_data()
     {
         QTest::addColumn<QByteArray>("stream");
@@ -119,6 +166,14 @@ private slots:
             << cbor(pageWith(object(QStringLiteral("TShape"), QStringLiteral("Pen.Color"), -1)));
         QTest::newRow("picture bytes not a picture")
             << cbor(pageWith(object(QStringLiteral("TRotateImage"), QStringLiteral("Picture"), QByteArray("JFIF?"))));
+        QTest::newRow("barcode type beyond the last")
+            << cbor(pageWith(object(QStringLiteral("TBarCode"), QStringLiteral("BarType"), barcode::kBarTypeCount)));
+        QTest::newRow("error level out of range")
+            << cbor(pageWith(object(QStringLiteral("TBarCode"), QStringLiteral("ECLevel"), -2)));
+        QTest::newRow("encoding out of range")
+            << cbor(pageWith(object(QStringLiteral("TBarCode"), QStringLiteral("Encoding"), 2)));
+        QTest::newRow("pattern not text")
+            << cbor(pageWith(object(QStringLiteral("TAALabel"), QStringLiteral("Pattern"), 7)));
         QCborMap notMap = pageWith(QCborMap());
         notMap.insert(QStringLiteral("objects"), QCborArray{42});
         QTest::newRow("object not a map") << cbor(notMap);

@@ -22,6 +22,7 @@ private slots:
     void oneFailureEndsOnlyItsObject();
     void mergesTheCurrentRecordWithoutMovingIt();
     void everyCardStartsFromTheDesignedPage();
+    void composedValues();
 
 private:
     QTemporaryDir m_dir;
@@ -201,6 +202,38 @@ void TestRecordMerge::everyCardStartsFromTheDesignedPage()
     table.next();
     FillPageFromRecord(*designed, table);
     QCOMPARE(static_cast<TAALabel *>(designed->objectAt(0))->Caption, QStringLiteral("甲"));
+}
+
+// Patterns through the batch path: the fields they name are read with the record, a binding
+// wins over a pattern, a null field gives an empty text.
+void TestRecordMerge::composedValues()
+{
+    TEditor_F designed(QStringLiteral("p"), 300, 200, 300);
+    auto *both = static_cast<TAALabel *>(designed.addObject(std::make_unique<TAALabel>()));
+    both->Pattern = QStringLiteral("{姓名}（{部门}）");
+    auto *bound = static_cast<TAALabel *>(designed.addObject(std::make_unique<TAALabel>()));
+    bound->Hint = QStringLiteral("工号");
+    bound->Pattern = QStringLiteral("{姓名}");
+    auto bar = std::make_unique<TBarCode>();
+    bar->BarType = barcode::bcQRCode;
+    bar->Pattern = QStringLiteral("{姓名} {工号}");
+    designed.addObject(std::move(bar));
+    ClientDataSet table = makeTable({{QStringLiteral("姓名"), FieldType::ftString}, {QStringLiteral("部门"), FieldType::ftString},
+                                     {QStringLiteral("工号"), FieldType::ftInteger}},
+                                    {{QStringLiteral("张三"), QStringLiteral("研发部"), 1001},
+                                     {QStringLiteral("李四"), QVariant(), 1002}});
+    const CardTemplate card(designed);
+    QCOMPARE(card.boundFields(), (QStringList{QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("工号")}));
+    const RecordTexts texts(table, 0, 2, card.boundFields());
+
+    const QString expected[2][3] = {{QStringLiteral("张三（研发部）"), QStringLiteral("1001"), QStringLiteral("张三 1001")},
+                                        {QStringLiteral("李四（）"), QStringLiteral("1002"), QStringLiteral("李四 1002")}};
+    for (int row = 0; row < 2; ++row) {
+        const auto page = FillCard(card, texts, row);
+        QCOMPARE(static_cast<TAALabel *>(page->objectAt(0))->Caption, expected[row][0]);
+        QCOMPARE(static_cast<TAALabel *>(page->objectAt(1))->Caption, expected[row][1]);
+        QCOMPARE(static_cast<TBarCode *>(page->objectAt(2))->BarCode(), expected[row][2]);
+    }
 }
 
 QTEST_MAIN(TestRecordMerge)

@@ -1,4 +1,5 @@
 // The page painter: pixel probes for every object kind, and a barcode read back by ZXing.
+#include "barcode/MatrixCode.h"
 #include "document/Editor_U.h"
 #include "render/PagePainter.h"
 
@@ -7,6 +8,8 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QSet>
+#include <QtMath>
 #include <QTest>
 
 #include <cmath>
@@ -516,6 +519,123 @@ private slots:
         const QImage image = render::renderPage(*page);
         QVERIFY(!inkBounds(image.copy(bar->bounds())).isEmpty());
         QVERIFY(decode(image).empty());
+    }
+
+    void matrixPlacement_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("textPosition");
+        QTest::newRow("left, text below") << int(taLeftJustify) << int(tpBottomCenter);
+        QTest::newRow("centre, text above") << int(taCenter) << int(tpTopLeft);
+        QTest::newRow("right, text below right") << int(taRightJustify) << int(tpBottomRight);
+    }
+
+    // A two-dimensional code: Modul pixels a module, the quiet zone inside its place, placed
+    // by Alignment; symbol and text are centred across together, the text beside the symbol,
+    // never over it, and AutoWidth sizes the object to both. (Text edges are fractional: one
+    // pixel of slack there.)
+    void matrixPlacement()
+    {
+        QFETCH(int, alignment);
+        QFETCH(int, textPosition);
+        const QRect obj(10, 10, 280, 240);
+        std::unique_ptr<TEditor_F> page(newPage(300, 260, clWhite));
+        auto *bar = static_cast<TBarCode *>(page->addObject(std::make_unique<TBarCode>()));
+        bar->setBounds(obj);
+        bar->BarType = barcode::bcQRCode;
+        bar->SetBarCode(QStringLiteral("Kartovo 卡"));
+        bar->Modul = 3;
+        bar->BevelOuter = bvNone;
+        bar->Color = clWhite;
+        bar->Alignment = alignment;
+        bar->TextPosition = textPosition;
+        const barcode::MatrixSymbol symbol = barcode::encodeMatrix(bar->BarType, bar->BarCode());
+        const int quiet = symbol.quietModules * 3;
+        const int symbolLength = symbol.columns * 3 + 2 * quiet;
+        const int start = alignment == taLeftJustify ? obj.left()
+            : alignment == taRightJustify            ? obj.right() + 1 - symbolLength
+                                                     : obj.left() + (obj.width() - symbolLength) / 2;
+        const QRect modules(start + quiet, obj.top() + (obj.height() - symbolLength) / 2 + quiet, symbol.columns * 3,
+                            symbol.rows * 3);
+        QCOMPARE(inkBounds(render::renderPage(*page)), modules);
+
+        bar->TextShow = tsBarCode;
+        bar->TextColor = clRed;
+        const QImage image = render::renderPage(*page);
+        QRect red;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0))
+                    red |= QRect(x, y, 1, 1);
+        QVERIFY(!red.isEmpty());
+        QImage symbolOnly = image;
+        QPainter(&symbolOnly).fillRect(red, Qt::white);
+        const QRect moved = inkBounds(symbolOnly);   // the symbol and its text are centred together
+        QCOMPARE(moved.size(), modules.size());
+        QCOMPARE(moved.left(), modules.left());
+        if (textPosition == tpTopLeft) {
+            QVERIFY(std::abs(red.bottom() + 1 + quiet - moved.top()) <= 1);
+            QCOMPARE(red.left(), modules.left());
+            QVERIFY(std::abs((red.top() - obj.top()) - (obj.bottom() - moved.bottom() - quiet)) <= 2);
+        } else {
+            QVERIFY(std::abs(red.top() - (moved.bottom() + 1 + quiet)) <= 1);
+            QVERIFY(std::abs((moved.top() - quiet - obj.top()) - (obj.bottom() - red.bottom())) <= 2);
+            if (textPosition == tpBottomRight)
+                QVERIFY(std::abs(red.right() - modules.right()) <= 1);
+            else
+                QVERIFY(std::abs((red.left() - modules.left()) - (modules.right() - red.right())) <= 2);
+        }
+        QCOMPARE(decode(image), std::string("Kartovo 卡"));
+
+        bar->AutoWidth = true;
+        QVERIFY(render::applyAutoSize(*bar, 72));
+        QCOMPARE(bar->Width, std::max(symbolLength, red.width()));
+        QVERIFY(std::abs(bar->Height - (symbolLength + red.height())) <= 1); // the text's last row may be partial
+    }
+
+    // Modules are shapes, not a picture: at any zoom every pixel of the symbol is either the
+    // bar or the space colour, and the code reads back.
+    void matrixSharpAtAnyZoom()
+    {
+        std::unique_ptr<TEditor_F> page(newPage(120, 120, clWhite));
+        auto *bar = static_cast<TBarCode *>(page->addObject(std::make_unique<TBarCode>()));
+        bar->setBounds(QRect(5, 5, 110, 110));
+        bar->BarType = barcode::bcDataMatrix;
+        bar->SetBarCode(QStringLiteral("王小明 1001"));
+        bar->Modul = 2;
+        bar->BevelOuter = bvNone;
+        bar->ColorBar = RGBColor(0, 0, 128);
+        bar->ColorSpc = RGBColor(255, 255, 200);
+        bar->Color = RGBColor(255, 255, 200);
+        for (double zoom : {1.0, 2.5, 3.7}) {
+            const QImage image = render::renderPage(*page, zoom);
+            QSet<QRgb> colours;
+            const QRect inside(qCeil(6 * zoom), qCeil(6 * zoom), int(108 * zoom), int(108 * zoom));
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    colours.insert(image.pixel(x, y) & 0xFFFFFF);
+            QCOMPARE(colours, (QSet<QRgb>{0x000080, 0xFFFFC8}));
+            QCOMPARE(QString::fromStdString(decode(image)), bar->BarCode());
+        }
+    }
+
+    void unencodableMatrixShowsAPlaceholder()
+    {
+        std::unique_ptr<TEditor_F> page(newPage(300, 300, clWhite));
+        auto *bar = static_cast<TBarCode *>(page->addObject(std::make_unique<TBarCode>()));
+        bar->setBounds(QRect(10, 10, 200, 200));
+        bar->BarType = barcode::bcQRCode;
+        bar->SetBarCode(QString(7090, u'7'));
+        bar->Color = clWhite;
+        bar->BevelOuter = bvNone;
+        QVERIFY(render::barcodeError(*bar).contains(QStringLiteral("容纳不下")));
+        QCOMPARE(render::barcodeError(*bar), bar->ValueError(bar->BarCode()));
+        const QImage image = render::renderPage(*page);
+        QCOMPARE(inkBounds(image), bar->bounds());
+        QVERIFY(decode(image).empty());
+        bar->ECLevel = 7;   // no QR level
+        bar->SetBarCode(QStringLiteral("1"));
+        QVERIFY(render::barcodeError(*bar).contains(QStringLiteral("纠错等级")));
     }
 
     // Cards are rendered in worker threads; each thread gets the same picture.
