@@ -21,13 +21,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <climits>
+#include <exception>
 
 namespace {
 
@@ -355,7 +355,7 @@ void TLoadData_F::runImport()
     progress.report = [&work](qint64 done, qint64 total) { work.report(done, total); };
 
     // Everything the import reads is taken from the controls before it starts on a pool
-    // thread; the controls stay disabled until it has ended, and "取消" cancels it.
+    // thread.
     FolderImport folder;
     if (m_lastSource == FolderSource) {
         folder.folder = QDir::fromNativeSeparators(edt_Source->text());
@@ -369,25 +369,21 @@ void TLoadData_F::runImport()
     const WorkbookReader *workbook = m_workbook.get();
     const WorkbookSheet *sheet = m_sheet.get();
 
-    ImportResult result;
-    m_running = &work;
-    const QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The controls wait while the import runs; "取消" stays, to cancel it.
     QList<QWidget *> disabled;
-    for (QWidget *w : controls)
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (w != BitBtn3 && !w->isWindow() && w->isEnabled()) {
             w->setEnabled(false);
             disabled << w;
         }
-    const auto restore = qScopeGuard([&] {
-        for (QWidget *w : disabled)
-            w->setEnabled(true);
-        m_running = nullptr;
-    });
+    // The file, not the editor's copy, is what the records are appended to: edits not yet
+    // saved stay in the editor's hands.
+    ClientDataSet target;
+    int before = 0;
+    ImportResult result;
+    std::exception_ptr failure;
+    m_running = &work;
     try {
-        // The file, not the editor's copy, is what the records are appended to: edits not
-        // yet saved stay in the editor's hands.
-        ClientDataSet target;
-        int before = 0;
         work.run([&] {
             target.loadFromFile(tablePath);
             before = target.recordCount();
@@ -396,18 +392,27 @@ void TLoadData_F::runImport()
             else
                 result = ImportSheetIntoTable(target, tablePath, workbook->filePath(), *sheet, bindings, progress);
         });
-        progressBox.close();
-        if (result.cancelled)
-            return;
-        try {
-            appendByName(m_table, target, before);
-        } catch (const KartovoError &) {
-            // The file holds the records; the editor reloads it after the dialog.
-        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_running = nullptr;
+    for (QWidget *w : disabled)
+        w->setEnabled(true);
+    progressBox.close();
+
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const KartovoError &e) {
-        progressBox.close();
         dialogs::error(this, e.message());
         return;
+    }
+    if (result.cancelled)
+        return;
+    try {
+        appendByName(m_table, target, before);
+    } catch (const KartovoError &) {
+        // The file holds the records; the editor reloads it after the dialog.
     }
     m_imported = result.added;
     dialogs::information(this, tr("数据导入成功！"));
