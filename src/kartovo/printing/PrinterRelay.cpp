@@ -225,7 +225,7 @@ void ComposeOffThread(QPainter &painter, QPrinter &printer, BackgroundWork &work
                     RelayPrinter standIn(engine);
                     QPainter p;
                     if (!p.begin(&standIn))
-                        return;
+                        throw KartovoError(QCoreApplication::translate("TPreview_F", "打印失败。"));
                     compose(p, standIn);
                     p.end();
                 }
