@@ -1,8 +1,10 @@
 #include "LoadData_U.h"
 
 #include "Dialogs.h"
+#include "widgets/Progress_U.h"
 #include "common/Error.h"
 #include "common/FileLock.h"
+#include "common/FileStamp.h"
 #include "common/Paths.h"
 #include "data/ImportJob.h"
 #include "store/ClientDataSet.h"
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,8 +28,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <climits>
+#include <exception>
 
 namespace {
 
@@ -142,7 +145,7 @@ void TLoadData_F::buildLayout()
     buttons->addWidget(BitBtn3);
     outer->addLayout(buttons);
     connect(BitBtn2, &QPushButton::clicked, this, &TLoadData_F::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TLoadData_F::reject);
 
     showExcelControls(false);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -328,64 +331,108 @@ void TLoadData_F::BitBtn2Click()
 
 void TLoadData_F::runImport()
 {
-    std::atomic<bool> cancel = false;
+    BackgroundWork work;
     QProgressDialog progressBox(tr("正在导入数据..."), tr("取消"), 0, 0, this);
     progressBox.setWindowTitle(tr("导入数据"));
     progressBox.setWindowModality(Qt::WindowModal);
     progressBox.setMinimumDuration(500);
     progressBox.setAutoReset(false);
     progressBox.setAutoClose(false);
-    ImportProgress progress;
-    progress.cancel = &cancel;
-    progress.report = [&](qint64 done, qint64 total) {
+    // The box shows itself after the minimum duration. Its bar is moved directly: the box's
+    // own setValue would run a nested event pass on every step.
+    auto *bar = new QProgressBar;
+    bar->setRange(0, 0);
+    progressBox.setBar(bar);
+    connect(&progressBox, &QProgressDialog::canceled, &work, &BackgroundWork::cancel);
+    connect(&work, &BackgroundWork::progressed, &progressBox, [&](qint64 done, qint64 total) {
         if (total > 0) {
-            progressBox.setMaximum(int(qMin<qint64>(total, INT_MAX)));
-            progressBox.setValue(int(qMin<qint64>(done, INT_MAX)));
+            bar->setMaximum(int(qMin<qint64>(total, INT_MAX)));
+            bar->setValue(int(qMin<qint64>(done, INT_MAX)));
         } else {
             progressBox.setLabelText(tr("正在导入数据... 已找到 %1 个文件").arg(done));
         }
-        QCoreApplication::processEvents();
-        if (progressBox.wasCanceled())
-            cancel = true;
-    };
+    });
+    ImportProgress progress;
+    progress.cancel = work.cancelFlag();
+    progress.report = [&work](qint64 done, qint64 total) { work.report(done, total); };
 
+    // Everything the import reads is taken from the controls before it starts on a pool
+    // thread.
+    FolderImport folder;
+    if (m_lastSource == FolderSource) {
+        folder.folder = QDir::fromNativeSeparators(edt_Source->text());
+        folder.extensions = edt_Filter->text().isEmpty() ? QStringList() : ImportExtensions(edt_Filter->text());
+        folder.fileNameField = m_bindings.size() > 0 ? m_bindings[0].field : QString();
+        folder.fullFileField = m_bindings.size() > 1 ? m_bindings[1].field : QString();
+    }
+    const bool fromFolder = m_lastSource == FolderSource;
+    const std::vector<SheetBinding> bindings = m_bindings;
+    const QString tablePath = m_tableFilePath;
+    const WorkbookReader *workbook = m_workbook.get();
+    const WorkbookSheet *sheet = m_sheet.get();
+
+    // The controls wait while the import runs; "取消" stays, to cancel it.
+    QList<QWidget *> disabled;
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != BitBtn3 && !w->isWindow() && w->isEnabled()) {
+            w->setEnabled(false);
+            disabled << w;
+        }
+    // The file, not the editor's copy, is what the records are appended to: edits not yet
+    // saved stay in the editor's hands.
+    ClientDataSet target;
+    int before = 0;
     ImportResult result;
+    std::exception_ptr failure;
+    m_running = &work;
     try {
-        // The file, not the editor's copy, is what the records are appended to: edits not
-        // yet saved stay in the editor's hands.
         // One writer per table: the editor that shows the table holds its lock already (and
         // shares it); on its own the dialog takes it for the import.
-        FileWriteLock lock(m_tableFilePath);
+        FileWriteLock lock(tablePath);
         lock.acquire();
-        ClientDataSet target;
-        FileStamp stamp;
-        target.loadFromBytes(ReadWholeFileStamped(m_tableFilePath, stamp), m_tableFilePath);
-        const int before = target.recordCount();
-        if (m_lastSource == FolderSource) {
-            FolderImport source;
-            source.folder = QDir::fromNativeSeparators(edt_Source->text());
-            source.extensions = edt_Filter->text().isEmpty() ? QStringList() : ImportExtensions(edt_Filter->text());
-            source.fileNameField = m_bindings.size() > 0 ? m_bindings[0].field : QString();
-            source.fullFileField = m_bindings.size() > 1 ? m_bindings[1].field : QString();
-            result = ImportFolderIntoTable(target, m_tableFilePath, source, progress, &stamp);
-        } else {
-            result = ImportSheetIntoTable(target, m_tableFilePath, m_workbook->filePath(), *m_sheet,
-                                          m_bindings, progress, &stamp);
-        }
-        progressBox.close();
-        if (result.cancelled)
-            return;
-        try {
-            appendByName(m_table, target, before);
-        } catch (const KartovoError &) {
-            // The file holds the records; the editor reloads it after the dialog.
-        }
+        work.run([&] {
+            FileStamp stamp;
+            target.loadFromBytes(ReadWholeFileStamped(tablePath, stamp), tablePath);
+            before = target.recordCount();
+            if (fromFolder)
+                result = ImportFolderIntoTable(target, tablePath, folder, progress, &stamp);
+            else
+                result = ImportSheetIntoTable(target, tablePath, workbook->filePath(), *sheet, bindings, progress,
+                                              &stamp);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_running = nullptr;
+    for (QWidget *w : disabled)
+        w->setEnabled(true);
+    progressBox.close();
+
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const KartovoError &e) {
-        progressBox.close();
         dialogs::error(this, e.message());
         return;
+    }
+    if (result.cancelled)
+        return;
+    try {
+        appendByName(m_table, target, before);
+    } catch (const KartovoError &) {
+        // The file holds the records; the editor reloads it after the dialog.
     }
     m_imported = result.added;
     dialogs::information(this, tr("数据导入成功！"));
     accept();
+}
+
+void TLoadData_F::reject()
+{
+    // "取消" and the window's close button cancel an import that runs; the dialog stays.
+    if (m_running) {
+        m_running->cancel();
+        return;
+    }
+    QDialog::reject();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class BackgroundWork;
 class ClientDataSet;
 class QComboBox;
 class QLabel;
@@ -66,6 +67,8 @@ public slots:
     // A table field picked for a binding row; refused when another row already binds it.
     void dxDBGrid1Column2CloseUp(int row, const QString &picked);
     void BitBtn2Click();   // "确定"
+    // "取消" and closing: cancel an import that runs, otherwise close the dialog.
+    void reject() override;
 
 private:
     void buildLayout();
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<WorkbookReader> m_workbook;
     std::unique_ptr<WorkbookSheet> m_sheet;
     int m_imported = 0;
+    BackgroundWork *m_running = nullptr;   // the import while it runs
 
     QRadioButton *rb_Folder = nullptr;
     QRadioButton *rb_Excel = nullptr;

@@ -1,4 +1,5 @@
-// The dialog "生成图片": what it offers on opening, its refusals, an export and a cancel.
+// The dialog "生成图片": what it offers on opening, its refusals, an export, a cancel and the
+// window answering while the export runs.
 #include "printing/MakePicture_U.h"
 
 #include "widgets/Dialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -53,6 +55,7 @@ private slots:
     void refusals();
     void exportsAndSaysSo();
     void cancelSaysHowManyWereWritten();
+    void windowAnswersWhileExporting();
 
 private:
     std::unique_ptr<TMakePicture_F> makeDialog(const QString &tableFolder);
@@ -152,19 +155,53 @@ void TestMakePicture::cancelSaysHowManyWereWritten()
     auto dlg = makeDialog(m_tables);
     const QString out = m_dir->filePath(QStringLiteral("out"));
     dlg->Edit1()->setText(out);
-    // Pressed once the export has started and lets events through.
-    QTimer::singleShot(0, dlg.get(), [&] {
+    // Pressed once the bar shows the first record done, while the export works on.
+    bool pressed = false;
+    connect(dlg->ProgressBar1(), &QProgressBar::valueChanged, dlg.get(), [&](int value) {
+        if (pressed || value < 1)
+            return;
+        pressed = true;
         QVERIFY(dlg->isExporting());
         QVERIFY(!dlg->BitBtn1()->isEnabled());
         QTest::mouseClick(dlg->BitBtn2(), Qt::LeftButton);
     });
     QTest::mouseClick(dlg->BitBtn1(), Qt::LeftButton);
 
-    const int written = int(QDir(out).entryList(QDir::Files).size());
-    QVERIFY(written > 0 && written < 400);
+    QVERIFY(pressed);
+    // The cards written before the cancel stay, each a whole picture; no more are started.
+    const QStringList files = QDir(out).entryList(QDir::Files);
+    const int written = int(files.size());
+    QVERIFY2(written >= 2 && written < 400, qPrintable(QString::number(written)));
+    for (const QString &f : files)
+        QVERIFY2(!QImage(out + QLatin1Char('/') + f).isNull(), qPrintable(f));
     QCOMPARE(m_messages, QStringList{QStringLiteral("图片输出已取消，已生成 %1 张图片。").arg(written)});
     QVERIFY(dlg->isVisible());
     QVERIFY(!dlg->isExporting());
+    QVERIFY(dlg->BitBtn1()->isEnabled());
+}
+
+void TestMakePicture::windowAnswersWhileExporting()
+{
+    writeTable(m_tables + QStringLiteral("一班.DBF"), 200);
+    auto dlg = makeDialog(m_tables);
+    dlg->Threads = 1;
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    dlg->Edit1()->setText(out);
+    // The export runs off this thread: a zero timer keeps firing until it is done.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, dlg.get(), [&] {
+        if (dlg->isExporting())
+            ++ticks;
+    });
+    ticker.start();
+    QTest::mouseClick(dlg->BitBtn1(), Qt::LeftButton);
+    ticker.stop();
+
+    QVERIFY(ticks > 0);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("图片输出成功！")});
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 400);
 }
 
 QTEST_MAIN(TestMakePicture)

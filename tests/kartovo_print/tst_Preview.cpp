@@ -5,6 +5,9 @@
 #include "core/output_report/support_Poppler.h"
 
 #include "common/Error.h"
+#include "document/Editor_U.h"
+#include "output/CardBatch.h"
+#include "output/ReportBuild.h"
 #include "fields/SelectTable_U.h"
 #include "printing/PrintCommands.h"
 #include "printing/Preview_U.h"
@@ -15,6 +18,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -70,6 +76,7 @@ private slots:
     void noTable();
     void chooserLists();
     void printToPdf();
+    void printIsPaintedAsDirectly();
 };
 
 void TestPreview::cleanup()
@@ -349,6 +356,73 @@ void TestPreview::printToPdf()
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.left() + 2, r.top() + 2, dpi)) < 60, true);
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.right() - 2, r.bottom() - 2, dpi)) < 60, true);
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.right() + 6, r.top() + 2, dpi)) > 200, true);
+}
+
+// The print composes its sheets on a pool thread and paints them onto the printer on this
+// one. The file must be the one painting straight onto a printer gives: the same pages, the
+// same pictures at the same places (only the creation time and the document id differ).
+void TestPreview::printIsPaintedAsDirectly()
+{
+    PrintFixture f;
+    const QString table = f.writeTable(QStringLiteral("人员"), 11);
+    const PageRecord page = PrintFixture::pageRecord(QStringLiteral("正面"), 2, 2, 30, 20, 5, 10);
+    auto setUp = [](QPrinter &printer, const QString &file) {
+        printer.setFullPage(true);
+        printer.setPageLayout(reportprint::DefaultSheetLayout());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setCopyCount(2);          // painted by the program, sheet by sheet
+        printer.setCollateCopies(false);
+        printer.setDocName(QStringLiteral("cards"));
+    };
+    auto normalised = [](const QString &file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QString text = QString::fromLatin1(in.readAll());
+        text.replace(QRegularExpression(QStringLiteral("\\(D:[0-9Z+'-]*\\)")), QStringLiteral("(D:)"));
+        text.replace(QRegularExpression(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.+Z-]+")), QStringLiteral("T"));
+        text.replace(QRegularExpression(QStringLiteral("uuid:[0-9a-f-]+")), QStringLiteral("uuid:"));
+        text.replace(QRegularExpression(QStringLiteral("<[0-9a-f]{32}>")), QStringLiteral("<id>"));
+        return text.toLatin1();
+    };
+
+    const QString relayed = f.programFolder() + QStringLiteral("relayed.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer, relayed);
+    {
+        TPreview_F preview(printer);
+        preview.Threads = 2;
+        preview.LoadSheetLayout({page}, page.sName);
+        preview.CopyPageToPreview(page.bContext);
+        preview.LoadTable(table, TPreview_F::Mode::Print);
+    }
+
+    const QString direct = f.programFolder() + QStringLiteral("direct.pdf");
+    QPrinter straight(QPrinter::HighResolution);
+    setUp(straight, direct);
+    {
+        const CardTemplate card(page.bContext);
+        ClientDataSet data;
+        data.loadFromFile(table);
+        data.open();
+        const SheetSource source{&card, &data, SheetLayout::fromValues(ReadSheetLayout(page)), 1};
+        SheetPrintOptions options;
+        options.first = 1;
+        options.last = 3;
+        options.copies = straight.supportsMultipleCopies() ? 1 : straight.copyCount();
+        options.collate = false;
+        QPainter painter;
+        QVERIFY(painter.begin(&straight));
+        QCOMPARE(PrintSheets(painter, straight, source, options).sheets, options.copies * 3);
+        QVERIFY(painter.end());
+    }
+
+    const QByteArray a = normalised(relayed);
+    QVERIFY(a.startsWith("%PDF"));
+    QVERIFY(a == normalised(direct));
+    if (poppler::available())
+        QCOMPARE(poppler::pageCount(relayed), 6);   // three sheets, each twice
 }
 
 QTEST_MAIN(TestPreview)

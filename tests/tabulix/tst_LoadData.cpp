@@ -1,5 +1,6 @@
 // The import dialog "导入数据": its controls and refusals, a folder import and a workbook import
-// through the dialog, and failed imports that leave the table file and the settings alone.
+// through the dialog, and failed or cancelled imports that leave the table file and the
+// settings alone.
 #include "LoadData_U.h"
 #include "common/AtomicFile.h"
 #include "data/ImportSettings.h"
@@ -12,10 +13,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -60,6 +64,7 @@ private slots:
     void folderImport();
     void workbookImport();
     void failedImportsWriteNothing();
+    void cancelWritesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -206,6 +211,50 @@ void TestLoadData::failedImportsWriteNothing()
     QVERIFY2(log.last().contains(QStringLiteral("iNum")) && log.last().contains(QStringLiteral("第 3 行")),
              qPrintable(log.last()));
     QVERIFY(dlg.isVisible());
+    QCOMPARE(ReadWholeFile(m_tablePath), before);
+    QVERIFY(!QFileInfo::exists(ImportSettingsFile(m_tables)));
+    QCOMPARE(m_table.recordCount(), 2);
+}
+
+void TestLoadData::cancelWritesNothing()
+{
+    // Long enough that the import still runs when "取消" is pressed on its first step.
+    QByteArray rows("num\n");
+    for (int i = 0; i < 200000; ++i)
+        rows += QByteArray::number(i) + '\n';
+    const QString csv = m_dir->filePath(QStringLiteral("long.csv"));
+    writeFile(csv, rows);
+    MessageLog log;
+    const QByteArray before = ReadWholeFile(m_tablePath);
+    TLoadData_F dlg(m_table, m_tablePath);
+    dlg.show();
+    dlg.excelButton()->setChecked(true);
+    dlg.setSourcePath(csv);
+    pick(dlg, 0, QStringLiteral("iNum"));
+
+    // The import runs on a pool thread: the dialog's own "取消" is reached while it works,
+    // with the other controls waiting.
+    bool pressed = false;
+    bool controlsWaited = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto *box = dlg.findChild<QProgressDialog *>();
+        QVERIFY(box);
+        connect(box->findChild<QProgressBar *>(), &QProgressBar::valueChanged, &dlg, [&](int value) {
+            if (pressed || value <= 0)
+                return;
+            pressed = true;
+            controlsWaited = !dlg.sheetList()->isEnabled() && !dlg.bindingGrid()->isEnabled();
+            dlg.findChild<QPushButton *>(QStringLiteral("BitBtn3"))->click();
+        });
+    });
+    clickOk(dlg);
+
+    QVERIFY(pressed);
+    QVERIFY(controlsWaited);
+    QVERIFY(log.texts().isEmpty());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.sheetList()->isEnabled());
+    QCOMPARE(dlg.importedCount(), 0);
     QCOMPARE(ReadWholeFile(m_tablePath), before);
     QVERIFY(!QFileInfo::exists(ImportSettingsFile(m_tables)));
     QCOMPARE(m_table.recordCount(), 2);

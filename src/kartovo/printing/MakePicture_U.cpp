@@ -1,6 +1,7 @@
 #include "MakePicture_U.h"
 
 #include "widgets/Dialogs.h"
+#include "widgets/Progress_U.h"
 
 #include "common/Common_U.h"
 #include "common/Error.h"
@@ -8,7 +9,6 @@
 #include "output/PictureExport.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 TMakePicture_F::TMakePicture_F(const std::vector<PageRecord> &pages, const QString &tableFolder,
                                const QString &programFolder, QWidget *parent)
     : QDialog(parent), m_pages(pages), m_tableFolder(tableFolder), m_programFolder(programFolder)
+    , m_work(new BackgroundWork(this))
 {
     setObjectName(QStringLiteral("MakePicture_F"));
     setWindowTitle(tr("生成图片"));
@@ -79,6 +80,10 @@ TMakePicture_F::TMakePicture_F(const std::vector<PageRecord> &pages, const QStri
     connect(m_browse, &QToolButton::clicked, this, &TMakePicture_F::SpeedButton1Click);
     connect(m_ok, &QPushButton::clicked, this, &TMakePicture_F::BitBtn1Click);
     connect(m_cancel, &QPushButton::clicked, this, &TMakePicture_F::reject);
+    connect(m_work, &BackgroundWork::progressed, this, [this](qint64 done, qint64 total) {
+        m_progress->setMaximum(int(qMax<qint64>(1, total)));
+        m_progress->setValue(int(done));
+    });
 }
 
 TMakePicture_F::~TMakePicture_F() = default;
@@ -153,18 +158,15 @@ void TMakePicture_F::BitBtn1Click()
     request.asBitmap = m_format->currentText() == QLatin1String("BMP");
     request.fileNameField = m_fileName->currentText();
     request.threads = Threads;
-    request.cancel = &m_cancelRequested;
-    request.progress = [this](int done, int total) {
-        m_progress->setMaximum(qMax(1, total));
-        m_progress->setValue(done);
-        // Keeps the window painted and lets "取消" through while the workers paint.
-        QCoreApplication::processEvents();
-    };
+    request.cancel = m_work->cancelFlag();
+    request.progress = [work = m_work](int done, int total) { work->report(done, total); };
 
-    m_cancelRequested = false;
+    // The export runs on a pool thread; this dialog's event loop keeps turning meanwhile, so
+    // the bar moves and "取消" reaches reject().
     setRunning(true);
     try {
-        const PictureExportResult result = ExportPictures(request);
+        PictureExportResult result;
+        m_work->run([&request, &result] { result = ExportPictures(request); });
         setRunning(false);
         if (result.records == 0)
             return;
@@ -182,7 +184,7 @@ void TMakePicture_F::BitBtn1Click()
 void TMakePicture_F::reject()
 {
     if (m_exporting) {
-        m_cancelRequested = true;
+        m_work->cancel();
         return;
     }
     QDialog::reject();

@@ -1,6 +1,7 @@
 // The dialog "生成图片": writes one picture file per record of a table and per chosen page of
-// the template into a folder. The work is done by the export engine on worker threads; the
-// dialog keeps its progress bar moving and turns "取消" into a cancel button while it runs.
+// the template into a folder. The export engine runs on a pool thread (and paints on its own
+// workers); the dialog keeps its progress bar moving and turns "取消" into a cancel button
+// while it runs.
 #pragma once
 
 #include "document/TemplateFile.h"
@@ -9,9 +10,9 @@
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
 #include <vector>
 
+class BackgroundWork;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -65,7 +66,7 @@ private:
     QString m_tableFolder;
     QString m_programFolder;
     ClientDataSet m_cds;
-    std::atomic_bool m_cancelRequested{false};
+    BackgroundWork *m_work;   // runs the export off this thread
     bool m_exporting = false;
 
     QComboBox *m_tableList = nullptr;

@@ -1,5 +1,6 @@
 #include "Preview_U.h"
 
+#include "PrinterRelay.h"
 #include "ReportPrinter.h"
 
 #include "widgets/Progress_U.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -262,8 +262,16 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
     if (m_table.recordCount() == 0 || !m_card)
         return;
     const SheetSource source{m_card.get(), &m_table, m_layout, Threads};
+    // The cards are made on a pool thread while this thread's event loop keeps the windows
+    // painted; mouse and keys wait until the sheets are done.
+    BackgroundWork work;
     if (mode == Mode::Preview) {
-        BuildPreviewSheets(m_report, source, first, last, TmpFolder);
+        // Built aside and then added, so that nothing the window shows changes while the
+        // work runs.
+        Report built;
+        work.run([&] { BuildPreviewSheets(built, source, first, last, TmpFolder); }, BackgroundWork::Input::Held);
+        for (int i = 0; i < built.pageCount(); ++i)
+            m_report.addPage() = std::move(built.page(i));
         return;
     }
 
@@ -283,16 +291,12 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
     TProgress_F progress(parentWidget());
     progress.setRange(1, std::max(1, total));
     progress.show();
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    options.progress = [&](int done, int) {
-        progress.ProgressBar1()->setValue(std::clamp(done, 1, std::max(1, total)));
-        // Let the progress window paint now and then; no input reaches the program meanwhile.
-        if (sincePaint.elapsed() >= 40) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
-    };
+    connect(&work, &BackgroundWork::progressed, &progress, [&progress, total](qint64 done, qint64) {
+        progress.ProgressBar1()->setValue(int(std::clamp<qint64>(done, 1, std::max(1, total))));
+    });
+    options.progress = [&work](int done, int all) { work.report(done, all); };
+    // Set only when the wait is cut short (the application quits); printing has no cancel.
+    options.cancel = work.cancelFlag();
 
     QPainter painter;
     if (!painter.begin(&m_printer)) {
@@ -300,7 +304,10 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
         throw KartovoError(file.isEmpty() ? tr("无法开始打印。")
                                           : tr("无法写入文件 \"%1\"。").arg(file));
     }
-    PrintSheets(painter, m_printer, source, options);
+    // The sheets are composed on the pool thread; the cards are painted onto the printer here.
+    reportprint::ComposeOffThread(painter, m_printer, work, [&](QPainter &p, QPagedPaintDevice &device) {
+        PrintSheets(p, device, source, options);
+    });
     if (!painter.end())
         throw KartovoError(tr("打印失败。"));
 }

@@ -71,10 +71,10 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
         preview.rethrowError();
 
         if (preview.PrintRequested() && preview.sheetCount() > 0) {
-            // Let the main window redraw where the preview was before the long work starts.
+            // The main window redraws where the preview was; the print itself keeps the event
+            // loop turning (mouse and keys wait), so the windows stay painted while it runs.
             if (source.parent)
                 source.parent->repaint();
-            QCoreApplication::processEvents();
             if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount()))
                 preview.LoadTable(tableFile, TPreview_F::Mode::Print);
         }
