@@ -1,45 +1,45 @@
-// Every message box of the data editor goes through these functions, so that a test can read
-// the text and give the answer a user would.
+// The data editor's message boxes: the shared message-box facade, with the data editor's own
+// title on boxes that name none and Yes as the default answer of its questions.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-
-class QWidget;
+#include "widgets/Dialogs.h"
 
 namespace dialogs {
 
-enum class Kind { Information, Warning, Error, Question, Choice };
+using Kind = Dialogs::Kind;
+using Message = Dialogs::Message;
+using Hook = Dialogs::Handler;
+using ChoiceHook = Dialogs::ChoiceHandler;
 
-struct Message
-{
-    Kind kind;
-    QString title;
-    QString text;
-    QStringList choices;   // the buttons of a Choice, in order
-};
-
-// Stands in for the person in front of the box: returns the answer (true = Yes / OK).
-// An empty hook shows real message boxes again.
-using Hook = std::function<bool(const Message &)>;
-void setHook(Hook hook);
-// Stands in for the person at a choice box: returns the index of the button chosen, or -1
-// for none (the box closed). Without it, a choice goes to the Hook, whose true picks the
-// first button and false none.
-using ChoiceHook = std::function<int(const Message &)>;
-void setChoiceHook(ChoiceHook hook);
-
-// The program's title, the caption of boxes that name none of their own.
+// "Kartovo-数据编辑".
 QString applicationTitle();
 
-void information(QWidget *parent, const QString &text, const QString &title = QString());
-void warning(QWidget *parent, const QString &text, const QString &title = QString());
-void error(QWidget *parent, const QString &text, const QString &title = QString());
+inline void setHook(Hook hook) { Dialogs::setHandler(std::move(hook)); }
+inline void setChoiceHook(ChoiceHook hook) { Dialogs::setChoiceHandler(std::move(hook)); }
+
+inline QString titleOr(const QString &title) { return title.isEmpty() ? applicationTitle() : title; }
+
+inline void information(QWidget *parent, const QString &text, const QString &title = QString())
+{
+    Dialogs::information(parent, text, titleOr(title));
+}
+inline void warning(QWidget *parent, const QString &text, const QString &title = QString())
+{
+    Dialogs::warning(parent, text, titleOr(title));
+}
+inline void error(QWidget *parent, const QString &text, const QString &title = QString())
+{
+    Dialogs::error(parent, text, titleOr(title));
+}
 // A Yes/No question; true for Yes.
-bool question(QWidget *parent, const QString &text, const QString &title);
+inline bool question(QWidget *parent, const QString &text, const QString &title)
+{
+    return Dialogs::question(parent, text, titleOr(title), true);
+}
 // A question with its own buttons; the index of the one chosen, -1 when the box is closed.
-int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices);
+inline int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices)
+{
+    return Dialogs::choose(parent, text, titleOr(title), choices);
+}
 
 } // namespace dialogs

@@ -1,7 +1,9 @@
 #include "widgets/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Dialogs {
 namespace {
@@ -12,13 +14,24 @@ Handler &currentHandler()
     return handler;
 }
 
-QString appTitle()
+ChoiceHandler &currentChoiceHandler()
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Kartovo") : name;
+    static ChoiceHandler handler;
+    return handler;
 }
 
-bool show(QWidget *parent, const Message &m)
+QString &title()
+{
+    static QString t;
+    return t;
+}
+
+Message message(Kind kind, const QString &boxTitle, const QString &text)
+{
+    return {kind, boxTitle.isEmpty() ? applicationTitle() : boxTitle, text, {}};
+}
+
+bool show(QWidget *parent, const Message &m, bool yesIsDefault = false)
 {
     if (currentHandler())
         return currentHandler()(m);
@@ -26,37 +39,83 @@ bool show(QWidget *parent, const Message &m)
     case Kind::Information:
         QMessageBox::information(parent, m.title, m.text);
         return true;
+    case Kind::Warning:
+        QMessageBox::warning(parent, m.title, m.text);
+        return true;
     case Kind::Error:
         QMessageBox::critical(parent, m.title, m.text);
         return true;
     case Kind::Question:
         return QMessageBox::question(parent, m.title, m.text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+                                     yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
             == QMessageBox::Yes;
+    case Kind::Choice:
+        break;
     }
     return false;
 }
 
 } // namespace
 
-void information(QWidget *parent, const QString &text)
+void setApplicationTitle(const QString &t)
 {
-    show(parent, {Kind::Information, appTitle(), text});
+    title() = t;
 }
 
-void error(QWidget *parent, const QString &text)
+QString applicationTitle()
 {
-    show(parent, {Kind::Error, appTitle(), text});
+    if (!title().isEmpty())
+        return title();
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Kartovo") : name;
 }
 
-bool question(QWidget *parent, const QString &text, const QString &title)
+void information(QWidget *parent, const QString &text, const QString &boxTitle)
 {
-    return show(parent, {Kind::Question, title, text});
+    show(parent, message(Kind::Information, boxTitle, text));
+}
+
+void warning(QWidget *parent, const QString &text, const QString &boxTitle)
+{
+    show(parent, message(Kind::Warning, boxTitle, text));
+}
+
+void error(QWidget *parent, const QString &text, const QString &boxTitle)
+{
+    show(parent, message(Kind::Error, boxTitle, text));
+}
+
+bool question(QWidget *parent, const QString &text, const QString &boxTitle, bool yesIsDefault)
+{
+    return show(parent, {Kind::Question, boxTitle, text, {}}, yesIsDefault);
+}
+
+int choose(QWidget *parent, const QString &text, const QString &boxTitle, const QStringList &choices)
+{
+    Message m = message(Kind::Choice, boxTitle, text);
+    m.choices = choices;
+    if (currentChoiceHandler())
+        return currentChoiceHandler()(m);
+    if (currentHandler())
+        return currentHandler()(m) ? 0 : -1;
+    QMessageBox box(QMessageBox::Warning, m.title, m.text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    buttons.reserve(choices.size());
+    for (const QString &c : choices)
+        buttons.append(static_cast<QAbstractButton *>(box.addButton(c, QMessageBox::AcceptRole)));
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 void setHandler(Handler handler)
 {
     currentHandler() = std::move(handler);
+}
+
+void setChoiceHandler(ChoiceHandler handler)
+{
+    currentChoiceHandler() = std::move(handler);
 }
 
 } // namespace Dialogs

@@ -11,48 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-MessageLog::MessageLog()
-{
-    dialogs::setHook([this](const dialogs::Message &m) {
-        messages.append(m);
-        if (m.kind == dialogs::Kind::Question)
-            return answers.isEmpty() ? true : answers.takeFirst();
-        return true;
-    });
-    dialogs::setChoiceHook([this](const dialogs::Message &m) {
-        messages.append(m);
-        return choices.isEmpty() ? -1 : choices.takeFirst();
-    });
-}
-
-MessageLog::~MessageLog()
-{
-    dialogs::setHook({});
-    dialogs::setChoiceHook({});
-}
-
-QStringList MessageLog::texts() const
-{
-    QStringList t;
-    for (const dialogs::Message &m : messages)
-        t.append(m.text);
-    return t;
-}
-
-void onNextDialog(std::function<void(QDialog *)> action)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dlg);
-        }
-    });
-    timer->start();
-}
-
 void typeText(QWidget *widget, const QString &text)
 {
     bool ascii = true;

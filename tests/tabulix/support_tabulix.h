@@ -2,6 +2,8 @@
 // a stand-in for the person who reads message boxes, and typing into the input boxes.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "Dialogs.h"
 #include "data/TableFields.h"
 
@@ -17,24 +19,8 @@
 class QDialog;
 class TXLSheetDesigner;
 
-// Records every message box; questions are answered from a queue (Yes when it is empty), and
-// choice boxes from another (the box closed, -1, when it is empty).
-class MessageLog
-{
-public:
-    MessageLog();
-    ~MessageLog();
-    QList<dialogs::Message> messages;
-    QList<bool> answers;
-    QList<int> choices;
+using MessageLog = MessageRecorder;
 
-    QStringList texts() const;
-    QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); }
-};
-
-// Runs action on the next modal dialog that opens (from within its exec()).
-void onNextDialog(std::function<void(QDialog *)> action);
 // Types text into widget: ASCII key by key, anything else committed by the input method.
 void typeText(QWidget *widget, const QString &text);
 // Types text into the next input box's edit and presses Enter; Escape when text is null.

@@ -150,7 +150,7 @@ void TInspector_F::applyText()
 {
     auto &o = static_cast<TAALabel &>(*m_kindObject[TextGrid]);
     QStringList t;
-    for (int r = 1; r <= TextRow::Lock; ++r)
+    for (int r = 1; r <= TextRow::Last; ++r)
         t << text(TextGrid, r);
     auto row = [&t](int r) { return t.at(r - 1); };
     o.AutoSize = isYes(row(TextRow::AutoSize));
@@ -167,6 +167,7 @@ void TInspector_F::applyText()
     o.Height = toPixels(row(TextRow::Height));
     o.Width = toPixels(row(TextRow::Width));
     o.Hint = row(TextRow::Binding);
+    o.Pattern = row(TextRow::Pattern);
     render::applyAutoSize(o, m_resolution);
 }
 
@@ -200,17 +201,25 @@ void TInspector_F::applyBarcode()
 {
     auto &o = static_cast<TBarCode &>(*m_kindObject[BarcodeGrid]);
     QStringList t;
-    for (int r = 1; r <= BarRow::Lock; ++r)
+    for (int r = 1; r <= BarRow::Last; ++r)
         t << text(BarcodeGrid, r);
     auto row = [&t](int r) { return t.at(r - 1); };
     o.AutoWidth = isYes(row(BarRow::AutoWidth));
     applyHidden(o, row(BarRow::Hidden));
     applyLock(o, row(BarRow::Lock));
-    if (const int type = barcode::typeFromName(row(BarRow::Type)); type >= 0 && type != o.BarType) {
+    if (const int type = barTypeFrom(row(BarRow::Type)); type >= 0 && type != o.BarType) {
         // A type that refuses the current value is refused itself.
         barcode::checkValue(type, o.BarCode());
         o.BarType = type;
     }
+    o.Encoding = row(BarRow::Encoding) == QLatin1String("GB18030") ? barcode::veGb18030 : barcode::veUtf8;
+    o.ECLevel = ecLevelFrom(o.BarType, row(BarRow::ECLevel));
+    if (!barcode::isMatrix(o.BarType))
+        o.ECLevel = barcode::kEcDefault;
+    // A value a two-dimensional code cannot hold is refused as it is typed.
+    if (barcode::isMatrix(o.BarType))
+        if (const QString error = o.ValueError(row(BarRow::Value)); !error.isEmpty())
+            throw KartovoError(error);
     o.SetBarCode(row(BarRow::Value));
     o.SetBarHeight(intOr(row(BarRow::BarHeight), 0));
     applyChoice(kCheckSums, row(BarRow::CheckSum), o.CheckSum);
@@ -225,6 +234,7 @@ void TInspector_F::applyBarcode()
     o.Height = toPixels(row(BarRow::Height));
     o.Width = toPixels(row(BarRow::Width));
     o.Hint = row(BarRow::Binding);
+    o.Pattern = row(BarRow::Pattern);
     render::applyAutoSize(o, m_resolution);
 }
 

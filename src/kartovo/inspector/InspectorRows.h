@@ -25,17 +25,57 @@ enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Colo
 namespace BarRow {
 enum {
     Type = 1, Value, BarHeight, CheckSum, ColorBar, ColorSpc, Modul, Ratio, TextShow, TextPosition, Font,
-    TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock
+    TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock,
+    Pattern, ECLevel, Encoding, Last = Encoding
 };
 }
 namespace TextRow {
 enum {
     Caption = 1, Angle, BackColor, AutoSize, Left, Top, Height, Width, Font, Alpha, Transparent, HorzMirror,
-    VertMirror, Binding, Hidden, Lock
+    VertMirror, Binding, Hidden, Lock, Pattern, Last = Pattern
 };
 }
 namespace ShapeRow { enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock }; }
 namespace LineRow { enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock }; }
+
+// The error-correction row: the library's default, then the levels the type offers.
+inline QStringList ecLevelTexts(int type)
+{
+    QStringList list{QCoreApplication::translate("TInspector_F", "默认")};
+    for (const barcode::EcLevelChoice &c : barcode::ecLevelChoices(type))
+        list << c.label;
+    return list;
+}
+
+inline QString ecLevelText(int type, int level)
+{
+    for (const barcode::EcLevelChoice &c : barcode::ecLevelChoices(type))
+        if (c.value == level)
+            return c.label;
+    return level == barcode::kEcDefault ? QCoreApplication::translate("TInspector_F", "默认") : QString::number(level);
+}
+
+// A level picked or typed: a label of the type's list, a number, or the default.
+inline int ecLevelFrom(int type, const QString &text)
+{
+    for (const barcode::EcLevelChoice &c : barcode::ecLevelChoices(type))
+        if (c.label == text)
+            return c.value;
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : barcode::kEcDefault;
+}
+
+inline QStringList encodingTexts() { return {QStringLiteral("UTF-8"), QStringLiteral("GB18030")}; }
+
+// The type of a name of the type list (readable names; the stored identifiers are accepted).
+inline int barTypeFrom(const QString &text)
+{
+    for (int t = 0; t < barcode::kBarTypeCount; ++t)
+        if (barcode::displayName(t) == text)
+            return t;
+    return barcode::typeFromName(text);
+}
 
 // A choice text and the value it stands for.
 struct Choice

@@ -126,7 +126,7 @@ TInspector_F::TInspector_F(QWidget *parent)
 {
     setObjectName(QStringLiteral("Inspector_F"));
     setWindowTitle(tr("属性框"));
-    setFixedSize(218, 432);
+    setFixedSize(218, 474);
 
     m_notebook = new QStackedWidget(this);
     auto *layout = new QVBoxLayout(this);
@@ -143,10 +143,11 @@ TInspector_F::TInspector_F(QWidget *parent)
     makeGrid(BarcodeGrid, "BarcodeProEdit", 104, 108,
              {tr("类型"), tr("值"), tr("条码高度"), tr("检查和"), tr("条码颜色"), tr("空白颜色"), tr("系数"), tr("比率"),
               tr("显示方式"), tr("文字位置"), tr("字体"), tr("文字背景颜色"), tr("方向"), tr("对齐"), tr("自动宽度"),
-              tr("背景颜色"), left, top, height, width, binding, hidden, lock});
+              tr("背景颜色"), left, top, height, width, binding, hidden, lock, tr("组合内容"), tr("纠错等级"),
+              tr("字符编码")});
     makeGrid(TextGrid, "TextProEdit", 96, 116,
              {tr("文本"), tr("旋转角度"), tr("文字背景颜色"), tr("自动大小"), left, top, height, width, tr("字体"),
-              tr("透明度"), tr("底色透明"), tr("水平镜像"), tr("垂直镜像"), binding, hidden, lock});
+              tr("透明度"), tr("底色透明"), tr("水平镜像"), tr("垂直镜像"), binding, hidden, lock, tr("组合内容")});
     makeGrid(ShapeGrid, "ShapeProEdit", 100, 112,
              {height, width, left, top, tr("填充颜色"), tr("是否透明"), tr("边框颜色"), tr("边框大小"), hidden, lock});
     makeGrid(LineGrid, "lineProEdit", 100, 112,
@@ -429,7 +430,7 @@ QStringList TInspector_F::pickList(Grid which, int row) const
         case BarRow::Type: {
             QStringList names;
             for (int t = 0; t < barcode::kBarTypeCount; ++t)
-                names << barcode::typeName(t);
+                names << barcode::displayName(t);
             return names;
         }
         case BarRow::CheckSum: return choiceTexts(kCheckSums);
@@ -440,6 +441,11 @@ QStringList TInspector_F::pickList(Grid which, int row) const
         case BarRow::AutoWidth:
         case BarRow::Hidden:
         case BarRow::Lock: return yesNoList();
+        case BarRow::ECLevel: {
+            const int type = m_kindObject[BarcodeGrid] ? static_cast<const TBarCode *>(m_kindObject[BarcodeGrid])->BarType : 0;
+            return barcode::isMatrix(type) ? ecLevelTexts(type) : QStringList();
+        }
+        case BarRow::Encoding: return encodingTexts();
         case BarRow::Binding: return fields({2});
         default: return {};
         }
@@ -549,6 +555,7 @@ void TInspector_F::fillText()
     setValue(TextGrid, TextRow::Binding, o.Hint);
     setValue(TextGrid, TextRow::Hidden, yesNo(!o.Visible));
     setValue(TextGrid, TextRow::Lock, yesNo(o.Tag == 1));
+    setValue(TextGrid, TextRow::Pattern, o.Pattern);
 }
 
 void TInspector_F::fillImage()
@@ -570,7 +577,7 @@ void TInspector_F::fillImage()
 void TInspector_F::fillBarcode()
 {
     const auto &o = static_cast<const TBarCode &>(*m_kindObject[BarcodeGrid]);
-    if (const QString name = barcode::typeName(o.BarType); !name.isEmpty())
+    if (const QString name = barcode::displayName(o.BarType); !name.isEmpty())
         setValue(BarcodeGrid, BarRow::Type, name);
     setValue(BarcodeGrid, BarRow::Value, o.BarCode());
     setValue(BarcodeGrid, BarRow::BarHeight, QString::number(o.BarHeight()));
@@ -590,6 +597,9 @@ void TInspector_F::fillBarcode()
     setValue(BarcodeGrid, BarRow::Binding, o.Hint);
     setValue(BarcodeGrid, BarRow::Hidden, yesNo(!o.Visible));
     setValue(BarcodeGrid, BarRow::Lock, yesNo(o.Tag == 1));
+    setValue(BarcodeGrid, BarRow::Pattern, o.Pattern);
+    setValue(BarcodeGrid, BarRow::ECLevel, barcode::isMatrix(o.BarType) ? ecLevelText(o.BarType, o.ECLevel) : QString());
+    setValue(BarcodeGrid, BarRow::Encoding, encodingTexts().value(o.Encoding == barcode::veGb18030 ? 1 : 0));
 }
 
 void TInspector_F::fillShape()

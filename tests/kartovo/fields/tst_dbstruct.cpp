@@ -1,6 +1,8 @@
 // The data structure dialog and the field dialog, driven as a person would: buttons clicked,
 // names typed key by key, messages read and answered.
-#include "support_data.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
 
 #include "common/Paths.h"
 #include "fields/DBStruct_U.h"

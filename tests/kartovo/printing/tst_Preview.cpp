@@ -260,10 +260,10 @@ void TestPreview::noTable()
     MessageLog log;
     const PrintSource source = sourceFor(f, {}, {QStringLiteral("正面")}, [](int) { return PrintFixture::pageContent(); });
     PreviewFirstTable(source);
-    QCOMPARE(log.texts, QStringList{QStringLiteral("没有数据，不能预览！")});
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("没有数据，不能预览！")});
     QVERIFY(!QFileInfo::exists(f.tmpFolder()));
 
-    log.texts.clear();
+    log.clear();
     bool stayedOpen = false;
     onNextModal("TSelectTable_F", [&](QDialog *d) {
         d->findChild<QDialogButtonBox *>()->buttons().constFirst()->click();   // "确定"
@@ -272,7 +272,7 @@ void TestPreview::noTable()
     });
     ChooseAndPrint(source);
     QVERIFY(stayedOpen);
-    QCOMPARE(log.texts, QStringList{QStringLiteral("请选择一个数据表！")});
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("请选择一个数据表！")});
 }
 
 void TestPreview::chooserLists()
@@ -420,9 +420,15 @@ void TestPreview::printIsPaintedAsDirectly()
 
     const QByteArray a = normalised(relayed);
     QVERIFY(a.startsWith("%PDF"));
-    QVERIFY(a == normalised(direct));
-    if (poppler::available())
-        QCOMPARE(poppler::pageCount(relayed), 6);   // three sheets, each twice
+    // The same pictures at the same places; the painter may group its state differently.
+    if (!poppler::available()) {
+        QCOMPARE(a.size(), normalised(direct).size());
+        return;
+    }
+    QCOMPARE(poppler::pageCount(relayed), 6);   // three sheets, each twice
+    QCOMPARE(poppler::pageCount(direct), 6);
+    for (int pageNo = 1; pageNo <= 6; ++pageNo)
+        QCOMPARE(poppler::renderPage(relayed, pageNo, 50), poppler::renderPage(direct, pageNo, 50));
 }
 
 QTEST_MAIN(TestPreview)

@@ -10,19 +10,6 @@
 #include <QImage>
 #include <QTimer>
 
-MessageLog::MessageLog()
-{
-    Dialogs::setHandler([this](const Dialogs::Message &m) {
-        texts.append(m.text);
-        return true;
-    });
-}
-
-MessageLog::~MessageLog()
-{
-    Dialogs::setHandler({});
-}
-
 void onNextModal(const char *className, std::function<void(QDialog *)> action)
 {
     auto *timer = new QTimer(qApp);

@@ -2,6 +2,8 @@
 // library's message boxes the way a person would.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "widgets/Dialogs.h"
 #include "common/Paths.h"
 #include "document/TemplateFile.h"
@@ -133,13 +135,3 @@ inline bool selectNode(QTreeWidget *tree, const QString &path)
     return node != nullptr;
 }
 
-// Replaces the text of a box key by key, as typing does (validators included). QTest's
-// keyClicks knows Latin-1 only.
-inline void retype(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}

@@ -1,5 +1,7 @@
 // The print data chooser: the template's tables and pages, and its refusal without a table.
-#include "support_data.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
 
 #include "common/Common_U.h"
 #include "fields/SelectTable_U.h"

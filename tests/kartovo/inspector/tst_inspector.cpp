@@ -99,6 +99,7 @@ private slots:
     void lockAndHiddenRows();
     void enumerationsAndDefaults();
     void lockThroughMainWindow();
+    void twoDimensionalCodeRows();
     void editsAreUndoSteps();
     void noGridOutlivesItsPage();
     void drawnRowsOpenRealDialogs();
@@ -220,7 +221,7 @@ void TestInspector::rejectedBarcodeValue()
     TInspector_F inspector;
     inspector.ShowPage(&page);
     inspector.ShowObject(bar);
-    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), QStringLiteral("bcCode_2_5_industrial"));
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), barcode::displayName(barcode::bcCode_2_5_industrial));
 
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("12a"));
     QCOMPARE(bar->BarCode(), QStringLiteral("12"));
@@ -261,6 +262,40 @@ void TestInspector::lockAndHiddenRows()
     QCOMPARE(line->Visible, true);
 }
 
+// A QR code: its level and encoding rows, a composed value, and a value too long for it
+// refused where it is typed.
+void TestInspector::twoDimensionalCodeRows()
+{
+    TEditor_F page(QStringLiteral("正面"), 600, 600, 300);
+    auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
+    bar->SetBarCode(QStringLiteral("123"));
+    TInspector_F inspector;
+    ErrorLog log;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(bar);
+    pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("QR 码"));
+    QCOMPARE(bar->BarType, int(barcode::bcQRCode));
+    inspector.ShowObject(bar);
+    const QStringList levels = inspector.pickList(Grid::BarcodeGrid, inspector.rowOf(Grid::BarcodeGrid, tr("纠错等级")));
+    QCOMPARE(levels.size(), 5);
+    pick(inspector, Grid::BarcodeGrid, tr("纠错等级"), levels.last());
+    QCOMPARE(bar->ECLevel, barcode::ecLevelChoices(barcode::bcQRCode).back().value);
+    pick(inspector, Grid::BarcodeGrid, tr("字符编码"), QStringLiteral("GB18030"));
+    QCOMPARE(bar->Encoding, int(barcode::veGb18030));
+    pick(inspector, Grid::BarcodeGrid, tr("字符编码"), QStringLiteral("UTF-8"));
+    QCOMPARE(bar->Encoding, int(barcode::veUtf8));
+    inspector.grid(Grid::BarcodeGrid)->item(inspector.rowOf(Grid::BarcodeGrid, tr("组合内容")) - 1, 1)
+        ->setText(QStringLiteral("{姓名} {工号}"));
+    QCOMPARE(bar->Pattern, QStringLiteral("{姓名} {工号}"));
+    QVERIFY(log.errors.isEmpty());
+
+    // 3 058 digits are one more than a version 40 symbol holds at level H: the last key is
+    // refused, the code keeps the 3 057 before it.
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QString(3058, QLatin1Char('7')));
+    QCOMPARE(bar->BarCode(), QString(3057, QLatin1Char('7')));
+    QCOMPARE(log.errors.size(), 1);
+}
+
 void TestInspector::enumerationsAndDefaults()
 {
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
@@ -272,8 +307,13 @@ void TestInspector::enumerationsAndDefaults()
     QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), barcode::kBarTypeCount);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("对齐")), tr("居中"));
 
-    pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("bcCode128B"));
+    // The type list shows readable names, one per type.
+    const QStringList types = inspector.pickList(Grid::BarcodeGrid, 1);
+    QCOMPARE(QSet<QString>(types.begin(), types.end()).size(), barcode::kBarTypeCount);
+    QVERIFY(types.contains(QStringLiteral("QR 码")));
+    pick(inspector, Grid::BarcodeGrid, tr("类型"), barcode::displayName(barcode::bcCode128B));
     QCOMPARE(bar->BarType, int(barcode::bcCode128B));
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), barcode::displayName(barcode::bcCode128B));
     pick(inspector, Grid::BarcodeGrid, tr("文字位置"), tr("右上角"));
     QCOMPARE(bar->TextPosition, int(tpTopRight));
     // A text that matches no choice leaves the property as it was.

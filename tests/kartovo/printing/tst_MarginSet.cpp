@@ -91,7 +91,7 @@ void TestMarginSet::noPageRecord()
     MessageLog log;
     std::vector<PageRecord> pages;
     QVERIFY(!EditReportStyle(nullptr, pages, QStringLiteral("正面")));
-    QCOMPARE(log.texts, QStringList{QStringLiteral("请先保存页面！")});
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("请先保存页面！")});
 }
 
 void TestMarginSet::showsChosenPage_data()
@@ -161,10 +161,10 @@ void TestMarginSet::leavingABox()
 
     typeAndLeave(dlg, field, text);
     if (expected.isValid()) {
-        QVERIFY(log.texts.isEmpty());
+        QVERIFY(log.texts().isEmpty());
         QCOMPARE(stored(dlg, QStringLiteral("正面"), field), expected);
     } else {
-        QCOMPARE(log.texts, QStringList{QStringLiteral("不是数值类型！")});
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("不是数值类型！")});
         QCOMPARE(stored(dlg, QStringLiteral("正面"), field), before);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.box(field)));
     }
@@ -231,7 +231,7 @@ void TestMarginSet::acceptRefusedWhileBoxIsNotANumber()
     rows->setFocus(Qt::MouseFocusReason);
     rows->setText(QStringLiteral("x"));
     dlg.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-    QCOMPARE(log.texts, QStringList{QStringLiteral("不是数值类型！")});
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("不是数值类型！")});
     QVERIFY(dlg.isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rows));
 }

@@ -2,6 +2,8 @@
 // the record they were made from as a colour, and a stand-in for the person at the dialogs.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "widgets/Dialogs.h"
 #include "document/TemplateFile.h"
 
@@ -16,13 +18,7 @@
 class QDialog;
 
 // Records every message box; questions are answered Yes.
-class MessageLog
-{
-public:
-    MessageLog();
-    ~MessageLog();
-    QStringList texts;
-};
+using MessageLog = MessageRecorder;
 
 // Runs action on the next modal dialog of type T that opens (from within its exec()).
 void onNextModal(const char *className, std::function<void(QDialog *)> action);
