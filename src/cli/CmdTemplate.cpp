@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/BoundedRead.h"
 #include "common/Error.h"
+#include "common/FileLock.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,6 +65,10 @@ int RunTemplate(const QStringList &args)
         } catch (const KartovoError &e) {
             throw KartovoError(tr("JSON 文件 \"%1\" 不是可用的模板：%2").arg(jsonPath, e.message()));
         }
+        // A designer that has the template open holds its lock: its work would be lost.
+        FileWriteLock lock(target);
+        if (!lock.tryAcquire(FileWriteLock::kDefaultWaitMs) && !FileWriteLock::holderOf(target).isEmpty())
+            lock.acquire(0);   // throws, naming the holder
         WriteTemplateFile(target, tpl);
         return 0;
     }

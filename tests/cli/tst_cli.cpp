@@ -17,6 +17,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "document/TemplateDocument.h"
+#include "common/AtomicFile.h"
+
 #include <QtTest>
 
 namespace {
@@ -270,6 +273,17 @@ private Q_SLOTS:
         const Run second = cli({QStringLiteral("template"), QStringLiteral("export"), copy});
         QCOMPARE(second.out, first.out);
         QCOMPARE(ReadTemplateFile(copy), ReadTemplateFile(m_template));
+
+        // While a designer has the template open, an import over it is refused, naming the holder.
+        {
+            TemplateDocument open;
+            open.load(copy, m_dir.path(), QStringLiteral("第一页"));
+            const QByteArray before = ReadWholeFile(copy);
+            const Run locked = cli({QStringLiteral("template"), QStringLiteral("import"), json, copy});
+            QCOMPARE(locked.code, 1);
+            QVERIFY2(locked.err.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(locked.err));
+            QCOMPARE(ReadWholeFile(copy), before);
+        }
 
         // A damaged page in the JSON is refused and nothing is written.
         QByteArray broken = first.out;
