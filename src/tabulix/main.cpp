@@ -1,6 +1,7 @@
 // Tabulix, the data editor that Kartovo starts with a table folder and a field-list file.
 #include "Dialogs.h"
 #include "XLSheet_U.h"
+#include "widgets/QtTranslations.h"
 
 #include "common/Error.h"
 #include "common/NameChecks.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulix"));
+    InstallQtTranslations(app);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2)
         return 0;

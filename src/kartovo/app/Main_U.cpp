@@ -133,12 +133,12 @@ void TMain_F::createActions()
         QKeySequence key;
     };
     const Def defs[] = {
-        {"atNew", tr("新建模板..."), &TMain_F::atNewExecute, {}},
-        {"atOpen", tr("打开模板..."), &TMain_F::atOpenExecute, {}},
+        {"atNew", tr("新建模板..."), &TMain_F::atNewExecute, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"atOpen", tr("打开模板..."), &TMain_F::atOpenExecute, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"atManage", tr("模板管理"), &TMain_F::atManageExecute, {}},
-        {"atSave", tr("保存"), &TMain_F::atSaveExecute, {}},
-        {"atSaveAs", tr("模板另存..."), &TMain_F::atSaveAsExecute, {}},
-        {"atExit", tr("退出"), &TMain_F::atExitExecute, {}},
+        {"atSave", tr("保存"), &TMain_F::atSaveExecute, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"atSaveAs", tr("模板另存..."), &TMain_F::atSaveAsExecute, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"atExit", tr("退出"), &TMain_F::atExitExecute, QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"atAddPage", tr("新建页..."), &TMain_F::atAddPageExecute, {}},
         {"atDelPage", tr("删除页..."), &TMain_F::atDelPageExecute, {}},
         {"atPageSaveAs", tr("页面另存..."), &TMain_F::atPageSaveAsExecute, {}},

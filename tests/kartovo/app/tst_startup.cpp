@@ -5,6 +5,7 @@
 #include "designer/DesignSurface.h"
 #include "app/Main_U.h"
 #include "widgets/Progress_U.h"
+#include "widgets/QtTranslations.h"
 #include "app/about_U.h"
 #include "designer/editframe_U.h"
 #include "designer/MyRuler.h"
@@ -58,6 +59,7 @@ private slots:
     void inspectorToggle();
     void helpFile();
     void aboutAndProgressWindows();
+    void fileShortcutsAndQtTexts();
 };
 
 void TestStartup::firstRunInEmptyFolder()
@@ -336,4 +338,19 @@ void TestStartup::aboutAndProgressWindows()
 }
 
 QTEST_MAIN(TestStartup)
+// The file commands have their usual keys, and Qt's own buttons speak the interface's language.
+void TestStartup::fileShortcutsAndQtTexts()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    const QList<std::pair<const char *, const char *>> keys{
+        {"atNew", "Ctrl+N"}, {"atOpen", "Ctrl+O"}, {"atSave", "Ctrl+S"}, {"atSaveAs", "Ctrl+Shift+S"}, {"atExit", "Ctrl+Q"}};
+    for (const auto &[name, key] : keys)
+        QCOMPARE(w.action(QLatin1String(name))->shortcut(), QKeySequence(QLatin1String(key)));
+
+    QVERIFY2(InstallQtTranslations(*QCoreApplication::instance()), "Qt's Chinese translations (qt6-translations-l10n)");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
 #include "tst_startup.moc"
