@@ -23,6 +23,11 @@ void TMain_F::connectDocument()
     connect(m_document, &TemplateDocument::reset, this, &TMain_F::rebuildTabs);
     connect(m_document, &TemplateDocument::pageAdded, this, &TMain_F::addPageTab);
     connect(m_document, &TemplateDocument::pageAboutToBeRemoved, this, &TMain_F::removePageTab);
+    // The title bar names the open template.
+    connect(m_document, &TemplateDocument::locationChanged, this, [this] {
+        setWindowTitle(m_document->isNew() ? QStringLiteral("Kartovo")
+                                           : m_document->name() + QStringLiteral(" - Kartovo"));
+    });
     connect(m_document, &TemplateDocument::pageRenamed, this, [this](int index, const QString &name) {
         m_pageControl->setTabText(index, name);
         if (m_inspector->currentPage() == m_document->page(index) && !m_inspector->currentObject())

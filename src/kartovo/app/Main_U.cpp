@@ -503,7 +503,9 @@ void TMain_F::atHelpExecute()
         Dialogs::information(this, tr("找不到帮助文件！"));
         return;
     }
-    m_openUrl(QUrl::fromLocalFile(path));
+    // A desktop without a browser: the user is told where the guide is.
+    if (!m_openUrl(QUrl::fromLocalFile(path)))
+        Dialogs::information(this, tr("无法打开帮助文件，请用浏览器打开：\n%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TMain_F::atAboutExecute()

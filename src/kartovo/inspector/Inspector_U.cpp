@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -292,9 +293,16 @@ void TInspector_F::editDrawnRow(Grid which, int row)
         return false;
     };
     auto pickFont = [this](CardFont &font) {
-        if (const std::optional<QFont> f = m_chooseFont(this, toQFont(font))) {
+        const QFont initial = toQFont(font);
+        if (const std::optional<QFont> f = m_chooseFont(this, initial)) {
             beginEdit();
+            // A family this desktop lacks ("宋体" on Linux) comes back from the dialog as the
+            // family Qt put in its place: unless another family was picked, the name stays.
+            const QString shown = QFontInfo(initial).family();
+            const QString name = font.Name;
             fromQFont(*f, font);
+            if (f->family() == shown && shown != name)
+                font.Name = name;
             return true;
         }
         return false;

@@ -310,6 +310,12 @@ void TestStartup::helpFile()
     w.action(QStringLiteral("atHelp"))->trigger();
     QCOMPARE(log.messages.size(), 1);
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.file(QStringLiteral("kartovo.HTML")))});
+
+    // No browser on the desktop: the user learns where the guide is.
+    w.setUrlOpener([](const QUrl &) { return false; });
+    w.action(QStringLiteral("atHelp"))->trigger();
+    QCOMPARE(log.messages.size(), 2);
+    QVERIFY(log.last().contains(QDir::toNativeSeparators(folder.file(QStringLiteral("kartovo.HTML")))));
 }
 
 void TestStartup::aboutAndProgressWindows()

@@ -102,6 +102,7 @@ void TestTemplates::saveAndReopen()
         QVERIFY(!w.isModified());
         QCOMPARE(w.document().name(), QStringLiteral("学生证"));
         QCOMPARE(w.statusText(0), QStringLiteral("学生证"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("学生证 - Kartovo"));
         QCOMPARE(w.document().tableFolder(), folder.file(QStringLiteral("table/学生证/")));
         QCOMPARE(w.activeFrame()->pageView()->zoom().index(), 9); // saving leaves the view's zoom alone
         savedFront = QString::fromLatin1(front->SaveContent().toHex());

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -100,6 +101,7 @@ private slots:
     void enumerationsAndDefaults();
     void lockThroughMainWindow();
     void twoDimensionalCodeRows();
+    void missingFontFamilyKeepsItsName();
     void editsAreUndoSteps();
     void noGridOutlivesItsPage();
     void drawnRowsOpenRealDialogs();
@@ -260,6 +262,28 @@ void TestInspector::lockAndHiddenRows()
     // Any text but "是" means no.
     typeInto(inspector, Grid::LineGrid, tr("隐藏"), QStringLiteral("x"));
     QCOMPARE(line->Visible, true);
+}
+
+// A family the desktop lacks ("宋体") comes back from the font dialog as the family shown in its
+// place; changing only the size keeps the stored name.
+void TestInspector::missingFontFamilyKeepsItsName()
+{
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+    label->Font.Name = QStringLiteral("宋体");
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    inspector.ShowObject(label);
+    const QString shown = QFontInfo(QFont(label->Font.Name)).family();
+    inspector.setFontChooser([shown](QWidget *, const QFont &) { return std::optional<QFont>(QFont(shown, 22)); });
+    inspector.editDrawnRow(Grid::TextGrid, inspector.rowOf(Grid::TextGrid, tr("字体")));
+    QCOMPARE(label->Font.Name, QStringLiteral("宋体"));
+    QCOMPARE(label->Font.Size, 22);
+
+    // Another family picked is taken.
+    inspector.setFontChooser([](QWidget *, const QFont &) { return std::optional<QFont>(QFont(QStringLiteral("Noto Sans CJK SC"), 22)); });
+    inspector.editDrawnRow(Grid::TextGrid, inspector.rowOf(Grid::TextGrid, tr("字体")));
+    QCOMPARE(label->Font.Name, QStringLiteral("Noto Sans CJK SC"));
 }
 
 // A QR code: its level and encoding rows, a composed value, and a value too long for it
