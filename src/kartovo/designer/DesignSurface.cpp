@@ -1,6 +1,7 @@
 #include "designer/DesignSurface.h"
 
 #include "designer/AlignDialogs.h"
+#include "document/CardObjects.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
 #include "document/TemplateDocument.h"
@@ -338,12 +339,26 @@ CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
     TEditor_F *page = designedPage();
     if (!page)
         return nullptr;
+    const QPoint p = pagePoint.toPoint();
+    // A shape without fill (a frame round the card) is caught by its outline only, so that
+    // what lies inside it stays within reach; inside, it is caught when nothing else is there.
+    CardObject *hollowUnder = nullptr;
     for (int i = page->objectCount() - 1; i >= 0; --i) {
         CardObject *obj = page->objectAt(i);
-        if (hitBounds(obj).contains(pagePoint.toPoint()))
-            return obj;
+        const QRect bounds = hitBounds(obj);
+        if (!bounds.contains(p))
+            continue;
+        if (obj->kind() == ObjectKind::Shape && static_cast<const TShape *>(obj)->Brush.Style == bsClear) {
+            const int edge = std::max(6, static_cast<const TShape *>(obj)->Pen.Width + 3);
+            if (bounds.adjusted(edge, edge, -edge, -edge).contains(p)) {
+                if (!hollowUnder)
+                    hollowUnder = obj;
+                continue;
+            }
+        }
+        return obj;
     }
-    return nullptr;
+    return hollowUnder;
 }
 
 // Handles in the order top-left, top, top-right, right, bottom-right, bottom, bottom-left, left;

@@ -163,6 +163,19 @@ void TestDesigner::clickAndBandSelection()
     // The frame's corner button selects everything.
     w.activeFrame()->cornerButton()->click();
     QCOMPARE(d->selection().size(), 3);
+
+    // A frame without fill on top of everything is caught by its outline; inside it, a click
+    // reaches what lies under it, and empty page inside it selects the frame.
+    auto frame = std::make_unique<TShape>();
+    frame->setBounds(QRect(0, 0, 200, 200));
+    frame->Brush.Style = bsClear;
+    CardObject *hollow = w.ActivePageSurface()->addObject(std::move(frame));
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
+    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
+    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(1, 100)));
+    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
 }
 
 void TestDesigner::lockedObjectStaysPut()
