@@ -1,7 +1,9 @@
 // kartovo-cli end to end: each command run as a process on a small program folder.
+#include "common/AtomicFile.h"
 #include "common/Paths.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/TemplateDocument.h"
 #include "document/TemplateFile.h"
 #include "output/JpegIO.h"
 #include "settings/CrypIni.h"
@@ -17,28 +19,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include "document/TemplateDocument.h"
-#include "common/AtomicFile.h"
+#include "support_cli.h"
 
 #include <QtTest>
 
 namespace {
-
-struct Run
-{
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KARTOVO_CLI_PATH), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 QByteArray photo(QColor color)
 {

@@ -17,24 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTransform>
+#include "support_cli.h"
+
 #include <QtTest>
 
 namespace {
-
-struct Run
-{
-    int code = -1;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KARTOVO_CLI_PATH), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardError()).trimmed()};
-}
 
 bool write(const QString &path, const QByteArray &bytes)
 {
