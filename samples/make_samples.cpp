@@ -166,6 +166,8 @@ QByteArray frontPage(const QString &programFolder, int width, int height)
 {
     TEditor_F page(QStringLiteral("正面"), width, height, kDpi);
     page.Color = clWhite;
+    // The frame lies at the back, so that a click inside the card reaches what it surrounds.
+    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
     page.addObject(rect(QRect(0, 0, width, 150), kNavy, kNavy, 1));
     page.addObject(logo(QRect(30, 20, 110, 110)));
     page.addObject(text(QStringLiteral("星河科技有限公司"), 160, 40, 18, true, clWhite));
@@ -210,7 +212,6 @@ QByteArray frontPage(const QString &programFolder, int width, int height)
     code->SetBarCode(QStringLiteral("100001"));
     page.addObject(std::move(code));
 
-    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
     return page.SaveContent();
 }
 
@@ -218,6 +219,7 @@ QByteArray backPage(int width, int height)
 {
     TEditor_F page(QStringLiteral("背面"), width, height, kDpi);
     page.Color = RGBColor(0xf3, 0xf6, 0xfa);
+    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
     page.addObject(logo(QRect(width / 2 - 90, 50, 180, 180)));
     const TColor ink = RGBColor(0x20, 0x20, 0x20);
     auto notice = text(QStringLiteral("使用须知"), 0, 235, 14, true, kNavy);
@@ -237,7 +239,6 @@ QByteArray backPage(int width, int height)
     rule->LineSettings.Width = 2;
     rule->SignPlaces = spNoWhere;
     page.addObject(std::move(rule));
-    page.addObject(rect(QRect(0, 0, width, height), clWhite, kNavy, 4, false));
     return page.SaveContent();
 }
 

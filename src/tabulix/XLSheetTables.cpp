@@ -130,9 +130,11 @@ void TXLSheetDesigner::AskSaveChanges()
 {
     if (!Modified || LoadedIndex < 0)
         return;
-    if (!dialogs::question(this, tr("修改数据没有保存，是否保存？"), tr("保存数据")))
+    // Save, drop the edits, or stay where the user is.
+    const int answer = dialogs::choose(this, tr("修改数据没有保存，是否保存？"), tr("保存数据"), {tr("保存"), tr("不保存")});
+    if (answer == 1)
         return;
-    if (saveLoaded() == SaveOutcome::Cancelled)
+    if (answer != 0 || saveLoaded() == SaveOutcome::Cancelled)
         throw CommandAbandoned();
 }
 

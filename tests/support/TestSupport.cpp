@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 
+#include <QSettings>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -38,6 +39,8 @@ QStringList MessageRecorder::texts() const
 ProgramFolder::ProgramFolder()
 {
     paths::setProgramFolder(m_dir.path());
+    // What the programs keep per user (window places) stays in this folder too.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral(".user-config")));
 }
 
 ProgramFolder::~ProgramFolder()

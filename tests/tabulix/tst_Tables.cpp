@@ -395,14 +395,15 @@ void tst_Tables::columnsMatchedByName()
 
 void tst_Tables::unsavedChangesOnSwitch_data()
 {
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("yes stores into the table shown") << true;
-    QTest::newRow("no drops the edits") << false;
+    QTest::addColumn<int>("answer");   // 保存, 不保存, or the box cancelled
+    QTest::newRow("保存 stores into the table shown") << 0;
+    QTest::newRow("不保存 drops the edits") << 1;
+    QTest::newRow("cancel stays on the table and its edits") << -1;
 }
 
 void tst_Tables::unsavedChangesOnSwitch()
 {
-    QFETCH(bool, answer);
+    QFETCH(int, answer);
     MessageLog log;
     EditorFixture fx;
     QDir().mkpath(fx.tableFolder());
@@ -415,12 +416,21 @@ void tst_Tables::unsavedChangesOnSwitch()
     w.grid()->setFocus();
     typeCell(w.grid(), QStringLiteral("x"));
 
-    log.answers = {answer};
+    log.choices = {answer};
     w.tableList()->setCurrentRow(1);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("修改数据没有保存，是否保存？")});
     QCOMPARE(log.messages.first().title, QStringLiteral("保存数据"));
+    QCOMPARE(log.messages.first().choices, (QStringList{"保存", "不保存"}));
+    const QString unchanged = shown == "a" ? "1" : "2";
+    if (answer < 0) {
+        QCOMPARE(w.statusText(0), shown);
+        QCOMPARE(w.tableList()->currentRow(), 0);
+        QCOMPARE(readTableTexts(fx.tablePath(shown)).at(0).at(0), unchanged);
+        QVERIFY(w.isModified());
+        return;
+    }
     QCOMPARE(w.statusText(0), other);
-    QCOMPARE(readTableTexts(fx.tablePath(shown)).at(0).at(0), answer ? QStringLiteral("x") : (shown == "a" ? "1" : "2"));
+    QCOMPARE(readTableTexts(fx.tablePath(shown)).at(0).at(0), answer == 0 ? QStringLiteral("x") : unchanged);
 
     // Without edits there is no question.
     log.clear();
@@ -438,7 +448,15 @@ void tst_Tables::unsavedChangesOnClose()
     fx.start(w, {{QStringLiteral("name"), 0}, {QStringLiteral("n"), 2}});
     w.sheet()->setCellText(0, 1, QStringLiteral("bad"));
 
-    // Yes, but the grid cannot be stored: the error is shown and the window stays open.
+    // Cancel: the window stays with its edits.
+    log.choices = {-1};
+    QVERIFY(!w.close());
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY(w.isVisible());
+    log.clear();
+
+    // 保存, but the grid cannot be stored: the error is shown and the window stays open.
+    log.choices = {0};
     QVERIFY(!w.close());
     QCOMPARE(log.messages.size(), 2);
     QCOMPARE(log.messages.at(0).text, QStringLiteral("修改数据没有保存，是否保存？"));
@@ -447,6 +465,7 @@ void tst_Tables::unsavedChangesOnClose()
 
     w.sheet()->setCellText(0, 1, QStringLiteral("7"));
     log.clear();
+    log.choices = {0};
     QVERIFY(w.close());
     QCOMPARE(log.texts(), QStringList{QStringLiteral("修改数据没有保存，是否保存？")});
     QCOMPARE(readTableTexts(fx.tablePath(QStringLiteral("t"))), (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("7")}}));

@@ -1,14 +1,21 @@
 #include "InsertDefaults.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/Error.h"
 #include "common/Paths.h"
 
-void ApplyInsertDefaults(TBarCode &obj)
+void ApplyInsertDefaults(TBarCode &obj, int resolution)
 {
     obj.BevelOuter = bvNone;
     obj.AutoWidth = true;
     obj.SetBarCode(QStringLiteral("12345678"));
     obj.TextShow = tsBarCode;
+    const double scale = resolution > 72 ? resolution / 72.0 : 1.0;
+    obj.Width = int(std::lround(obj.Width * scale));
+    obj.Height = int(std::lround(obj.Height * scale));
+    obj.Modul = std::max(1, int(std::lround(obj.Modul * scale)));
 }
 
 bool ApplyInsertDefaults(TRotateImage &obj, const QString &programFolder, QString *error)

@@ -6,7 +6,9 @@
 
 #include <QString>
 
-void ApplyInsertDefaults(TBarCode &obj);
+// A barcode has the same printed size on every page: its default box and module width (made
+// for 72 dpi) grow with the page's resolution, so that its bars stay readable and its digits fit.
+void ApplyInsertDefaults(TBarCode &obj, int resolution = 72);
 void ApplyInsertDefaults(TAALabel &obj);
 void ApplyInsertDefaults(TShape &obj, int pendingShape);
 void ApplyInsertDefaults(TLMDTechnicalLine &obj);

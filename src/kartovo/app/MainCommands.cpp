@@ -13,6 +13,7 @@
 #include "printing/PrintCommands.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
 #include "common/Paths.h"
 #include "document/CardObject.h"
 #include "document/CardObjects.h"
@@ -34,14 +35,10 @@
 
 namespace {
 
-// A step as typed: a whole number, or the command stops with a conversion error.
+// A step the grid dialog accepted.
 int stepFromText(const QString &text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw KartovoError(QCoreApplication::translate("TSetGrid_F", "'%1' is not a valid integer value").arg(text));
-    return value;
+    return int(ReadTypedNumber(text).value_or(8));
 }
 
 } // namespace
@@ -264,7 +261,7 @@ void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
         ApplyInsertDefaults(static_cast<TAALabel &>(*object));
         break;
     case ObjectKind::BarCode:
-        ApplyInsertDefaults(static_cast<TBarCode &>(*object));
+        ApplyInsertDefaults(static_cast<TBarCode &>(*object), ActivePageSurface() ? ActivePageSurface()->resolution() : 72);
         break;
     case ObjectKind::Shape:
         ApplyInsertDefaults(static_cast<TShape &>(*object), PendingShape);

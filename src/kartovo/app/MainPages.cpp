@@ -12,6 +12,8 @@
 #include "document/Editor_U.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QDir>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
@@ -23,11 +25,20 @@ void TMain_F::connectDocument()
     connect(m_document, &TemplateDocument::reset, this, &TMain_F::rebuildTabs);
     connect(m_document, &TemplateDocument::pageAdded, this, &TMain_F::addPageTab);
     connect(m_document, &TemplateDocument::pageAboutToBeRemoved, this, &TMain_F::removePageTab);
-    // The title bar names the open template.
+    // The title bar names the open template and its type folder, and marks unsaved changes.
     connect(m_document, &TemplateDocument::locationChanged, this, [this] {
-        setWindowTitle(m_document->isNew() ? QStringLiteral("Kartovo")
-                                           : m_document->name() + QStringLiteral(" - Kartovo"));
+        if (m_document->isNew()) {
+            setWindowTitle(QStringLiteral("Kartovo[*]"));
+            return;
+        }
+        QString type = QDir(m_templateRoot).relativeFilePath(m_document->folder());
+        if (type.endsWith(QLatin1Char('/')))
+            type.chop(1);
+        const bool inLibrary = !type.isEmpty() && type != QLatin1String(".") && !type.startsWith(QLatin1String(".."));
+        setWindowTitle(inLibrary ? tr("%1（%2）[*] - Kartovo").arg(m_document->name(), QDir::toNativeSeparators(type))
+                                 : m_document->name() + QStringLiteral("[*] - Kartovo"));
     });
+    connect(m_document, &TemplateDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &TemplateDocument::pageRenamed, this, [this](int index, const QString &name) {
         m_pageControl->setTabText(index, name);
         if (m_inspector->currentPage() == m_document->page(index) && !m_inspector->currentObject())
@@ -295,5 +306,5 @@ void TMain_F::SetZoomExecute(int index)
 
 void TMain_F::atInspectorExecute(bool checked)
 {
-    m_inspector->setVisible(checked);
+    m_inspectorDock->setVisible(checked);
 }

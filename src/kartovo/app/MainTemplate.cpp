@@ -7,6 +7,7 @@
 #include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
 #include "pages/AddPage_U.h"
+#include "pages/CardSizeBox.h"
 #include "pages/PageSaveAs_U.h"
 #include "widgets/Dialogs.h"
 
@@ -15,8 +16,10 @@
 #include "common/Units.h"
 #include "data/ImportJournal.h"
 #include "document/Editor_U.h"
+#include "document/TemplateChecks.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -51,8 +54,8 @@ bool TMain_F::OpenTemplate(const QString &path)
     RebuildHistoryMenu();
     setStatusText(0, m_document->name());
     RecoverTableFolder(m_document->tableFolder());
-    if (!m_inspector->isVisible())
-        showInspector();
+    if (m_inspectorDock->isHidden())
+        m_inspectorDock->show();
     return true;
 }
 
@@ -107,6 +110,7 @@ void TMain_F::AddPage()
     TAddPage_F dlg(this);
     dlg.edt_Width->setText(QString::asprintf("%.5f", m_document->defaultWidthMm()));
     dlg.edt_Height->setText(QString::asprintf("%.5f", m_document->defaultHeightMm()));
+    dlg.cb_CardSize->followBoxes();
     const int resolution = m_document->resolution();
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -117,22 +121,20 @@ void TMain_F::AddPage()
         return;
     }
 
-    bool ok = false;
-    double width = dlg.edt_Width->text().toDouble(&ok);
-    if (!ok)
-        width = 210;
-    double height = dlg.edt_Height->text().toDouble(&ok);
-    if (!ok)
-        height = 297;
-    const int pxWidth = MmToPixels(resolution, float(width));
-    const int pxHeight = MmToPixels(resolution, float(height));
-    constexpr int kMaxPagePixels = 30000;
-    if (!std::isfinite(width) || !std::isfinite(height) || pxWidth < 1 || pxHeight < 1
-        || pxWidth > kMaxPagePixels || pxHeight > kMaxPagePixels) {
-        Dialogs::information(this, tr("页面尺寸无效，宽和高必须大于 0 并且不能过大！"));
+    const int pxWidth = MmToPixels(resolution, float(dlg.widthMm()));
+    const int pxHeight = MmToPixels(resolution, float(dlg.heightMm()));
+    if (const QString problem = PageSizeProblem(pxWidth, pxHeight); !problem.isEmpty()) {
+        Dialogs::information(this, problem);
         return;
     }
     CreatePage(name, pxWidth, pxHeight, resolution);
+    // A standard card size brings the sheet layout that goes with it.
+    if (const std::optional<CardSize> card = dlg.cb_CardSize->chosen()) {
+        PageRecord layout;
+        layout.sName = name;
+        FillSheetLayout(layout, card->widthMm, card->heightMm);
+        m_document->setPageLayouts({layout});
+    }
 }
 
 void TMain_F::DeletePage()

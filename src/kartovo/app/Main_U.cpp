@@ -3,6 +3,7 @@
 #include "designer/DesignSurface.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Icons.h"
+#include "widgets/WindowState.h"
 #include "about_U.h"
 #include "designer/PageView.h"
 #include "designer/editframe_U.h"
@@ -23,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -100,17 +102,25 @@ TMain_F::TMain_F(QWidget *parent)
     createStatusBar();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(0, 0);
+        const QRect s = screen->availableGeometry();
+        move(s.topLeft());
         resize(s.width(), s.height() - 30);
     }
 
-    m_inspector = new TInspector_F(this);
-    connect(m_inspector, &TInspector_F::hiddenByUser, this, [this] {
-        action(QStringLiteral("atInspector"))->setChecked(false);
-    });
+    // The inspector is docked at the right; the user may move, float or close its dock.
+    m_inspector = new TInspector_F;
+    m_inspectorDock = new QDockWidget(m_inspector->windowTitle(), this);
+    m_inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
+    m_inspectorDock->setWidget(m_inspector);
+    addDockWidget(Qt::RightDockWidgetArea, m_inspectorDock);
+    connect(m_inspectorDock->toggleViewAction(), &QAction::toggled, action(QStringLiteral("atInspector")),
+            &QAction::setChecked);
+    action(QStringLiteral("atInspector"))->setChecked(true);
     connectInspector();
     connectDocument();
+    // Where the user left the window and its inspector; the first start keeps the above.
+    restoreWindowState(this, QStringLiteral("Kartovo"));
+    action(QStringLiteral("atInspector"))->setChecked(!m_inspectorDock->isHidden());
 }
 
 TMain_F::~TMain_F()
@@ -426,23 +436,18 @@ void TMain_F::startUp()
     if (m_document->isNew() && m_document->pageCount() == 0)
         NewBlankTemplate();
 
-    // Shown first, so that its width includes the window frame.
-    showInspector();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_inspector->move(screen->geometry().width() - m_inspector->frameGeometry().width() - 100, 200);
-}
-
-void TMain_F::showInspector()
-{
-    m_inspector->show();
-    action(QStringLiteral("atInspector"))->setChecked(true);
 }
 
 bool TMain_F::confirmDropChanges()
 {
     if (!isModified())
         return true;
-    return Dialogs::question(this, tr("当前模板的修改尚未保存，是否放弃这些修改？"), tr("放弃修改"));
+    // Save, drop the changes, or stay: a save that is cancelled or fails keeps the template.
+    const int answer = Dialogs::choose(this, tr("模板“%1”的修改尚未保存，是否保存？").arg(m_document->name()),
+                                       tr("保存修改"), {tr("保存"), tr("不保存")});
+    if (answer == 0)
+        return SaveTemplate();
+    return answer == 1;
 }
 
 void TMain_F::closeEvent(QCloseEvent *event)
@@ -451,8 +456,7 @@ void TMain_F::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_inspector->SetClosing(true);
-    m_inspector->close();
+    saveWindowState(this, QStringLiteral("Kartovo"));
     event->accept();
 }
 

@@ -1,5 +1,5 @@
 // TMain_F: the designer's main window. It owns the template document, one page tab per page
-// of it, the designer of the active page, the inspector window, the recent list and the menus,
+// of it, the designer of the active page, the docked inspector, the recent list and the menus,
 // toolbar and status bar. The tabs follow the document's signals. The template and page
 // commands live in MainTemplate.cpp, the tabs in MainPages.cpp, the commands that act on the
 // design surface in MainCommands.cpp.
@@ -19,6 +19,7 @@
 class DesignSurface;
 class QActionGroup;
 class QButtonGroup;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -117,6 +118,7 @@ public:
     // ---- parts of the window ----
     DesignSurface *designer() const { return m_designer; }
     TInspector_F *inspector() const { return m_inspector; }
+    QDockWidget *inspectorDock() const { return m_inspectorDock; }
     QTabWidget *PageControl1() const { return m_pageControl; }
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *action(const QString &name) const;
@@ -204,7 +206,6 @@ private:
     void setLocked(CardObject *object, bool locked);
     PageZoom *activeZoom() const;
     void afterZoom(TEditFrame_F *frame);
-    void showInspector();
     // Runs a command; an error it raises is shown and the command ends there.
     void runCommand(const std::function<void()> &command);
     // What the preview and print commands need of the open template.
@@ -218,6 +219,7 @@ private:
 
     DesignSurface *m_designer = nullptr;
     TInspector_F *m_inspector = nullptr;
+    QDockWidget *m_inspectorDock = nullptr;
     QTabWidget *m_pageControl = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_historyMenu = nullptr;

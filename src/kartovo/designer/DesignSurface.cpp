@@ -361,6 +361,43 @@ CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
     return hollowUnder;
 }
 
+QList<CardObject *> DesignSurface::objectsAt(const QPointF &pagePoint) const
+{
+    QList<CardObject *> found;
+    if (TEditor_F *page = designedPage())
+        for (int i = page->objectCount() - 1; i >= 0; --i)
+            if (hitBounds(page->objectAt(i)).contains(pagePoint.toPoint()))
+                found.append(page->objectAt(i));
+    return found;
+}
+
+CardObject *DesignSurface::objectBeneath(const QPointF &pagePoint) const
+{
+    const QList<CardObject *> stack = objectsAt(pagePoint);
+    if (stack.isEmpty())
+        return nullptr;
+    const int at = m_selection.size() == 1 ? int(stack.indexOf(m_selection.first())) : -1;
+    if (at < 0)
+        return objectAt(pagePoint) ? objectAt(pagePoint) : stack.first();
+    return stack.at((at + 1) % stack.size());
+}
+
+bool DesignSurface::selectNeighbour(bool forward)
+{
+    TEditor_F *page = designedPage();
+    if (!page || page->objectCount() == 0)
+        return false;
+    const int count = page->objectCount();
+    const int at = m_selection.isEmpty() ? -1 : page->indexOf(m_selection.first());
+    int next;
+    if (at < 0)
+        next = forward ? 0 : count - 1;
+    else
+        next = (at + (forward ? 1 : count - 1)) % count;
+    setSelection({page->objectAt(next)});
+    return true;
+}
+
 // Handles in the order top-left, top, top-right, right, bottom-right, bottom, bottom-left, left;
 // they keep their screen size whatever the zoom.
 QList<QRect> DesignSurface::handleRects(PageView &view, const QRect &bounds) const
@@ -445,7 +482,8 @@ bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
         m_dragOrigins = {m_selection.first()->bounds()};
         return true;
     }
-    CardObject *hit = objectAt(pagePoint);
+    // Alt+click reaches what lies beneath the selected object.
+    CardObject *hit = event->modifiers() & Qt::AltModifier ? objectBeneath(pagePoint) : objectAt(pagePoint);
     const bool toggle = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (!hit) {
         m_drag = Drag::Band;
@@ -591,7 +629,13 @@ bool DesignSurface::mouseDoubleClick(PageView &view, QMouseEvent *event)
 
 bool DesignSurface::keyPress(PageView &view, QKeyEvent *event)
 {
-    if (!isActive() || &view != m_view.data() || m_selection.isEmpty() || m_drag != Drag::None)
+    if (!isActive() || &view != m_view.data() || m_drag != Drag::None)
+        return false;
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        return selectNeighbour(!back);
+    }
+    if (m_selection.isEmpty())
         return false;
     int dx = 0, dy = 0;
     switch (event->key()) {

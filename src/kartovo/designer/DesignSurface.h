@@ -142,6 +142,14 @@ private:
     int snapY(double y) const;
     QRect hitBounds(const CardObject *object) const;
     CardObject *objectAt(const QPointF &pagePoint) const;
+    // Every object whose bounds hold the point, the topmost first.
+    QList<CardObject *> objectsAt(const QPointF &pagePoint) const;
+    // Alt+click: the object beneath the selected one at the point (the top one again after the
+    // last), or the one a plain click takes.
+    CardObject *objectBeneath(const QPointF &pagePoint) const;
+    // Tab / Shift+Tab: the next or previous object of the page after the selection, in stacking
+    // order, round the end.
+    bool selectNeighbour(bool forward);
     // The resize handle of the single selected object under a view point, -1 for none.
     int handleAt(PageView &view, const QPointF &viewPoint) const;
     QList<QRect> handleRects(PageView &view, const QRect &bounds) const;

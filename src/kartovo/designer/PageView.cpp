@@ -73,6 +73,13 @@ void PageView::mouseDoubleClickEvent(QMouseEvent *event)
         QWidget::mouseDoubleClickEvent(event);
 }
 
+bool PageView::focusNextPrevChild(bool next)
+{
+    if (m_designer && m_designer->designedView() == this)
+        return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void PageView::keyPressEvent(QKeyEvent *event)
 {
     if (!m_designer || !m_designer->keyPress(*this, event))

@@ -1,7 +1,9 @@
 #include "SetGrid_U.h"
 
 #include "widgets/DialogButtons.h"
-#include "widgets/Dialogs.h"
+#include "widgets/BoxCheck.h"
+
+#include "common/NumberText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,15 +35,9 @@ TSetGrid_F::TSetGrid_F(QWidget *parent)
 
 void TSetGrid_F::accept()
 {
-    for (QLineEdit *edit : {m_stepX, m_stepY}) {
-        bool ok = false;
-        const qlonglong value = edit->text().trimmed().toLongLong(&ok);
-        if (ok && value > MaxStep) {
-            Dialogs::error(this, tr("网格间隔不能大于 %1！").arg(MaxStep));
-            edit->setFocus();
-            edit->selectAll();
-            return;
-        }
-    }
-    QDialog::accept();
+    // Steps are whole page pixels, 2 .. MaxStep (the designer draws no finer grid).
+    const NumberBox x{tr("横向间隔"), 2, MaxStep, true};
+    const NumberBox y{tr("纵向间隔"), 2, MaxStep, true};
+    if (acceptBox(m_stepX, NumberProblem(m_stepX->text(), x)) && acceptBox(m_stepY, NumberProblem(m_stepY->text(), y)))
+        QDialog::accept();
 }

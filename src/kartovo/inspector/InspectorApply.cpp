@@ -5,9 +5,11 @@
 
 #include "widgets/Dialogs.h"
 #include "common/Error.h"
+#include "common/NumberText.h"
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/TemplateChecks.h"
 #include "document/TemplateDocument.h"
 #include "render/PagePainter.h"
 
@@ -23,6 +25,12 @@ void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
         return;
     if (which == PageGrid ? !m_page : !m_kindObject[which])
         return;
+    if (const QString problem = rowProblem(which, item->row() + 1); !problem.isEmpty()) {
+        // Typed on, the text may still become a good one; it is refused when the editor closes.
+        if (!m_editKey)
+            refuseRow(problem);
+        return;
+    }
     // While an editor is open, its row keeps what is being typed when the rows are refilled.
     m_typedRow = m_editKey ? item->row() + 1 : 0;
     beginEdit(m_editKey);
@@ -89,11 +97,83 @@ void TInspector_F::refill()
 
 void TInspector_F::editorClosed(Grid which, int row)
 {
-    m_editKey = 0;
     // A page name refused while it was typed is refused now with a message, and the row shows
     // the page's name again.
-    if (which == PageGrid && row == 1 && m_page && text(PageGrid, row) != m_page->Caption)
+    if (which == PageGrid && row == 1 && m_page && text(PageGrid, row) != m_page->Caption) {
+        m_editKey = 0;
         applyPageName(text(PageGrid, row), true);
+        return;
+    }
+    const bool shown = which == PageGrid ? m_page != nullptr : m_kindObject[which] != nullptr;
+    const QString problem = shown ? rowProblem(which, row) : QString();
+    if (!problem.isEmpty()) {
+        // The keys typed before the text went wrong were applied one by one: the row's text
+        // from before the editor opened goes back, in the same undo step, so nothing is kept.
+        m_grids[which]->item(row - 1, 1)->setText(m_editOriginal);
+        m_editKey = 0;
+        refuseRow(problem);
+        return;
+    }
+    m_editKey = 0;
+}
+
+QString TInspector_F::rowProblem(Grid which, int row) const
+{
+    const QString caption = m_grids[which]->item(row - 1, 0)->text();
+    const QString typed = text(which, row);
+    auto whole = [&](double min, double max) { return NumberProblem(typed, NumberBox{caption, min, max, true}); };
+    switch (which) {
+    case PageGrid:
+        if (row == PageRow::Width || row == PageRow::Height)
+            return NumberProblem(typed, SizeMmBox(caption));
+        if (row == PageRow::Resolution)
+            return NumberProblem(typed, ResolutionBox(caption));
+        return {};
+    case ImageGrid:
+        if (row == ImageRow::Angle) return whole(-360, 360);
+        break;
+    case TextGrid:
+        if (row == TextRow::Angle) return whole(-360, 360);
+        if (row == TextRow::Alpha) return whole(0, 100);
+        break;
+    case BarcodeGrid:
+        if (row == BarRow::Value) {
+            if (const QString error = static_cast<const TBarCode &>(*m_kindObject[BarcodeGrid]).ValueError(typed);
+                !error.isEmpty())
+                return tr("“%1”无法使用：%2").arg(caption, error);
+            return {};
+        }
+        if (row == BarRow::BarHeight) return whole(0, kMaxPagePixels);
+        if (row == BarRow::Modul) return whole(1, 100);
+        if (row == BarRow::Ratio) return NumberProblem(typed, NumberBox{caption, 1, 10});
+        break;
+    case ShapeGrid:
+        if (row == ShapeRow::PenWidth) return whole(0, 100);
+        break;
+    case LineGrid:
+        if (row == LineRow::Size) return whole(0, 100);
+        // A straight line is as thin as 0 in its other direction.
+        if (row == LineRow::Height || row == LineRow::Width)
+            return NumberProblem(typed, NumberBox{caption, 0, kMaxTypedMm});
+        break;
+    case GridCount:
+        return {};
+    }
+    // The position and size rows every object has.
+    static const QString left = tr("左边坐标（毫米）"), top = tr("上边坐标（毫米）");
+    static const QString height = tr("高度（毫米）"), width = tr("宽度（毫米）");
+    if (caption == left || caption == top)
+        return NumberProblem(typed, PositionMmBox(caption));
+    if (caption == height || caption == width)
+        return NumberProblem(typed, SizeMmBox(caption));
+    return {};
+}
+
+void TInspector_F::refuseRow(const QString &problem)
+{
+    m_typedRow = 0;
+    refill();
+    Dialogs::information(this, problem);
 }
 
 void TInspector_F::applyPageName(const QString &name, bool finished)

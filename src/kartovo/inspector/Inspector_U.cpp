@@ -44,6 +44,7 @@ public:
     {
         // Every keystroke in this editor continues one undo step.
         m_inspector->m_editKey = m_inspector->m_nextEditKey++;
+        m_inspector->m_editOriginal = m_inspector->text(m_grid, index.row() + 1);
         const QStringList choices = m_inspector->pickList(m_grid, index.row() + 1);
         if (choices.isEmpty()) {
             auto *edit = new QLineEdit(parent);
@@ -123,11 +124,11 @@ private:
 };
 
 TInspector_F::TInspector_F(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Inspector_F"));
     setWindowTitle(tr("属性框"));
-    setFixedSize(218, 474);
+    setMinimumSize(218, 300);
 
     m_notebook = new QStackedWidget(this);
     auto *layout = new QVBoxLayout(this);
@@ -636,13 +637,3 @@ void TInspector_F::fillLine()
     setValue(LineGrid, LineRow::Lock, yesNo(o.Tag == 1));
 }
 
-void TInspector_F::closeEvent(QCloseEvent *event)
-{
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
-    emit hiddenByUser();
-}

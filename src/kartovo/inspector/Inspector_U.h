@@ -1,5 +1,5 @@
-// TInspector_F: the floating property window "属性框". It lives as long as the program; its
-// close box only hides it, except when the application is closing.
+// TInspector_F: the property window "属性框", docked in the main window; it lives as long as
+// the program.
 //
 // One key/value grid per kind (page, image, barcode, text, shape, line) lies on a stacked
 // notebook; ShowPage / ShowObject fill the kind's grid and bring it to front. Every change of
@@ -48,9 +48,6 @@ public:
     void ShowObject(CardObject *object);
     // The active page's zoom factor; 0 is read as 1. Kept for the view only.
     void SetZoomFactor(double factor);
-    // Set when the application exits: the window then closes instead of hiding.
-    void SetClosing(bool closing) { m_closing = closing; }
-    bool closing() const { return m_closing; }
 
     TEditor_F *currentPage() const { return m_page; }
     // An edit of the inspector's own is being applied.
@@ -87,7 +84,6 @@ public:
 
 signals:
     // The user hid the window with its close box.
-    void hiddenByUser();
     // Before an edit changes the page or an object. A typed value passes the same non-zero
     // key with each keystroke until its editor closes, so that it makes one undo step.
     void aboutToChange(quint64 mergeKey);
@@ -95,9 +91,6 @@ signals:
     void changed(TEditor_F *page);
     // The lock row switched an object's lock.
     void lockChanged(CardObject *object, bool locked);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     QTableWidget *makeGrid(Grid which, const char *name, int keyWidth, int valueWidth,
@@ -135,6 +128,10 @@ private:
     void applyPageName(const QString &name, bool finished);
     // The value editor of a row closed: a typed value is complete.
     void editorClosed(Grid which, int row);
+    // Why the text of a number row or of the barcode value cannot be applied; empty when it can.
+    QString rowProblem(Grid which, int row) const;
+    // The row's text is refused: the grid shows the object again and the user is told why.
+    void refuseRow(const QString &problem);
     QColor drawnColor(Grid which, int row) const;
 
     QStackedWidget *m_notebook = nullptr;
@@ -147,10 +144,10 @@ private:
     int m_resolution = 72;
     double m_zoomFactor = 1.0;
     bool m_filling = false;
-    bool m_closing = false;
     TemplateDocument *m_document = nullptr;
     quint64 m_editKey = 0;        // key of the open value editor; 0 when none is open
     quint64 m_nextEditKey = 1;
+    QString m_editOriginal;       // the text of the row when its editor opened
     int m_typedRow = 0;           // row whose editor is typing (skipped when rows are refilled)
     bool m_editOpen = false;      // aboutToChange sent, changed not yet
 

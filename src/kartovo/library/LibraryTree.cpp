@@ -232,18 +232,4 @@ void limitLength(QLineEdit *edit, int limit)
     edit->setValidator(new CodePageLengthValidator(limit, edit));
 }
 
-double numberOr(const QString &text, double fallback)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
-}
-
-int integerOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : fallback;
-}
-
 } // namespace library

@@ -59,8 +59,4 @@ QString typedNameProblem(const QString &name, int limit);
 // Makes edit refuse typing beyond limit code-page bytes rather than cutting a character.
 void limitLength(QLineEdit *edit, int limit);
 
-// The number or integer in a box; fallback when the text is not one.
-double numberOr(const QString &text, double fallback);
-int integerOr(const QString &text, int fallback);
-
 } // namespace library

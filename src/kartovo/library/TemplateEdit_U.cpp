@@ -1,13 +1,17 @@
 #include "TemplateEdit_U.h"
 
 #include "LibraryTree.h"
+#include "pages/CardSizeBox.h"
 
+#include "widgets/BoxCheck.h"
 #include "widgets/DialogButtons.h"
 #include "widgets/Dialogs.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/NumberText.h"
 #include "common/Units.h"
+#include "document/TemplateChecks.h"
 #include "document/TemplateFile.h"
 
 #include <QFormLayout>
@@ -47,6 +51,8 @@ TTemplateEdit_F::TTemplateEdit_F(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(tr("名称："), edt_Name);
     form->addRow(tr("说明："), edt_Memo);
+    cb_CardSize = new CardSizeBox(edt_Width, edt_height, edt_Resolution, this);
+    form->addRow(tr("证件尺寸："), cb_CardSize);
     form->addRow(tr("页面宽度："), withUnit(edt_Width));
     form->addRow(tr("页面高度："), withUnit(edt_height));
     form->addRow(tr("像素："), edt_Resolution);
@@ -78,9 +84,8 @@ QString TTemplateEdit_F::Execute(QWidget *parent)
 void TTemplateEdit_F::showEvent(QShowEvent *event)
 {
     library::fillLibraryTree(TreeView1, false);
-    edt_Width->setText(QStringLiteral("210"));
-    edt_height->setText(QStringLiteral("297"));
-    edt_Resolution->setText(QStringLiteral("72"));
+    // A new template starts as an ID-1 card at the card resolution.
+    cb_CardSize->choose(0);
     edt_PageName->setText(tr("第一页"));
     QDialog::showEvent(event);
 }
@@ -110,10 +115,17 @@ void TTemplateEdit_F::okButtonClick()
         return;
     }
 
-    const int resolution = library::integerOr(edt_Resolution->text(), 72);
+    double typedWidth = 0, typedHeight = 0, typedResolution = 0;
+    if (!acceptBox(edt_Width, NumberProblem(edt_Width->text(), SizeMmBox(tr("页面宽度")), &typedWidth))
+        || !acceptBox(edt_height, NumberProblem(edt_height->text(), SizeMmBox(tr("页面高度")), &typedHeight))
+        || !acceptBox(edt_Resolution, NumberProblem(edt_Resolution->text(), ResolutionBox(tr("像素")), &typedResolution)))
+        return;
+    const int resolution = int(typedResolution);
     // Sizes are kept as the single-precision value of what was typed.
-    const float width = float(library::numberOr(edt_Width->text(), 210));
-    const float height = float(library::numberOr(edt_height->text(), 297));
+    const float width = float(typedWidth);
+    const float height = float(typedHeight);
+    if (!acceptBox(edt_Width, PageSizeProblem(MmToPixels(resolution, width), MmToPixels(resolution, height))))
+        return;
     const QString path = folder + name + QStringLiteral(".tml");
     TemplateFile tpl;
     tpl.sName = name;
@@ -126,6 +138,10 @@ void TTemplateEdit_F::okButtonClick()
     page.sName = pageName;
     page.iWidth = MmToPixels(EffectiveResolution(resolution), width);
     page.iHeight = MmToPixels(EffectiveResolution(resolution), height);
+    // The standard size only when the boxes still hold it.
+    cb_CardSize->followBoxes();
+    if (const std::optional<CardSize> card = cb_CardSize->chosen())
+        FillSheetLayout(page, card->widthMm, card->heightMm);
     tpl.pages.push_back(page);
     try {
         WriteTemplateFile(path, tpl);

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class CardSizeBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -25,6 +26,7 @@ public:
     QLineEdit *edt_height = nullptr;
     QLineEdit *edt_Resolution = nullptr;
     QLineEdit *edt_PageName = nullptr;
+    CardSizeBox *cb_CardSize = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 

@@ -2,9 +2,13 @@
 
 #include "LibraryTree.h"
 
+#include "widgets/BoxCheck.h"
 #include "widgets/Dialogs.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Units.h"
+#include "document/TemplateChecks.h"
 #include "common/Paths.h"
 
 #include <QDir>
@@ -452,10 +456,6 @@ void TTemplateManage_F::saveTemplate(QTreeWidgetItem *node)
     const int kind = library::nodeKind(node);
     if (kind != TemplateNode && kind != NewTemplateNode)
         return;
-    const float width = float(library::numberOr(edt_Width->text(), 210));
-    const float height = float(library::numberOr(edt_height->text(), 297));
-    const int resolution = library::integerOr(edt_Resolution->text(), 72);
-
     const QString name = edt_Name->text();
     QString problem = name.isEmpty() ? tr("名称不能为空，请重新输入！")
                                      : library::typedNameProblem(name, kTemplateNameSize);
@@ -474,6 +474,17 @@ void TTemplateManage_F::saveTemplate(QTreeWidgetItem *node)
         edt_Name->setFocus();
         return;
     }
+    double typedWidth = 0, typedHeight = 0, typedResolution = 0;
+    if (!acceptBox(edt_Width, NumberProblem(edt_Width->text(), SizeMmBox(tr("页面宽度")), &typedWidth))
+        || !acceptBox(edt_height, NumberProblem(edt_height->text(), SizeMmBox(tr("页面高度")), &typedHeight))
+        || !acceptBox(edt_Resolution, NumberProblem(edt_Resolution->text(), ResolutionBox(tr("像素")), &typedResolution)))
+        return;
+    // Sizes are kept as the single-precision value of what was typed.
+    const float width = float(typedWidth);
+    const float height = float(typedHeight);
+    const int resolution = int(typedResolution);
+    if (!acceptBox(edt_Width, PageSizeProblem(MmToPixels(resolution, width), MmToPixels(resolution, height))))
+        return;
 
     if (existing) {
         // The loaded record goes back with its pages and field list.

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class CardSizeBox;
 class QLineEdit;
 
 class TAddPage_F : public QDialog
@@ -14,7 +15,16 @@ public:
     QLineEdit *edt_Name;
     QLineEdit *edt_Width;
     QLineEdit *edt_Height;
+    CardSizeBox *cb_CardSize;
+
+    // The size accepted, in millimetres (set when the dialog is accepted).
+    double widthMm() const { return m_widthMm; }
+    double heightMm() const { return m_heightMm; }
 
 public slots:
     void accept() override;
+
+private:
+    double m_widthMm = 0;
+    double m_heightMm = 0;
 };

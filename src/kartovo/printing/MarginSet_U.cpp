@@ -2,6 +2,8 @@
 
 #include "widgets/Dialogs.h"
 
+#include "common/NumberText.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -29,6 +31,26 @@ QLocale numberLocale()
     QLocale l;
     l.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return l;
+}
+
+// The most rows or columns a sheet takes, and the largest gap or offset in millimetres.
+constexpr int kMaxCount = 1000;
+constexpr double kMaxOffsetMm = 1000;
+
+// How a box is named in a message: its group's title and its own label ("证件大小：宽").
+QString boxCaption(const QLineEdit *box)
+{
+    QString group;
+    if (const auto *g = qobject_cast<const QGroupBox *>(box->parentWidget()))
+        group = g->title();
+    QString label;
+    if (const QWidget *parent = box->parentWidget())
+        for (const QLabel *l : parent->findChildren<QLabel *>())
+            if (l->buddy() == box)
+                label = l->text();
+    label.remove(QStringLiteral("(&L)")).remove(QStringLiteral("(&T)")).remove(QChar(u'：'));
+    group.remove(QStringLiteral("（毫米）")).remove(QChar(u'：'));
+    return group.isEmpty() ? label : group + QChar(u'：') + label;
 }
 
 bool isCount(const QString &field)
@@ -197,26 +219,27 @@ bool TMarginSet_F::storeBox(QLineEdit *box, bool whole)
     if (m_working.isEmpty())
         return true;
     m_working.edit();
-    const QLocale loc = numberLocale();
-    bool ok = false;
-    QVariant value;
-    if (whole) {
-        const int v = loc.toInt(box->text(), &ok);
-        value = v;
-    } else {
-        const double v = loc.toDouble(box->text(), &ok);
-        ok = ok && std::isfinite(v);
-        value = v;
-    }
-    if (!ok) {
+    const QString caption = boxCaption(box);
+    const std::optional<double> typed = ReadTypedNumber(box->text(), numberLocale());
+    QString problem;
+    if (!typed)
+        problem = tr("“%1”不是数值类型！").arg(caption);
+    else if (whole)
+        problem = NumberProblem(box->text(), CountBox(caption, kMaxCount), nullptr, numberLocale());
+    else if (box->objectName() == QLatin1String("fReportWidth") || box->objectName() == QLatin1String("fReportHeight"))
+        problem = NumberProblem(box->text(), NumberBox{caption, 0, kMaxTypedMm}, nullptr, numberLocale());
+    else
+        problem = NumberProblem(box->text(), NumberBox{caption, -kMaxOffsetMm, kMaxOffsetMm}, nullptr, numberLocale());
+    if (!problem.isEmpty()) {
         m_working.cancel();
         m_inExit = true;
-        Dialogs::information(this, tr("不是数值类型！"));
+        Dialogs::information(this, problem);
         m_inExit = false;
         m_activeBox = box;
-        QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); box->selectAll(); });
         return false;
     }
+    const QVariant value = whole ? QVariant(int(*typed)) : QVariant(*typed);
     m_working.fieldByName(box->objectName()).setValue(value);
     m_working.post();
     return true;

@@ -2,6 +2,7 @@
 #include "common/AtomicFile.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
+#include "common/NumberText.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,53 @@ class TestCommonHelpers : public QObject
     Q_OBJECT
 
 private slots:
+    // Typed numbers: the locale's decimal mark or a point; nothing that only looks like a number.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");   // NaN: not a number
+        const double none = qQNaN();
+        QTest::newRow("point") << "zh_CN" << " 85.6 " << 85.6;
+        QTest::newRow("negative") << "zh_CN" << "-3" << -3.0;
+        QTest::newRow("comma where the locale writes a point") << "zh_CN" << "85,6" << none;
+        QTest::newRow("comma where the locale writes one") << "de_DE" << "85,6" << 85.6;
+        QTest::newRow("point where the locale writes a comma") << "de_DE" << "85.6" << 85.6;
+        QTest::newRow("grouping") << "de_DE" << "1.000,5" << none;
+        QTest::newRow("exponent") << "zh_CN" << "1e3" << none;
+        QTest::newRow("hexadecimal") << "zh_CN" << "0x10" << none;
+        QTest::newRow("two marks") << "zh_CN" << "1.2.3" << none;
+        QTest::newRow("sign inside") << "zh_CN" << "1-2" << none;
+        QTest::newRow("empty") << "zh_CN" << "  " << none;
+        QTest::newRow("infinity") << "zh_CN" << "inf" << none;
+        QTest::newRow("full-width digits") << "zh_CN" << "８５" << none;
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const std::optional<double> read = ReadTypedNumber(text, QLocale(locale));
+        QCOMPARE(read.has_value(), !qIsNaN(value));
+        if (read)
+            QCOMPARE(*read, value);
+    }
+
+    void numberBoxes()
+    {
+        double v = 0;
+        QCOMPARE(NumberProblem(QStringLiteral("12"), CountBox(QStringLiteral("行数"), 10), &v),
+                 QStringLiteral("“行数”必须在 1 到 10 之间，请重新输入！"));
+        QCOMPARE(NumberProblem(QStringLiteral("0"), SizeMmBox(QStringLiteral("宽")), &v),
+                 QStringLiteral("“宽”必须大于 0 且不大于 10000，请重新输入！"));
+        QCOMPARE(v, 0.0);   // untouched on a problem
+        QCOMPARE(NumberProblem(QStringLiteral("0.01"), SizeMmBox(QStringLiteral("宽")), &v), QString());
+        QCOMPARE(v, 0.01);
+        QCOMPARE(NumberProblem(QStringLiteral("-10000"), PositionMmBox(QStringLiteral("左")), &v), QString());
+        QCOMPARE(NumberProblem(QStringLiteral("2.5"), ResolutionBox(QStringLiteral("像素"))),
+                 QStringLiteral("“像素”必须是整数，请重新输入！"));
+    }
+
     void listDataTables()
     {
         QTemporaryDir dir;

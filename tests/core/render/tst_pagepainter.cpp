@@ -1,6 +1,7 @@
 // The page painter: pixel probes for every object kind, and a barcode read back by ZXing.
 #include "barcode/MatrixCode.h"
 #include "document/Editor_U.h"
+#include "document/InsertDefaults.h"
 #include "render/PagePainter.h"
 
 #define ZX_USE_UTF8 1
@@ -445,6 +446,32 @@ private slots:
         QVERIFY(render::applyAutoSize(*bar, 72));
         QCOMPARE(bar->isVertical() ? bar->Width : bar->Height, 120);
         QCOMPARE(decode(render::renderPage(*page)), std::string("Kartovo-42"));
+    }
+
+    // A barcode as the insert command makes it is readable at any page resolution, with the
+    // same printed size, and its digits lie inside its box.
+    void insertedBarcodeReadable_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("72 dpi") << 72;
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("600 dpi") << 600;
+    }
+
+    void insertedBarcodeReadable()
+    {
+        QFETCH(int, dpi);
+        std::unique_ptr<TEditor_F> page(newPage(dpi * 3, dpi * 2, clWhite, dpi));
+        auto *bar = static_cast<TBarCode *>(page->addObject(std::make_unique<TBarCode>()));
+        ApplyInsertDefaults(*bar, dpi);
+        bar->setBounds(QRect(dpi / 4, dpi / 4, bar->Width, bar->Height));
+        render::applyAutoSize(*bar, dpi);
+        const double heightMm = bar->Height * 25.4 / dpi;
+        QVERIFY2(heightMm > 12 && heightMm < 17, qPrintable(QString::number(heightMm)));
+        const QImage image = render::renderPage(*page);
+        QCOMPARE(decode(image), std::string("12345678"));
+        const QRect ink = inkBounds(image);
+        QVERIFY(QRect(bar->Left, bar->Top, bar->Width, bar->Height).contains(ink));
     }
 
     void barcodePlacement_data()

@@ -14,6 +14,8 @@
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
 
+#include "pages/CardSizeBox.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -101,6 +103,7 @@ class TestPages : public QObject
 private slots:
     void addPage_data();
     void addPage();
+    void addPageOfCardSize();
     void deletePage();
     void duplicatePage();
     void renameActivePage();
@@ -117,11 +120,17 @@ void TestPages::addPage_data()
     QTest::addColumn<QSize>("size");
 
     QTest::newRow("card size") << "背面" << "85.6" << "54" << "" << QSize(243, 153);
-    QTest::newRow("not numbers") << "背面" << "宽" << "" << "" << QSize(595, 842);
+    // Every box refuses what is not a size, names itself, and nothing is added.
+    QTest::newRow("not a number") << "背面" << "宽" << "54" << "“宽”不是有效的数值：“宽”，请重新输入！" << QSize();
+    QTest::newRow("empty height") << "背面" << "85.6" << "" << "“高”不能为空，请输入一个数值！" << QSize();
+    QTest::newRow("negative") << "背面" << "-85.6" << "54" << "“宽”必须大于 0 且不大于 10000，请重新输入！" << QSize();
+    QTest::newRow("huge") << "背面" << "85.6" << "1000000" << "“高”必须大于 0 且不大于 10000，请重新输入！" << QSize();
+    QTest::newRow("decimal comma where the locale writes a point") << "背面" << "85,6" << "54"
+                                                                   << "“宽”不是有效的数值：“85,6”，请重新输入！" << QSize();
     QTest::newRow("saved page's name") << "第一页" << "85.6" << "54" << "已存在相同名称的页面，保存失败！" << QSize();
     QTest::newRow("unsaved page's name") << "新页" << "85.6" << "54" << "已存在相同名称的页面，保存失败！" << QSize();
     QTest::newRow("empty name") << "" << "85.6" << "54" << "页面名称不能为空！" << QSize();
-    QTest::newRow("zero width") << "背面" << "0" << "54" << "页面尺寸无效，宽和高必须大于 0 并且不能过大！" << QSize();
+    QTest::newRow("zero width") << "背面" << "0" << "54" << "“宽”必须大于 0 且不大于 10000，请重新输入！" << QSize();
 }
 
 void TestPages::addPage()
@@ -164,6 +173,37 @@ void TestPages::addPage()
     QCOMPARE(w.document().pageCount(), 3);
     QCOMPARE(savedPageNames(w.document().path()), QStringList{"第一页"}); // on file with the next save
     QVERIFY(w.isModified());
+}
+
+// Picking a standard card size fills the boxes and gives the new page the sheet layout of that
+// card on A4; typing another size turns the list back to "自定义".
+void TestPages::addPageOfCardSize()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    TMain_F w;
+    w.show();
+    QString custom;
+    onNextDialog([&](QDialog *d) {
+        auto *dlg = qobject_cast<TAddPage_F *>(d);
+        dlg->edt_Name->setText(QStringLiteral("证卡"));
+        QTest::keyClicks(dlg->edt_Width, QStringLiteral("1"));
+        custom = dlg->cb_CardSize->currentText();
+        dlg->cb_CardSize->setCurrentIndex(0);
+        emit dlg->cb_CardSize->activated(0);
+        QCOMPARE(dlg->edt_Width->text() + QLatin1Char('x') + dlg->edt_Height->text(), QStringLiteral("85.6x54"));
+        dlg->accept();
+    });
+    w.action(QStringLiteral("atAddPage"))->trigger();
+    QCOMPARE(custom, QStringLiteral("自定义"));
+    QVERIFY(log.messages.isEmpty());
+    const TEditor_F *page = w.ActivePageSurface();
+    QCOMPARE(QSize(page->Width, page->Height), QSize(243, 153));
+    const PageRecord layout = w.document().pageRecord(1);
+    QCOMPARE(layout.iColCount.value_or(0), 2);
+    QCOMPARE(layout.iRowCount.value_or(0), 5);
+    QCOMPARE(layout.fReportWidth.value_or(0), 85.6);
+    QCOMPARE(layout.fReportHeight.value_or(0), 54.0);
 }
 
 void TestPages::deletePage()

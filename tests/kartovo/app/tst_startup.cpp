@@ -15,6 +15,7 @@
 #include "document/Editor_U.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ void TestStartup::firstRunInEmptyFolder()
 
     w.show();
     QVERIFY(log.messages.isEmpty());
-    QCOMPARE(w.windowTitle(), QStringLiteral("Kartovo"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kartovo[*]"));
     QVERIFY(w.document().isNew());
     QCOMPARE(w.pageCount(), 1);
     QCOMPARE(w.pageName(0), QStringLiteral("第一页"));
@@ -99,12 +100,12 @@ void TestStartup::firstRunInEmptyFolder()
     QCOMPARE(frame->rulerOriginY(), 20);
     QCOMPARE(frame->horzRuler()->labelAt(1), QStringLiteral("10"));
 
-    // The inspector is shown, checked, and placed at the screen's right edge.
+    // The inspector is shown and checked, docked at the main window's right.
     QVERIFY(w.inspector()->isVisible());
     QVERIFY(w.action(QStringLiteral("atInspector"))->isChecked());
-    QCOMPARE(w.inspector()->windowTitle(), QStringLiteral("属性框"));
-    QCOMPARE(w.inspector()->x(), screen.width() - w.inspector()->frameGeometry().width() - 100);
-    QCOMPARE(w.inspector()->y(), 200);
+    QCOMPARE(w.inspectorDock()->windowTitle(), QStringLiteral("属性框"));
+    QVERIFY(!w.inspectorDock()->isFloating());
+    QCOMPARE(w.dockWidgetArea(w.inspectorDock()), Qt::RightDockWidgetArea);
 
     // Nothing was written at start, and closing writes nothing either.
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("cfg/History.dat"))));
@@ -277,21 +278,40 @@ void TestStartup::toolbarAndRadioGroup()
 void TestStartup::inspectorToggle()
 {
     ProgramFolder folder;
+    {
+        TMain_F w;
+        w.show();
+        QAction *toggle = w.action(QStringLiteral("atInspector"));
+        toggle->trigger();
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(!w.inspector()->isVisible());
+        toggle->trigger();
+        QVERIFY(w.inspector()->isVisible());
+        // Its dock's close box hides it and clears the mark.
+        w.inspectorDock()->close();
+        QVERIFY(!w.inspector()->isVisible());
+        QVERIFY(!toggle->isChecked());
+        // Floated, it stays floating in the next start; hidden, it stays hidden.
+        toggle->trigger();
+        w.inspectorDock()->setFloating(true);
+        QVERIFY(w.close());
+    }
+    {
+        TMain_F w;
+        w.show();
+        QVERIFY(w.inspector()->isVisible());
+        QVERIFY(w.inspectorDock()->isFloating());
+        w.inspectorDock()->setFloating(false);
+        w.inspectorDock()->close();
+        QVERIFY(w.close());
+    }
     TMain_F w;
     w.show();
-    QAction *toggle = w.action(QStringLiteral("atInspector"));
-    toggle->trigger();
-    QVERIFY(!toggle->isChecked());
     QVERIFY(!w.inspector()->isVisible());
-    toggle->trigger();
+    QVERIFY(!w.action(QStringLiteral("atInspector"))->isChecked());
+    w.action(QStringLiteral("atInspector"))->trigger();
     QVERIFY(w.inspector()->isVisible());
-    // Its close box hides it and clears the mark; it closes for good only when the program ends.
-    w.inspector()->close();
-    QVERIFY(!w.inspector()->isVisible());
-    QVERIFY(!toggle->isChecked());
-    toggle->trigger();
     QVERIFY(w.close());
-    QVERIFY(!w.inspector()->isVisible());
 }
 
 void TestStartup::helpFile()

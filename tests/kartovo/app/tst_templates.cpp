@@ -102,7 +102,7 @@ void TestTemplates::saveAndReopen()
         QVERIFY(!w.isModified());
         QCOMPARE(w.document().name(), QStringLiteral("学生证"));
         QCOMPARE(w.statusText(0), QStringLiteral("学生证"));
-        QCOMPARE(w.windowTitle(), QStringLiteral("学生证 - Kartovo"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("学生证[*] - Kartovo"));
         QCOMPARE(w.document().tableFolder(), folder.file(QStringLiteral("table/学生证/")));
         QCOMPARE(w.activeFrame()->pageView()->zoom().index(), 9); // saving leaves the view's zoom alone
         savedFront = QString::fromLatin1(front->SaveContent().toHex());
@@ -326,21 +326,39 @@ void TestTemplates::unsavedChangesQuestion()
     QVERIFY(log.messages.isEmpty());
     QCOMPARE(newDialogs, 1);
 
+    // Unsaved changes: 保存 / 不保存 / 取消. Cancel keeps everything as it is.
     w.markModified();
-    log.answers = {false, false};
+    log.choices = {-1, -1};
     w.action(QStringLiteral("atNew"))->trigger();
     w.action(QStringLiteral("atOpen"))->trigger();
     QCOMPARE(log.messages.size(), 2);
-    QCOMPARE(log.messages.first().kind, Dialogs::Kind::Question);
+    QCOMPARE(log.messages.first().kind, Dialogs::Kind::Choice);
+    QCOMPARE(log.messages.first().choices, (QStringList{"保存", "不保存"}));
     QCOMPARE(newDialogs, 1);
     QVERIFY(w.document().isNew());
-    log.answers = {false};
+    log.choices = {-1};
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
-    log.answers = {true};
+    // 保存 on a template never saved asks where; cancelling that keeps the window and its edits.
+    bool askedWhere = false;
+    w.setSaveAsChooser([&](QWidget *) { askedWhere = true; return std::optional<TemplateTarget>(); });
+    log.choices = {0};
+    QVERIFY(!w.close());
+    QVERIFY(askedWhere);
+    QVERIFY(w.isModified());
+    // 不保存 drops the edits and goes on.
+    log.choices = {1};
     w.action(QStringLiteral("atOpen"))->trigger();
     QCOMPARE(w.document().name(), QStringLiteral("其他"));
     QVERIFY(!w.isModified());
+    // 保存 writes the template, then the window closes.
+    w.CreatePage(QStringLiteral("新页"), 100, 100, 72);
+    log.clear();
+    log.choices = {0};
+    QVERIFY(w.close());
+    QCOMPARE(log.last(), QStringLiteral("模板已保存成功！"));
+    QCOMPARE(ReadTemplateFile(other).pages.size(), size_t(2));
+    w.show();
 
     // Opened and untouched: the window closes without asking.
     log.clear();

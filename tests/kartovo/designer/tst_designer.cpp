@@ -397,13 +397,16 @@ void TestDesigner::gridDialog_data()
 {
     QTest::addColumn<QString>("stepX");
     QTest::addColumn<bool>("show");
-    QTest::addColumn<int>("storedX"); // -1: the command stops with an error
+    QTest::addColumn<int>("storedX"); // -1: OK is refused with a message, nothing is stored
     QTest::addColumn<bool>("staysOpen"); // OK refused: the dialog is still up and gets cancelled
-    QTest::newRow("minimum") << "1" << true << 2 << false;
+    QTest::newRow("smallest") << "2" << true << 2 << false;
     QTest::newRow("hidden") << "20" << false << 20 << false;
     QTest::newRow("largest") << "255" << true << 255 << false;
+    QTest::newRow("below the smallest") << "1" << true << -1 << true;
     QTest::newRow("above 8 bits") << "256" << true << -1 << true;
-    QTest::newRow("not a number") << "abc" << false << -1 << false;
+    QTest::newRow("not a number") << "abc" << false << -1 << true;
+    QTest::newRow("not whole") << "8.5" << false << -1 << true;
+    QTest::newRow("empty") << "" << false << -1 << true;
 }
 
 void TestDesigner::gridDialog()

@@ -72,6 +72,7 @@ void pick(TInspector_F &inspector, Grid which, const QString &key, const QString
     closeEditor(table, combo);
 }
 
+// Error boxes, and the notes that refuse a typed value.
 struct ErrorLog
 {
     ErrorLog()
@@ -79,11 +80,14 @@ struct ErrorLog
         Dialogs::setHandler([this](const Dialogs::Message &m) {
             if (m.kind == Dialogs::Kind::Error)
                 errors << m.text;
+            else if (m.kind == Dialogs::Kind::Information)
+                notes << m.text;
             return true;
         });
     }
     ~ErrorLog() { Dialogs::setHandler({}); }
     QStringList errors;
+    QStringList notes;
 };
 
 } // namespace
@@ -93,6 +97,8 @@ class TestInspector : public QObject
     Q_OBJECT
 private slots:
     void millimetres();
+    void numberRows_data();
+    void numberRows();
     void pageResolutionKeepsSize();
     void bindingListsPerKind_data();
     void bindingListsPerKind();
@@ -109,6 +115,7 @@ private slots:
 
 void TestInspector::millimetres()
 {
+    ErrorLog log;
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     auto *text = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
     text->AutoSize = false;
@@ -131,14 +138,66 @@ void TestInspector::millimetres()
     inspector.ShowObject(text);
     QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("85.72500"));
 
-    // Letters count as 0 mm; the text stays in the cell.
+    // Letters are refused when the cell is left: nothing is stored, the cell shows the object.
     typeInto(inspector, Grid::TextGrid, width, QStringLiteral("ab"));
-    QCOMPARE(text->Width, 0);
-    QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("ab"));
+    QCOMPARE(text->Width, 243);
+    QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("85.72500"));
+    QCOMPARE(log.notes, QStringList{QStringLiteral("“宽度（毫米）”不是有效的数值：“ab”，请重新输入！")});
 
     // Typing into the caption follows every keystroke.
     typeInto(inspector, Grid::TextGrid, tr("文本"), QStringLiteral("Li Si"));
     QCOMPARE(text->Caption, QStringLiteral("Li Si"));
+}
+
+void TestInspector::numberRows_data()
+{
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString w = QStringLiteral("宽度（毫米）"), l = QStringLiteral("左边坐标（毫米）");
+    QTest::newRow("page width, letters") << int(Grid::PageGrid) << w << "abc" << "“宽度（毫米）”不是有效的数值：“abc”，请重新输入！";
+    QTest::newRow("page width, empty") << int(Grid::PageGrid) << w << "" << "“宽度（毫米）”不能为空，请输入一个数值！";
+    QTest::newRow("page width, zero") << int(Grid::PageGrid) << w << "0" << "“宽度（毫米）”必须大于 0 且不大于 10000，请重新输入！";
+    QTest::newRow("page width, huge") << int(Grid::PageGrid) << w << "99999" << "“宽度（毫米）”必须大于 0 且不大于 10000，请重新输入！";
+    QTest::newRow("page width, decimal comma") << int(Grid::PageGrid) << w << "85,6" << "“宽度（毫米）”不是有效的数值：“85,6”，请重新输入！";
+    QTest::newRow("resolution, fraction") << int(Grid::PageGrid) << "像素" << "72.5" << "“像素”必须是整数，请重新输入！";
+    QTest::newRow("resolution, negative") << int(Grid::PageGrid) << "像素" << "-300" << "“像素”必须在 1 到 65535 之间，请重新输入！";
+    QTest::newRow("text left, letters") << int(Grid::TextGrid) << l << "x1" << "“左边坐标（毫米）”不是有效的数值：“x1”，请重新输入！";
+    QTest::newRow("text width, negative") << int(Grid::TextGrid) << w << "-5" << "“宽度（毫米）”必须大于 0 且不大于 10000，请重新输入！";
+    QTest::newRow("text alpha") << int(Grid::TextGrid) << "透明度" << "101" << "“透明度”必须在 0 到 100 之间，请重新输入！";
+    QTest::newRow("shape pen") << int(Grid::ShapeGrid) << "边框大小" << "wide" << "“边框大小”不是有效的数值：“wide”，请重新输入！";
+}
+
+// Every number row refuses what is not a number it takes, names itself, stores nothing and
+// shows the object's value again.
+void TestInspector::numberRows()
+{
+    QFETCH(int, grid);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    ErrorLog log;
+    TEditor_F page(QStringLiteral("正面"), 595, 842, 72);
+    auto *text = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+    text->AutoSize = false;
+    CardObject *shape = page.addObject(std::make_unique<TShape>());
+    TInspector_F inspector;
+    inspector.ShowPage(&page);
+    const Grid which = Grid(grid);
+    if (which == Grid::TextGrid)
+        inspector.ShowObject(text);
+    else if (which == Grid::ShapeGrid)
+        inspector.ShowObject(shape);
+    QVERIFY2(inspector.rowOf(which, key) > 0, qPrintable(key));
+    const QString before = inspector.value(which, key);
+    const QByteArray pageBefore = page.SaveContent();
+    const QSize sizeBefore(page.Width, page.Height);
+    typeInto(inspector, which, key, typed);
+    QCOMPARE(log.notes, QStringList{message});
+    QCOMPARE(inspector.value(which, key), before);
+    QCOMPARE(page.SaveContent(), pageBefore);
+    QCOMPARE(QSize(page.Width, page.Height), sizeBefore);
 }
 
 void TestInspector::pageResolutionKeepsSize()
@@ -225,21 +284,33 @@ void TestInspector::rejectedBarcodeValue()
     inspector.ShowObject(bar);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), barcode::displayName(barcode::bcCode_2_5_industrial));
 
+    // A letter is refused when the cell is left: the barcode keeps the value it had before the
+    // cell was edited, and the cell shows it.
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("12"));
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("12a"));
     QCOMPARE(bar->BarCode(), QStringLiteral("12"));
-    QCOMPARE(log.errors.size(), 1);
-    QVERIFY(log.errors.first().contains(QStringLiteral("12a")));
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("值")), QStringLiteral("12"));
+    QCOMPARE(log.notes.size(), 1);
+    QVERIFY(log.notes.first().startsWith(QStringLiteral("“值”无法使用：")));
+    QVERIFY(log.notes.first().contains(QStringLiteral("12a")));
 
-    // The cell still holds the rejected value: the next change raises the error again, while
-    // the rows applied before the value (hidden) stay applied.
+    // Nothing of it comes back on an unrelated edit.
     pick(inspector, Grid::BarcodeGrid, tr("隐藏"), tr("是"));
-    QCOMPARE(log.errors.size(), 2);
     QCOMPARE(bar->Visible, false);
     QCOMPARE(bar->BarCode(), QStringLiteral("12"));
 
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("345"));
     QCOMPARE(bar->BarCode(), QStringLiteral("345"));
-    QCOMPARE(log.errors.size(), 2);
+    QCOMPARE(log.notes.size(), 1);
+    QVERIFY(log.errors.isEmpty());
+
+    // An EAN-13 value of the wrong length or check digit is refused the same way.
+    pick(inspector, Grid::BarcodeGrid, tr("类型"), barcode::displayName(barcode::bcCodeEAN13));
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("590123412345"));
+    const QString ean = bar->BarCode();
+    typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("590123412345X"));
+    QCOMPARE(bar->BarCode(), ean);
+    QCOMPARE(log.notes.size(), 2);
 }
 
 void TestInspector::lockAndHiddenRows()
@@ -313,15 +384,17 @@ void TestInspector::twoDimensionalCodeRows()
     QCOMPARE(bar->Pattern, QStringLiteral("{姓名} {工号}"));
     QVERIFY(log.errors.isEmpty());
 
-    // 3 058 digits are one more than a version 40 symbol holds at level H: the last key is
-    // refused, the code keeps the 3 057 before it.
+    // 3 058 digits are one more than a version 40 symbol holds at level H: the value is refused
+    // when the cell is left, and the code keeps the value it had.
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QString(3058, QLatin1Char('7')));
-    QCOMPARE(bar->BarCode(), QString(3057, QLatin1Char('7')));
-    QCOMPARE(log.errors.size(), 1);
+    QCOMPARE(bar->BarCode(), QStringLiteral("123"));
+    QCOMPARE(log.notes.size(), 1);
+    QVERIFY(log.errors.isEmpty());
 }
 
 void TestInspector::enumerationsAndDefaults()
 {
+    ErrorLog log;
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
     bar->SetBarCode(QStringLiteral("123"));
@@ -343,9 +416,10 @@ void TestInspector::enumerationsAndDefaults()
     // A text that matches no choice leaves the property as it was.
     typeInto(inspector, Grid::BarcodeGrid, tr("文字位置"), QStringLiteral("?"));
     QCOMPARE(bar->TextPosition, int(tpTopRight));
-    // A number that does not parse gives the row's default.
+    // A number that does not parse is refused; the property keeps its value.
     typeInto(inspector, Grid::BarcodeGrid, tr("比率"), QStringLiteral("x"));
     QCOMPARE(bar->Ratio, 2.0);
+    QCOMPARE(log.notes.size(), 1);
     typeInto(inspector, Grid::BarcodeGrid, tr("系数"), QStringLiteral("3"));
     QCOMPARE(bar->Modul, 3);
 
@@ -353,8 +427,10 @@ void TestInspector::enumerationsAndDefaults()
     inspector.ShowObject(image);
     typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("90"));
     QCOMPARE(image->Angle, 90.0);
+    // Whole degrees only.
     typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("45.5"));
-    QCOMPARE(image->Angle, 0.0);
+    QCOMPARE(image->Angle, 90.0);
+    QCOMPARE(log.notes.size(), 2);
 
     auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
     inspector.ShowObject(shape);
@@ -441,11 +517,12 @@ void TestInspector::editsAreUndoSteps()
         w.action(QStringLiteral("atUndoCmd"))->trigger();          // the send to back
         QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Text);
 
-        // A page edit is a step too: a width typed as letters is undone with the page.
+        // A page edit is a step too, and undone with the page.
         w.designer()->clearSelection();
         QCOMPARE(inspector.currentGridKind(), Grid::PageGrid);
         const int pageWidth = page->Width;
-        typeInto(inspector, Grid::PageGrid, tr("宽度（毫米）"), QStringLiteral("abc"));
+        typeInto(inspector, Grid::PageGrid, tr("宽度（毫米）"), QStringLiteral("100"));
+        QCOMPARE(page->Width, 283);
         w.action(QStringLiteral("atUndoCmd"))->trigger();
         QCOMPARE(page->Width, pageWidth);
         QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));

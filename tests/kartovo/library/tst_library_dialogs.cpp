@@ -4,6 +4,7 @@
 
 #include "library/OpenTemplate_U.h"
 #include "library/TemplateEdit_U.h"
+#include "pages/CardSizeBox.h"
 #include "library/TemplateSaveAs_U.h"
 
 #include <QLineEdit>
@@ -178,8 +179,8 @@ void TestLibraryDialogs::newTemplateWritesOnePage_data()
     // 85.6 is kept as its single-precision value.
     QTest::newRow("card in a type") << "A" << "85.6" << "54" << "300" << "正面"
                                     << 85.5999984741211 << 54.0 << 300 << 1011 << 638;
-    QTest::newRow("not numbers give A4 at 72 dpi") << "" << "宽" << "" << "高分辨率" << ""
-                                                  << 210.0 << 297.0 << 72 << 595 << 842;
+    QTest::newRow("A4 at 72 dpi") << "" << "210" << "297" << "72" << ""
+                                  << 210.0 << 297.0 << 72 << 595 << 842;
 }
 
 void TestLibraryDialogs::newTemplateWritesOnePage()
@@ -198,9 +199,11 @@ void TestLibraryDialogs::newTemplateWritesOnePage()
 
     TTemplateEdit_F dialog;
     dialog.show();
-    QCOMPARE(dialog.edt_Width->text(), QStringLiteral("210"));
-    QCOMPARE(dialog.edt_height->text(), QStringLiteral("297"));
-    QCOMPARE(dialog.edt_Resolution->text(), QStringLiteral("72"));
+    // A new template starts as an ID-1 card at 300 dpi.
+    QCOMPARE(dialog.cb_CardSize->currentIndex(), 0);
+    QCOMPARE(dialog.edt_Width->text(), QStringLiteral("85.6"));
+    QCOMPARE(dialog.edt_height->text(), QStringLiteral("54"));
+    QCOMPARE(dialog.edt_Resolution->text(), QStringLiteral("300"));
     QCOMPARE(dialog.edt_PageName->text(), QStringLiteral("第一页"));
 
     QVERIFY(selectNode(dialog.TreeView1, node));
@@ -231,25 +234,38 @@ void TestLibraryDialogs::newTemplateWritesOnePage()
     QCOMPARE(t.pages[0].iWidth, iWidth);
     QCOMPARE(t.pages[0].iHeight, iHeight);
     QVERIFY(t.pages[0].bContext.isEmpty());
+    // A standard card size comes with its sheet layout; another size has none.
+    const bool card = width == QLatin1String("85.6");
+    QCOMPARE(t.pages[0].iColCount.value_or(0), card ? 2 : 0);
+    QCOMPARE(t.pages[0].iRowCount.value_or(0), card ? 5 : 0);
 }
 
 void TestLibraryDialogs::newTemplateRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pageName");
+    QTest::addColumn<QString>("size");   // width, height, resolution
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty name") << "" << "第一页" << "名称不能为空，请重新输入！";
-    QTest::newRow("exists") << "x" << "第一页" << "已存在该模板，请重新输入！";
-    QTest::newRow("separator") << "sub/x" << "第一页" << "unsafe";
-    QTest::newRow("parent folder") << "../x" << "第一页" << "unsafe";
-    QTest::newRow("page name over 20 bytes") << "y" << "一二三四五六七八九十一" << "long";
+    const QString card = QStringLiteral("85.6 54 300");
+    QTest::newRow("empty name") << "" << "第一页" << card << "名称不能为空，请重新输入！";
+    QTest::newRow("exists") << "x" << "第一页" << card << "已存在该模板，请重新输入！";
+    QTest::newRow("separator") << "sub/x" << "第一页" << card << "unsafe";
+    QTest::newRow("parent folder") << "../x" << "第一页" << card << "unsafe";
+    QTest::newRow("page name over 20 bytes") << "y" << "一二三四五六七八九十一" << card << "long";
+    QTest::newRow("width not a number") << "y" << "第一页" << "宽 54 300" << "“页面宽度”不是有效的数值：“宽”，请重新输入！";
+    QTest::newRow("height empty") << "y" << "第一页" << "85.6 _ 300" << "“页面高度”不能为空，请输入一个数值！";
+    QTest::newRow("negative width") << "y" << "第一页" << "-85.6 54 300" << "“页面宽度”必须大于 0 且不大于 10000，请重新输入！";
+    QTest::newRow("resolution not a number") << "y" << "第一页" << "85.6 54 高分辨率" << "“像素”不是有效的数值：“高分辨率”，请重新输入！";
+    QTest::newRow("resolution zero") << "y" << "第一页" << "85.6 54 0" << "“像素”必须在 1 到 65535 之间，请重新输入！";
+    QTest::newRow("too many pixels") << "y" << "第一页" << "5000 54 300" << "页面尺寸无效，宽和高必须大于 0 并且不能过大！ （59055 × 638 像素；每边最多 30000 像素）";
 }
 
 void TestLibraryDialogs::newTemplateRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QString, pageName);
+    QFETCH(QString, size);
     QFETCH(QString, message);
     const TemplateFile before = m_folder->writeTemplate(QStringLiteral("template/A/x.tml"));
 
@@ -258,6 +274,10 @@ void TestLibraryDialogs::newTemplateRefusals()
     QVERIFY(selectNode(dialog.TreeView1, QStringLiteral("A")));
     dialog.edt_Name->setText(name);
     dialog.edt_PageName->setText(pageName);
+    const QStringList typed = size.split(QLatin1Char(' '));
+    dialog.edt_Width->setText(typed[0] == QLatin1String("_") ? QString() : typed[0]);
+    dialog.edt_height->setText(typed[1] == QLatin1String("_") ? QString() : typed[1]);
+    dialog.edt_Resolution->setText(typed[2] == QLatin1String("_") ? QString() : typed[2]);
     QTest::mouseClick(dialog.okButton, Qt::LeftButton);
 
     QVERIFY(dialog.isVisible());

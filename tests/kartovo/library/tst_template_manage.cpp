@@ -39,6 +39,8 @@ private slots:
     void templateNameRefusals();
     void newTemplateHasNoPage();
     void damagedTemplateIsNotWrittenOver();
+    void sizeBoxesRefuseWhatIsNoSize_data();
+    void sizeBoxesRefuseWhatIsNoSize();
 
 private:
     TTemplateManage_F &openManager()
@@ -371,11 +373,48 @@ void TestTemplateManage::damagedTemplateIsNotWrittenOver()
 
     click(dlg.ToolButton6);
     retype(dlg.edt_Name, QStringLiteral("好"));
+    retype(dlg.edt_Width, QStringLiteral("85.6"));
+    retype(dlg.edt_height, QStringLiteral("54"));
+    retype(dlg.edt_Resolution, QStringLiteral("300"));
     click(dlg.saveTemplateBtn);
     QCOMPARE(m_folder->messages.size(), 2);
     QCOMPARE(m_folder->messages.last().kind, Dialogs::Kind::Error);
     QCOMPARE(m_folder->bytes(QStringLiteral("template/坏.tml")), QByteArray("not a template"));
     QVERIFY(!m_folder->exists(QStringLiteral("template/好.tml")));
+}
+
+void TestTemplateManage::sizeBoxesRefuseWhatIsNoSize_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("resolution");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters") << "abc" << "54" << "300" << "“页面宽度”不是有效的数值：“abc”，请重新输入！";
+    QTest::newRow("decimal comma") << "85,6" << "54" << "300" << "“页面宽度”不是有效的数值：“85,6”，请重新输入！";
+    QTest::newRow("empty") << "85.6" << "" << "300" << "“页面高度”不能为空，请输入一个数值！";
+    QTest::newRow("negative") << "85.6" << "-54" << "300" << "“页面高度”必须大于 0 且不大于 10000，请重新输入！";
+    QTest::newRow("resolution fraction") << "85.6" << "54" << "299.5" << "“像素”必须是整数，请重新输入！";
+}
+
+// What is not a size is refused with a message naming the box, and no file is written.
+void TestTemplateManage::sizeBoxesRefuseWhatIsNoSize()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, resolution);
+    QFETCH(QString, message);
+    m_folder->mkdir(QStringLiteral("template/A"));
+    TTemplateManage_F &dlg = openManager();
+    QVERIFY(selectNode(dlg.TreeView1, QStringLiteral("A")));
+    click(dlg.ToolButton9);
+    retype(dlg.edt_Name, QStringLiteral("会员卡"));
+    retype(dlg.edt_Width, width);
+    retype(dlg.edt_height, height);
+    retype(dlg.edt_Resolution, resolution);
+    click(dlg.saveTemplateBtn);
+    QCOMPARE(m_folder->messageTexts(), QStringList{message});
+    QVERIFY(dlg.PendingNode);
+    QVERIFY(!m_folder->exists(QStringLiteral("template/A/会员卡.tml")));
 }
 
 QTEST_MAIN(TestTemplateManage)

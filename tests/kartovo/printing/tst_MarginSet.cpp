@@ -128,18 +128,24 @@ void TestMarginSet::leavingABox_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected");   // invalid: refused, old value kept
-    QTest::newRow("measure") << "fReportWidth" << "85.6" << QVariant(85.6);
-    QTest::newRow("measure, more decimals kept as typed") << "fReportWidth" << "12.34" << QVariant(12.34);
-    QTest::newRow("negative measure") << "fMarginLeft" << "-3.5" << QVariant(-3.5);
-    QTest::newRow("zero measure") << "fColumnGap" << "0" << QVariant(0.0);
-    QTest::newRow("decimal comma") << "fReportWidth" << "1,5" << QVariant();
-    QTest::newRow("thousands grouping") << "fReportWidth" << "1,500" << QVariant();
-    QTest::newRow("empty measure") << "fRowGap" << "" << QVariant();
-    QTest::newRow("text") << "fMarginTop" << "abc" << QVariant();
-    QTest::newRow("count") << "iRowCount" << "3" << QVariant(3);
-    QTest::newRow("negative count") << "iColCount" << "-2" << QVariant(-2);
-    QTest::newRow("count with fraction") << "iRowCount" << "1.5" << QVariant();
-    QTest::newRow("empty count") << "iColCount" << "" << QVariant();
+    QTest::addColumn<QString>("message");     // the refusal names the box
+    const QString none;
+    QTest::newRow("measure") << "fReportWidth" << "85.6" << QVariant(85.6) << none;
+    QTest::newRow("measure, more decimals kept as typed") << "fReportWidth" << "12.34" << QVariant(12.34) << none;
+    QTest::newRow("negative measure") << "fMarginLeft" << "-3.5" << QVariant(-3.5) << none;
+    QTest::newRow("zero measure") << "fColumnGap" << "0" << QVariant(0.0) << none;
+    QTest::newRow("decimal comma") << "fReportWidth" << "1,5" << QVariant() << "“证件大小：宽”不是数值类型！";
+    QTest::newRow("thousands grouping") << "fReportWidth" << "1,500" << QVariant() << "“证件大小：宽”不是数值类型！";
+    QTest::newRow("empty measure") << "fRowGap" << "" << QVariant() << "“打印间距：行间距”不是数值类型！";
+    QTest::newRow("text") << "fMarginTop" << "abc" << QVariant() << "“页偏移：顶”不是数值类型！";
+    QTest::newRow("negative card size") << "fReportHeight" << "-54" << QVariant()
+                                        << "“证件大小：高”必须在 0 到 10000 之间，请重新输入！";
+    QTest::newRow("huge offset") << "fMarginLeft" << "5000" << QVariant()
+                                 << "“页偏移：左”必须在 -1000 到 1000 之间，请重新输入！";
+    QTest::newRow("count") << "iRowCount" << "3" << QVariant(3) << none;
+    QTest::newRow("negative count") << "iColCount" << "-2" << QVariant() << "“打印数目：列数”必须在 1 到 1000 之间，请重新输入！";
+    QTest::newRow("count with fraction") << "iRowCount" << "1.5" << QVariant() << "“打印数目：行数”必须是整数，请重新输入！";
+    QTest::newRow("empty count") << "iColCount" << "" << QVariant() << "“打印数目：列数”不是数值类型！";
 }
 
 void TestMarginSet::leavingABox()
@@ -147,6 +153,7 @@ void TestMarginSet::leavingABox()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QVariant, expected);
+    QFETCH(QString, message);
     MessageLog log;
     TMarginSet_F dlg;
     PageRecord p = styled(QStringLiteral("正面"), 50, 4);
@@ -164,7 +171,7 @@ void TestMarginSet::leavingABox()
         QVERIFY(log.texts().isEmpty());
         QCOMPARE(stored(dlg, QStringLiteral("正面"), field), expected);
     } else {
-        QCOMPARE(log.texts(), QStringList{QStringLiteral("不是数值类型！")});
+        QCOMPARE(log.texts(), QStringList{message});
         QCOMPARE(stored(dlg, QStringLiteral("正面"), field), before);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.box(field)));
     }
@@ -231,7 +238,7 @@ void TestMarginSet::acceptRefusedWhileBoxIsNotANumber()
     rows->setFocus(Qt::MouseFocusReason);
     rows->setText(QStringLiteral("x"));
     dlg.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("不是数值类型！")});
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("“打印数目：行数”不是数值类型！")});
     QVERIFY(dlg.isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rows));
 }
