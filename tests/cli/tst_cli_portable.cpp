@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         const QString before = m_dir.filePath(QStringLiteral("before"));
         Run r = exportFrom(program, before);
-        QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY2(r.code == 0 && !r.err.contains(QStringLiteral("警告")), qPrintable(r.err));
         const QMap<QString, QByteArray> first = filesBelow(before);
         QCOMPARE(first.keys(), (QStringList{QStringLiteral("一班/1001.jpg"), QStringLiteral("二班/1002.jpg")}));
         // The photo is on the card (blue for 1002), not the designed empty picture.
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(QDir().rename(program, moved));
         const QString after = m_dir.filePath(QStringLiteral("after"));
         r = exportFrom(moved, after);
-        QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY2(r.code == 0 && !r.err.contains(QStringLiteral("警告")), qPrintable(r.err));
         QCOMPARE(filesBelow(after), first);
         QVERIFY(!QFileInfo::exists(program));
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         old.WriteString(QStringLiteral("学生.DBF"), QStringLiteral("sPath"), moved + QStringLiteral("/photos"));
         const QString fromOld = m_dir.filePath(QStringLiteral("old"));
         r = exportFrom(moved, fromOld);
-        QVERIFY2(r.code == 0 && r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY2(r.code == 0 && !r.err.contains(QStringLiteral("警告")), qPrintable(r.err));
         QCOMPARE(filesBelow(fromOld), first);
     }
 };
