@@ -1,5 +1,6 @@
 #include "ProgramFolder.h"
 
+#include "AtomicFile.h"
 #include "Error.h"
 #include "Paths.h"
 
@@ -103,14 +104,18 @@ void fillFromSample(const QString &folder, const QString &sample)
         const QString target = join(folder, from.relativeFilePath(source));
         if (QFileInfo::exists(target))
             continue;
-        const QString targetFolder = QFileInfo(target).absolutePath();
-        // QFile::copy writes a temporary file and renames it, so a copy cut short never
-        // leaves a half file under the sample's name.
-        if (!QDir().mkpath(targetFolder) || !QFile::copy(source, target))
-            throw KartovoError(tr("无法把示例文件“%1”复制到“%2”。")
-                                   .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target)));
-        // The packaged sample is read-only; the user's copy is theirs to change.
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        // Written whole under a temporary name and renamed, so a copy cut short never leaves a
+        // half file under the sample's name; the copy is the user's, writable whatever the
+        // packaged file's mode.
+        try {
+            const QString targetFolder = QFileInfo(target).absolutePath();
+            if (!QDir().mkpath(targetFolder))
+                throw KartovoError(tr("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(targetFolder)));
+            WriteFileAtomic(target, ReadWholeFile(source));
+        } catch (const KartovoError &e) {
+            throw KartovoError(tr("无法把示例文件“%1”复制到“%2”：%3")
+                                   .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target), e.message()));
+        }
     }
 }
 

@@ -165,6 +165,21 @@ private slots:
         paths::setProgramFolder(QString());
     }
 
+    // The data editor stores photo paths relative to the program folder its table folder
+    // belongs to, also when it was started on another library's table tree.
+    void programFolderOfTableFolder()
+    {
+        const QString library = m_root.filePath(QStringLiteral("other-library"));
+        const QString tables = library + QStringLiteral("/TABLE/类型/卡");
+        QVERIFY(QDir().mkpath(library + QStringLiteral("/template")));
+        QVERIFY(QDir().mkpath(tables));
+        paths::setProgramFolder(m_option);
+        QCOMPARE(paths::programFolderOfTableFolder(tables), library + QLatin1Char('/'));
+        QCOMPARE(paths::programFolderOfTableFolder(m_root.filePath(QStringLiteral("loose/table"))), m_option + QLatin1Char('/'));
+        paths::setProgramFolder(library);
+        QCOMPARE(paths::programFolderOfTableFolder(tables), library + QLatin1Char('/'));
+    }
+
     void storedPaths_data()
     {
         QTest::addColumn<QString>("path");
