@@ -2,9 +2,10 @@
 // bound photo, name, department and a Code 128 employee number; a table of fifty card holders
 // with photos drawn here (no real people), sorted into department folders, and the import
 // settings a photo import leaves; the picture new image objects start with; and a recent list
-// that opens the sample first.
+// that opens the sample first. Paths are stored relative to the program folder.
 // Files that already exist are left alone, so a user's changes survive a rebuild.
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -306,7 +307,9 @@ void makeLibrary(const QString &programFolder)
             table.fieldByName(QStringLiteral("姓名")).setAsString(QString::fromUtf8(surnames[i % 10]) + QString::fromUtf8(given[(i / 10) % 5]));
             table.fieldByName(QStringLiteral("部门")).setAsString(department);
             table.fieldByName(QStringLiteral("工号")).setAsString(id);
-            table.fieldByName(QStringLiteral("照片")).setAsString(QDir::toNativeSeparators(photo));
+            // Stored relative to the program folder, as an import stores them: the library
+            // can be moved or copied (the package installs it, a first start copies it).
+            table.fieldByName(QStringLiteral("照片")).setAsString(paths::toStoredPath(photo, programFolder));
             table.post();
         }
         QDir().mkpath(tableFolder);
@@ -317,7 +320,7 @@ void makeLibrary(const QString &programFolder)
         TCrypIni ini(paths::join(tableFolder, QStringLiteral("Option.ini")));
         ini.CrypKey = ImportSettingsKey();
         const QString section = QStringLiteral("员工名单.DBF");
-        ini.WriteString(section, QStringLiteral("sPath"), QDir::toNativeSeparators(photoRoot));
+        ini.WriteString(section, QStringLiteral("sPath"), paths::toStoredPath(photoRoot, programFolder));
         ini.WriteInteger(section, QStringLiteral("iType"), 0);
         ini.WriteString(section, QStringLiteral("fullFileField"), QStringLiteral("照片"));
     }

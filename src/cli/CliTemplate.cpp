@@ -39,6 +39,8 @@ OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl)
     if (t.programFolder.isEmpty())
         t.programFolder = ProgramFolderOfTemplate(t.path);
     if (t.programFolder.isEmpty())
+        t.programFolder = qEnvironmentVariable("KARTOVO_HOME");
+    if (t.programFolder.isEmpty())
         throw KartovoError(tr("模板 \"%1\" 不在某个程序文件夹的 template 文件夹中；请用 --program-folder 指定程序文件夹").arg(t.path));
     t.programFolder = QDir(t.programFolder).absolutePath();
     t.file = ReadTemplateFile(t.path);

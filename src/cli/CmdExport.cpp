@@ -51,6 +51,7 @@ int RunExport(const QStringList &args)
     if (request.checkedPages.isEmpty())
         throw KartovoError(tr("模板没有已保存的页面"));
     request.tableFolder = t.tableFolder;
+    request.programFolder = t.programFolder;
     request.tableName = tableName;
     request.exportFolder = QDir(cl.required(QStringLiteral("--out"))).absolutePath();
     request.asBitmap = format == QLatin1String("bmp");

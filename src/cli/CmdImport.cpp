@@ -94,6 +94,7 @@ int RunImport(const QStringList &args)
         source.extensions = ImportExtensions(cl.value(QStringLiteral("--filter"), QStringLiteral("JPG,JPEG,BMP")));
         source.fileNameField = cl.value(QStringLiteral("--file-name-field"));
         source.fullFileField = cl.value(QStringLiteral("--full-path-field"));
+        source.programFolder = t.programFolder;
         if (source.fileNameField.isEmpty() && source.fullFileField.isEmpty())
             throw UsageError(tr("请用 --file-name-field 或 --full-path-field 指定接收文件名或路径的字段"));
         for (const QString &f : {source.fileNameField, source.fullFileField})
@@ -129,7 +130,7 @@ int RunImport(const QStringList &args)
             boundFields.append(field);
             bindings.push_back({column, field});
         }
-        result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter, &stamp);
+        result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter, &stamp, t.programFolder);
     }
     PrintLine(stderr, tr("已导入 %1 条记录到数据表 \"%2\"").arg(result.added).arg(tableName));
     return 0;

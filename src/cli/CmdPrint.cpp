@@ -62,7 +62,8 @@ int RunPrint(const QStringList &args)
 
     ClientDataSet table;
     table.loadFromFile(tablePath);
-    const CardTemplate card(page->bContext);
+    CardTemplate card(page->bContext);
+    card.setPictureFolder(t.programFolder);
     SheetSource source;
     source.card = &card;
     source.table = &table;

@@ -6,6 +6,7 @@
 #include "common/FileLock.h"
 #include "common/FileStamp.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "data/ImportJob.h"
 #include "store/ClientDataSet.h"
 
@@ -365,6 +366,9 @@ void TLoadData_F::runImport()
         folder.fileNameField = m_bindings.size() > 0 ? m_bindings[0].field : QString();
         folder.fullFileField = m_bindings.size() > 1 ? m_bindings[1].field : QString();
     }
+    // Photos inside the program folder are stored relative to it, so the folder can move.
+    const QString programFolder = paths::programFolderOfTableFolder(QFileInfo(m_tableFilePath).absolutePath());
+    folder.programFolder = programFolder;
     const bool fromFolder = m_lastSource == FolderSource;
     const std::vector<SheetBinding> bindings = m_bindings;
     const QString tablePath = m_tableFilePath;
@@ -398,7 +402,7 @@ void TLoadData_F::runImport()
                 result = ImportFolderIntoTable(target, tablePath, folder, progress, &stamp);
             else
                 result = ImportSheetIntoTable(target, tablePath, workbook->filePath(), *sheet, bindings, progress,
-                                              &stamp);
+                                              &stamp, programFolder);
         });
     } catch (...) {
         failure = std::current_exception();

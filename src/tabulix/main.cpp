@@ -6,12 +6,14 @@
 #include "common/Error.h"
 #include "common/NameChecks.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "data/TableFields.h"
 #include "data/TableFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -76,11 +78,21 @@ int main(int argc, char *argv[])
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulix"));
+    QApplication::setDesktopFileName(QStringLiteral("org.kartovo.Tabulix"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kartovo.Tabulix")));
     InstallQtTranslations(app);
-    const QStringList args = QApplication::arguments();
+    // tabulix [--program-folder DIR] TABLE_FOLDER [FIELD_LIST]
+    const QStringList args = paths::withoutProgramFolderOption(QApplication::arguments());
     if (args.size() < 2)
         return 0;
-    QString problem = tableFolderProblem(DecodeTableFolderArgument(args.at(1)));
+    QString problem;
+    try {
+        paths::setUpProgramFolder(QApplication::arguments());
+    } catch (const KartovoError &e) {
+        problem = e.message();
+    }
+    if (problem.isEmpty())
+        problem = tableFolderProblem(DecodeTableFolderArgument(args.at(1)));
     if (problem.isEmpty() && args.size() > 2)
         problem = fieldListProblem(args.at(2));
     if (!problem.isEmpty()) {

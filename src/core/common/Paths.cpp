@@ -1,9 +1,10 @@
 #include "Paths.h"
 
+#include "ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 QString &overrideFolder()
@@ -41,17 +42,10 @@ QString programFolder()
 {
     if (!overrideFolder().isEmpty())
         return overrideFolder();
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
-    QFileInfo fi(dir);
-    if (!fi.isWritable()) {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (!data.isEmpty()) {
-            QDir().mkpath(data);
-            dir = data;
-        }
-    }
-    return withSeparator(QDir::cleanPath(dir));
+    // A program sets its folder at start (setUpProgramFolder); without that, the same choice
+    // is made without filling anything.
+    const QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+    return chooseProgramFolder(programFolderCandidates(arguments)).folder;
 }
 
 QString lookup(const QString &folder, const QString &name)

@@ -5,8 +5,8 @@
 
 namespace paths {
 
-// The folder of the running executable, or the per-user data folder when that one is not
-// writable. Always ends with a separator. Overridable for tests with setProgramFolder().
+// The program folder of this process (ProgramFolder.h says how it is chosen). Always ends
+// with a separator. Set by each program at start and by tests with setProgramFolder().
 QString programFolder();
 void setProgramFolder(const QString &folder);
 

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -87,8 +88,9 @@ struct FolderWalk
     int pathField = -1;
     qint64 seen = 0;
 
-    // False when cancelled.
-    bool walk(const QString &folder)
+    // False when cancelled. stored: the folder as the path field gets it (relative to the
+    // program folder when it lies inside it).
+    bool walk(const QString &folder, const QString &stored)
     {
         const QFileInfoList entries = QDir(folder).entryInfoList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -101,7 +103,7 @@ struct FolderWalk
             if (fi.isDir()) {
                 // A linked folder could lead back up the tree; its files are imported where
                 // they really are.
-                if (!fi.isSymLink() && !walk(paths::join(folder, name)))
+                if (!fi.isSymLink() && !walk(paths::join(folder, name), paths::join(stored, name)))
                     return false;
                 continue;
             }
@@ -114,7 +116,7 @@ struct FolderWalk
             if (nameField >= 0)
                 values[size_t(nameField)] = dot < 0 ? name : name.left(dot);
             if (pathField >= 0)
-                values[size_t(pathField)] = fullPath;
+                values[size_t(pathField)] = paths::join(stored, name);
             appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
             if (++seen % kReportEvery == 0 && progress.report)
                 progress.report(seen, -1);
@@ -139,6 +141,20 @@ QStringList ImportExtensions(const QString &filterText)
     return SplitText(filterText.toUpper(), QStringLiteral(","));
 }
 
+QString StoredImportFolder(const QString &folder, const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return folder;
+    const QString stored = paths::toStoredPath(folder, programFolder);
+    if (QDir::isRelativePath(stored))
+        return stored;
+    // The program folder itself: its files are stored by their names alone.
+    const QString a = QFileInfo(folder).canonicalFilePath();
+    if (!a.isEmpty() && a == QFileInfo(programFolder).canonicalFilePath())
+        return QString();
+    return folder;
+}
+
 ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, const ImportProgress &progress)
 {
     RecordAppender appender(target);
@@ -148,7 +164,7 @@ ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, con
     if (!source.fullFileField.isEmpty())
         walk.pathField = requireField(target, source.fullFileField);
     if (!source.folder.isEmpty() && QFileInfo(source.folder).isDir()) {
-        if (!walk.walk(source.folder))
+        if (!walk.walk(source.folder, StoredImportFolder(source.folder, source.programFolder)))
             return ImportResult{0, true};
     }
     if (progress.report)

@@ -43,7 +43,14 @@ struct FolderImport
     QStringList extensions;   // upper case, without dot (ImportExtensions)
     QString fileNameField;    // receives the file name cut before its last "."; empty = none
     QString fullFileField;    // receives the file's full path; empty = none
+    // When set, a file inside this folder gets its path relative to it (so that the program
+    // folder can be moved); files elsewhere get their full path.
+    QString programFolder;
 };
+
+// The folder as a folder import stores it in paths: relative to programFolder when inside it
+// ("" for the program folder itself), otherwise as given.
+QString StoredImportFolder(const QString &folder, const QString &programFolder);
 
 // One record per file of the folder and, recursively, its sub-folders, in the order the file
 // system lists them, whose upper-case extension is one of the extensions. Names beginning

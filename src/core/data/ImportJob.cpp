@@ -2,6 +2,7 @@
 
 #include "ImportJournal.h"
 #include "ImportSettings.h"
+#include "common/ProgramFolder.h"
 #include "store/ClientDataSet.h"
 
 namespace {
@@ -31,15 +32,19 @@ ImportResult ImportFolderIntoTable(ClientDataSet &table, const QString &tableFil
     ClientDataSet work = table;
     const ImportResult result = ImportFolder(work, source, progress);
     return commit(table, work, tableFilePath, result,
-                  ImportSettings{source.folder, 0, source.fileNameField, source.fullFileField}, stamp);
+                  ImportSettings{paths::toStoredPath(source.folder, source.programFolder), 0,
+                                 source.fileNameField, source.fullFileField},
+                  stamp);
 }
 
 ImportResult ImportSheetIntoTable(ClientDataSet &table, const QString &tableFilePath,
                                   const QString &workbookPath, const WorkbookSheet &sheet,
                                   const std::vector<SheetBinding> &bindings,
-                                  const ImportProgress &progress, FileStamp *stamp)
+                                  const ImportProgress &progress, FileStamp *stamp,
+                                  const QString &programFolder)
 {
     ClientDataSet work = table;
     const ImportResult result = ImportSheetRows(work, sheet, bindings, progress);
-    return commit(table, work, tableFilePath, result, ImportSettings{workbookPath, 1, QString(), QString()}, stamp);
+    return commit(table, work, tableFilePath, result,
+                  ImportSettings{paths::toStoredPath(workbookPath, programFolder), 1, QString(), QString()}, stamp);
 }

@@ -4,6 +4,7 @@
 #include "CardImaging.h"
 
 #include "common/Error.h"
+#include "common/Paths.h"
 #include "document/CardObjects.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
@@ -23,6 +24,7 @@ std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page)
 // ---- CardTemplate ------------------------------------------------------------------------
 
 CardTemplate::CardTemplate(const QByteArray &content)
+    : m_pictureFolder(paths::programFolder())
 {
     auto page = std::make_shared<TEditor_F>();
     content::readPage(content, *page);
@@ -30,8 +32,13 @@ CardTemplate::CardTemplate(const QByteArray &content)
 }
 
 CardTemplate::CardTemplate(const TEditor_F &page)
-    : m_page(ClonePage(page))
+    : m_page(ClonePage(page)), m_pictureFolder(paths::programFolder())
 {
+}
+
+void CardTemplate::setPictureFolder(const QString &folder)
+{
+    m_pictureFolder = folder.isEmpty() ? paths::programFolder() : folder;
 }
 
 QStringList CardTemplate::boundFields() const
@@ -117,7 +124,7 @@ std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts 
                                     const MergeProblemSink &problem)
 {
     std::unique_ptr<TEditor_F> page = card.freshPage();
-    FillPageFromValues(*page, texts.source(row), problem);
+    FillPageFromValues(*page, texts.source(row), problem, card.pictureFolder());
     return page;
 }
 

@@ -38,8 +38,14 @@ public:
     // Field names the page's objects are bound to or name in a Pattern (MergeFieldsOf).
     QStringList boundFields() const;
 
+    // The program folder that relative picture paths of the records are taken against; the
+    // current program folder unless set.
+    const QString &pictureFolder() const { return m_pictureFolder; }
+    void setPictureFolder(const QString &folder);
+
 private:
     std::shared_ptr<const TEditor_F> m_page;
+    QString m_pictureFolder;
 };
 
 // The texts of some fields for a block of records, read through the dataset's cursor

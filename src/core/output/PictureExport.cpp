@@ -6,6 +6,7 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "document/Editor_U.h"
 #include "settings/CrypIni.h"
 #include "store/ClientDataSet.h"
@@ -104,11 +105,14 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     for (const PageRecord &p : request.pages)
         if (request.checkedPages.contains(p.sName))
             chosen.push_back(&p);
+    // Paths of an import below the program folder are stored relative to it.
+    const QString programFolder = request.programFolder.isEmpty() ? paths::programFolder() : request.programFolder;
     std::vector<CardTemplate> cards;
     cards.reserve(chosen.size());
     for (const PageRecord *p : chosen) {
         try {
             cards.emplace_back(p->bContext);
+            cards.back().setPictureFolder(programFolder);
         } catch (const KartovoError &e) {
             throw KartovoError(tr("页面“%1”无法读取：%2").arg(p->sName, e.message()));
         }
@@ -137,7 +141,8 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     for (int row = 0; row < result.records; ++row) {
         QString folder = request.exportFolder;
         if (rebuildFolders) {
-            const QString sub = ExportSubFolder(texts.text(row, settings.fullFileField), settings.sPath);
+            const QString sub = ExportSubFolder(paths::fromStoredPath(texts.text(row, settings.fullFileField), programFolder),
+                                                paths::fromStoredPath(settings.sPath, programFolder));
             if (!sub.isEmpty())
                 folder = paths::join(folder, sub);
         }

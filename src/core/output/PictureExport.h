@@ -39,6 +39,8 @@ struct PictureExportRequest
     std::vector<PageRecord> pages;   // the template's page records, in stored order
     QStringList checkedPages;        // names of the pages to write
     QString tableFolder;             // the template's table folder
+    // Relative picture paths and import roots are taken against it; empty: the current one.
+    QString programFolder;
     QString tableName;               // a table of that folder (file tableName + ".DBF")
     QString exportFolder;            // created with its parents when missing
     bool asBitmap = false;           // BMP instead of JPEG

@@ -1,6 +1,8 @@
 #include "RecordMerge.h"
 
 #include "common/Error.h"
+#include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/ValuePattern.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-void applyValue(CardObject &obj, const QString &text)
+void applyValue(CardObject &obj, const QString &text, const QString &pictureFolder)
 {
     switch (obj.kind()) {
     case ObjectKind::Text:
@@ -22,7 +24,7 @@ void applyValue(CardObject &obj, const QString &text)
     case ObjectKind::Image: {
         // Loaded into a copy first, so that a failure leaves the old picture untouched.
         CardPicture picture;
-        picture.loadFromFile(text);
+        picture.loadFromFile(paths::fromStoredPath(text, pictureFolder));
         static_cast<TRotateImage &>(obj).Picture = std::move(picture);
         break;
     }
@@ -55,8 +57,10 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
     FillPageFromValues(page, value, MergeProblemSink());
 }
 
-void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem)
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
+                        const QString &pictureFolder)
 {
+    const QString folder = pictureFolder.isEmpty() ? paths::programFolder() : pictureFolder;
     for (int i = 0; i < page.objectCount(); ++i) {
         CardObject &obj = *page.objectAt(i);
         if (obj.kind() == ObjectKind::Shape || obj.kind() == ObjectKind::Line)
@@ -66,13 +70,13 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const Mer
             continue;
         try {
             if (composed) {
-                applyValue(obj, ExpandPattern(obj.Pattern, value));
+                applyValue(obj, ExpandPattern(obj.Pattern, value), folder);
                 continue;
             }
             const std::optional<QString> text = value(obj.Hint);
             if (!text)
                 continue;   // a null never clears an object
-            applyValue(obj, *text);
+            applyValue(obj, *text, folder);
         } catch (const KartovoError &e) {
             // One object's failure ends the work on that object only.
             if (problem)

@@ -34,7 +34,10 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value);
 // could not be used (a picture that cannot be read, a value the barcode refuses). Called on
 // the merging thread.
 using MergeProblemSink = std::function<void(const QString &message)>;
-void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem);
+// pictureFolder: the program folder; a relative picture path (as an import below the program
+// folder stores it) is taken against it. Empty: against the current program folder.
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
+                        const QString &pictureFolder = QString());
 
 // The names of the fields the merge reads for obj: its binding, or the fields its Pattern
 // names; none for shapes and lines.

@@ -1,5 +1,6 @@
 // The list of recently used templates, kept in "History.dat" in the program's cfg folder:
-// one full template path per line, oldest first. The main window owns one and builds its
+// one template path per line, oldest first; a path below the program folder is written
+// relative to it, so that the folder can be moved. In memory every entry is a full path. The main window owns one and builds its
 // "历史" submenu from menuEntries().
 #pragma once
 
@@ -17,9 +18,11 @@ public:
     // The list file, found whatever the letter case of "cfg" and "History.dat".
     QString filePath() const;
 
-    // Empties the list and reads the file when it exists (blank lines skipped).
+    // Empties the list and reads the file when it exists (blank lines skipped, relative entries
+    // taken against the program folder, a file listed twice kept once at its newest place).
     void load();
-    // Writes the whole list to the file (UTF-8, CR LF). Throws KartovoError on failure.
+    // Writes the whole list to the file (UTF-8, CR LF), paths below the program folder relative
+    // to it. Throws KartovoError on failure.
     void save() const;
 
     // A template was opened: its path moves to (or is added as) the newest entry; saved.
@@ -36,7 +39,11 @@ public:
     // without regard to case) is kept but not offered. Returns the paths to offer.
     QStringList menuEntries(const QString &templateName);
 
-    const QStringList &entries() const { return m_entries; }   // oldest first
+    // The menu's captions for entries (from menuEntries): the template's name, with as many of
+    // the folders above it as it takes to tell entries with the same name apart.
+    QStringList menuCaptions(const QStringList &entries) const;
+
+    const QStringList &entries() const { return m_entries; }   // oldest first, full paths
     bool isEmpty() const { return m_entries.isEmpty(); }
     QString newest() const { return m_entries.isEmpty() ? QString() : m_entries.last(); }
     bool contains(const QString &path) const { return indexOf(path) >= 0; }

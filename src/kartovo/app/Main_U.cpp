@@ -430,7 +430,12 @@ void TMain_F::showEvent(QShowEvent *event)
 void TMain_F::startUp()
 {
     ReadGridOptions();
-    LoadHistory();
+    if (m_startTemplate.isEmpty()) {
+        LoadHistory();
+    } else {
+        m_history->load();
+        OpenTemplate(m_startTemplate);
+    }
     // There is always an open template from here on: when the newest recent one could not
     // be read, a blank one keeps the window usable.
     if (m_document->isNew() && m_document->pageCount() == 0)
@@ -483,8 +488,10 @@ void TMain_F::RebuildHistoryMenu()
 {
     m_historyMenu->clear();
     const QStringList offered = m_history->menuEntries(m_document->name());
-    for (const QString &path : offered) {
-        QAction *a = m_historyMenu->addAction(RecentList::templateNameOf(path));
+    const QStringList captions = m_history->menuCaptions(offered);
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const QString &path = offered.at(i);
+        QAction *a = m_historyMenu->addAction(captions.at(i));
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] {
             if (confirmDropChanges())
@@ -503,6 +510,8 @@ void TMain_F::atHelpExecute()
     QString path = paths::lookup(paths::programFolder(), name);
     if (!QFileInfo(path).isFile())
         path = paths::lookup(QCoreApplication::applicationDirPath(), name);
+    if (!QFileInfo(path).isFile())   // an installed package keeps it in <prefix>/share/kartovo
+        path = paths::lookup(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kartovo"), name);
     if (!QFileInfo(path).isFile()) {
         Dialogs::information(this, tr("找不到帮助文件！"));
         return;

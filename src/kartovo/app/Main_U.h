@@ -110,6 +110,8 @@ public:
     RecentList &HistoryList() { return *m_history; }
     void LoadHistory();
     void RebuildHistoryMenu();
+    // A template to open at start in place of the newest recent one (a double-clicked file).
+    void setStartTemplate(const QString &path) { m_startTemplate = path; }
     QMenu *historyMenu() const { return m_historyMenu; }
 
     // ---- options ----
@@ -215,6 +217,7 @@ private:
     TemplateDocument *m_document = nullptr;
     std::unique_ptr<RecentList> m_history;
     bool m_started = false;
+    QString m_startTemplate;
     bool m_suppressTabChange = false;
 
     DesignSurface *m_designer = nullptr;

@@ -153,6 +153,7 @@ void TMakePicture_F::BitBtn1Click()
         if (m_pageList->item(i)->checkState() == Qt::Checked)
             request.checkedPages << m_pageList->item(i)->text();
     request.tableFolder = m_tableFolder;
+    request.programFolder = m_programFolder;
     request.tableName = m_tableList->currentText();
     request.exportFolder = m_folder->text();
     request.asBitmap = m_format->currentText() == QLatin1String("BMP");

@@ -1,6 +1,8 @@
 // The recent-template list and its file "History.dat".
 #include "settings/RecentList.h"
 
+#include "common/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +26,8 @@ class TestRecentList : public QObject
         return path;
     }
 
-    QStringList fileLines() const
+    // The file's lines as written (paths below the program folder relative to it).
+    QStringList rawLines() const
     {
         QFile f(historyFile());
         if (!f.open(QIODevice::ReadOnly))
@@ -34,6 +37,15 @@ class TestRecentList : public QObject
             return {};
         [&] { QVERIFY(data.endsWith("\r\n")); }();
         return QString::fromUtf8(data.chopped(2)).split(QStringLiteral("\r\n"));
+    }
+
+    // The file's lines as full paths.
+    QStringList fileLines() const
+    {
+        QStringList out;
+        for (const QString &line : rawLines())
+            out << paths::fromStoredPath(line, m_dir.path());
+        return out;
     }
 
     QStringList names(int from, int to)
@@ -151,6 +163,74 @@ private slots:
         QCOMPARE(f.fileName(), list.filePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QStringLiteral("/a/证件.tml\r\n/b/two.tml\r\n/c/three.TML\r\n").toUtf8());
+    }
+
+    // Paths below the program folder are written relative to it, so that a moved program
+    // folder keeps its list; other paths stay full.
+    void storedRelativeToTheProgramFolder()
+    {
+        RecentList list(m_dir.path());
+        const QString inside = makeTemplate(QStringLiteral("证件/工作证"));
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("x.tml"));
+        list.noteOpened(outside);
+        list.noteOpened(inside);
+        QCOMPARE(rawLines(), (QStringList{outside, QStringLiteral("template/证件/工作证.tml")}));
+
+        QTemporaryDir moved;
+        QVERIFY(QDir().rename(m_dir.filePath(QStringLiteral("cfg")), moved.filePath(QStringLiteral("cfg"))));
+        RecentList again(moved.path());
+        again.load();
+        QCOMPARE(again.entries(), (QStringList{outside, moved.filePath(QStringLiteral("template/证件/工作证.tml"))}));
+    }
+
+    // A list written with full paths still loads; one file listed under two spellings (full
+    // and relative, or another letter case) becomes one entry at its newest place.
+    void oldFullPathsAndDuplicates()
+    {
+        const QString a = makeTemplate(QStringLiteral("a"));
+        const QString b = makeTemplate(QStringLiteral("b"));
+        QFile f(historyFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((a + QStringLiteral("\r\n") + b + QStringLiteral("\r\ntemplate/A.tml\r\n")).toUtf8());
+        f.close();
+        RecentList list(m_dir.path());
+        list.load();
+        QCOMPARE(list.entries(), (QStringList{b, m_dir.filePath(QStringLiteral("template/A.tml"))}));
+        QCOMPARE(list.menuEntries(QString()).size(), 1);   // template/A.tml does not exist by that case
+        list.noteOpened(a);
+        list.noteOpened(b);
+        QCOMPARE(rawLines(), (QStringList{QStringLiteral("template/a.tml"), QStringLiteral("template/b.tml")}));
+    }
+
+    void menuCaptions_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("names apart") << QStringList{QStringLiteral("示例/员工证.tml"), QStringLiteral("学生证.tml")}
+                                     << QStringList{QStringLiteral("员工证"), QStringLiteral("学生证")};
+        QTest::newRow("same name, other folders")
+            << QStringList{QStringLiteral("2024/员工证.tml"), QStringLiteral("2025/员工证.tml"), QStringLiteral("学生证.tml")}
+            << QStringList{QStringLiteral("2024/员工证"), QStringLiteral("2025/员工证"), QStringLiteral("学生证")};
+        QTest::newRow("same folder name deeper")
+            << QStringList{QStringLiteral("甲/正式/员工证.tml"), QStringLiteral("乙/正式/员工证.tml")}
+            << QStringList{QStringLiteral("甲/正式/员工证"), QStringLiteral("乙/正式/员工证")};
+        QTest::newRow("letter case counts as the same name")
+            << QStringList{QStringLiteral("a/Card.tml"), QStringLiteral("b/card.TML")}
+            << QStringList{QStringLiteral("a/Card"), QStringLiteral("b/card")};
+    }
+    void menuCaptions()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, captions);
+        RecentList list(m_dir.path());
+        QStringList full;
+        for (const QString &e : entries)
+            full << m_dir.filePath(QStringLiteral("template/") + e);
+        QCOMPARE(list.menuCaptions(full), captions);
+        // Outside the template folder the folders above count the same way.
+        QCOMPARE(list.menuCaptions({QStringLiteral("/u/x/卡.tml"), QStringLiteral("/u/y/卡.tml")}),
+                 (QStringList{QStringLiteral("x/卡"), QStringLiteral("y/卡")}));
     }
 
     void loadWithoutFile()

@@ -55,6 +55,7 @@ private slots:
     void recentListAtStart_data();
     void recentListAtStart();
     void damagedNewestTemplateAtStart();
+    void templateNamedAtStart();
     void commandTable();
     void toolbarAndRadioGroup();
     void inspectorToggle();
@@ -166,9 +167,11 @@ void TestStartup::recentListAtStart()
     QCOMPARE(w.document().isNew(), opened.isEmpty());
     QCOMPARE(w.statusText(0), opened.isEmpty() ? QStringLiteral("新建模板") : opened);
 
+    // Rewritten when a template opened, with the paths relative to the program folder; left
+    // as it was otherwise.
     QStringList expected;
     for (const QString &name : written)
-        expected.append(tdir + QLatin1Char('/') + name + QStringLiteral(".tml"));
+        expected.append((opened.isEmpty() ? tdir + QLatin1Char('/') : QStringLiteral("template/")) + name + QStringLiteral(".tml"));
     const QString text = QString::fromUtf8(ReadWholeFile(folder.file(QStringLiteral("cfg/History.dat"))));
     QCOMPARE(text, expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
@@ -179,6 +182,29 @@ void TestStartup::recentListAtStart()
     others.removeAll(opened);
     std::reverse(others.begin(), others.end());
     QCOMPARE(offered, others);
+}
+
+// A template named on the command line (a double-clicked file) opens in place of the newest
+// recent one and becomes the newest; a template of the same name in another folder is told
+// apart in "历史".
+void TestStartup::templateNamedAtStart()
+{
+    ProgramFolder folder;
+    MessageLog log;
+    const QString tdir = folder.file(QStringLiteral("template"));
+    writeSampleTemplate(tdir + QStringLiteral("/2024"), QStringLiteral("员工证"), {QStringLiteral("正面")});
+    writeSampleTemplate(tdir + QStringLiteral("/2025"), QStringLiteral("员工证"), {QStringLiteral("正面")});
+    writeSampleTemplate(tdir, QStringLiteral("学生证"), {QStringLiteral("正面")});
+    writeHistory(folder, {tdir + QStringLiteral("/2024/员工证.tml"), tdir + QStringLiteral("/2025/员工证.tml")});
+
+    TMain_F w;
+    w.setStartTemplate(tdir + QStringLiteral("/学生证.tml"));
+    w.show();
+    QVERIFY(log.messages.isEmpty());
+    QCOMPARE(w.document().name(), QStringLiteral("学生证"));
+    QCOMPARE(menuCaptions(w.historyMenu()), (QStringList{QStringLiteral("2025/员工证"), QStringLiteral("2024/员工证")}));
+    QCOMPARE(QString::fromUtf8(ReadWholeFile(folder.file(QStringLiteral("cfg/History.dat")))),
+             QStringLiteral("template/2024/员工证.tml\r\ntemplate/2025/员工证.tml\r\ntemplate/学生证.tml\r\n"));
 }
 
 void TestStartup::damagedNewestTemplateAtStart()

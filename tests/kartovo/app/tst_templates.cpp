@@ -9,6 +9,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -26,8 +27,12 @@ namespace {
 
 QStringList historyFile(const ProgramFolder &folder)
 {
+    // Entries below the program folder are written relative to it.
     const QString text = QString::fromUtf8(ReadWholeFile(folder.file(QStringLiteral("cfg/History.dat"))));
-    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList lines;
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        lines << paths::fromStoredPath(line, folder.path());
+    return lines;
 }
 
 // Answers the save-as dialog with a folder and name, counting how often it was asked.
