@@ -1,6 +1,7 @@
 // Tabulix, the data editor that Kartovo starts with a table folder and a field-list file.
 #include "Dialogs.h"
 #include "XLSheet_U.h"
+#include "i18n/Language.h"
 #include "widgets/QtTranslations.h"
 
 #include "common/Error.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -76,8 +78,19 @@ int main(int argc, char *argv[])
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulix"));
-    InstallQtTranslations(app);
-    const QStringList args = QApplication::arguments();
+    // The interface language: "--lang en|zh_CN" anywhere among the arguments, else the
+    // desktop's locale; the rest are the table folder and the field-list file.
+    QStringList args = QApplication::arguments();
+    QStringList options = args.mid(1);
+    const i18n::LanguageChoice language = i18n::takeLanguageOption(options, QLocale::system());
+    args = QStringList{args.first()} + options;
+    i18n::install(language);
+    InstallQtTranslations(app, language.language);
+    if (language.bad) {
+        const QByteArray line = "tabulix: " + i18n::badLanguageMessage(language.badValue).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        return 2;
+    }
     if (args.size() < 2)
         return 0;
     QString problem = tableFolderProblem(DecodeTableFolderArgument(args.at(1)));
