@@ -90,13 +90,10 @@ void TestEnglishWindow::englishGuide()
     QCOMPARE(opened.value(1), QUrl::fromLocalFile(folder.file(QStringLiteral("Kartovo_en.html"))));
     QVERIFY(log.messages.isEmpty());
 
-    // The guide that ships with the program exists in English and says it is English.
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/Kartovo_en.html");
-    if (QFileInfo::exists(shipped)) {
-        QFile f(shipped);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("<html lang=\"en\">"));
-    }
+    // The guide that ships with the program exists in English and says so.
+    QFile shipped(qEnvironmentVariable("KARTOVO_SOURCE_DIR") + QStringLiteral("/src/kartovo/help/Kartovo_en.html"));
+    QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.fileName()));
+    QVERIFY(shipped.readAll().contains("<html lang=\"en\">"));
 }
 
 void TestEnglishWindow::tabulixGetsAChosenLanguage()

@@ -33,6 +33,16 @@ Run runIn(const QString &program, const QString &locale, const QStringList &args
             QString::fromUtf8(p.readAllStandardError()).trimmed()};
 }
 
+// The lines a program wrote itself, without Qt's notes.
+QStringList ownLines(const QString &text, const char *prefix)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String(prefix)))
+            lines.append(line);
+    return lines;
+}
+
 const QString kCli = QStringLiteral(KARTOVO_CLI_PATH);
 
 } // namespace
@@ -165,14 +175,15 @@ void TestLanguage::badLanguageIsRefused()
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QStringLiteral("kartovo-cli: Unknown interface language \"fr\": use en (English) or zh_CN (Chinese)."));
 
+    // Tabulix makes its application (and Qt may note the desktop's state) before it reads it.
     r = runIn(QStringLiteral(TABULIX_PATH), QStringLiteral("zh_CN.UTF-8"), {QStringLiteral("--lang"), QStringLiteral("xx"), QStringLiteral("table")});
     QCOMPARE(r.code, 2);
-    QCOMPARE(r.err, QStringLiteral("tabulix: 未知的界面语言“xx”：可用 en（英文）或 zh_CN（中文）。"));
+    QCOMPARE(ownLines(r.err, "tabulix:"), QStringList{QStringLiteral("tabulix: 未知的界面语言“xx”：可用 en（英文）或 zh_CN（中文）。")});
 
     // "--lang" is no table folder: Tabulix with nothing else to open ends at once.
     r = runIn(QStringLiteral(TABULIX_PATH), QStringLiteral("C.UTF-8"), {QStringLiteral("--lang"), QStringLiteral("en")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.err, QString());
+    QCOMPARE(ownLines(r.err, "tabulix:"), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)
