@@ -304,7 +304,7 @@
 <context>
     <name>Language</name>
     <message>
-        <location filename="../src/i18n/Language.cpp" line="+119"/>
+        <location filename="../src/i18n/Language.cpp" line="+136"/>
         <source>未知的界面语言“%1”：可用 en（英文）或 zh_CN（中文）。</source>
         <translation>Unknown interface language &quot;%1&quot;: use en (English) or zh_CN (Chinese).</translation>
     </message>
@@ -646,18 +646,18 @@
         <location line="+0"/>
         <location line="+7"/>
         <source>背景颜色</source>
-        <translation>Background colour</translation>
+        <translation>Background</translation>
     </message>
     <message>
         <location line="-7"/>
         <source>像素</source>
-        <translation>Pixels</translation>
+        <translation>Resolution</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+8"/>
         <source>旋转角度</source>
-        <translation>Rotation angle</translation>
+        <translation>Rotation</translation>
     </message>
     <message>
         <location line="-8"/>
@@ -668,7 +668,7 @@
         <location line="+0"/>
         <location line="+9"/>
         <source>底色透明</source>
-        <translation>Transparent background</translation>
+        <translation>Transparent</translation>
     </message>
     <message>
         <location line="-9"/>
@@ -700,12 +700,12 @@
     <message>
         <location line="-47"/>
         <source>条码高度</source>
-        <translation>Barcode height</translation>
+        <translation>Bar height</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>检查和</source>
-        <translation>Checksum</translation>
+        <translation>Check digit</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -747,7 +747,7 @@
         <location line="-4"/>
         <location line="+4"/>
         <source>文字背景颜色</source>
-        <translation>Text background colour</translation>
+        <translation>Text backgr.</translation>
     </message>
     <message>
         <location line="-4"/>
@@ -769,17 +769,17 @@
         <location line="+1"/>
         <location line="+4"/>
         <source>组合内容</source>
-        <translation>Composed content</translation>
+        <translation>Value pattern</translation>
     </message>
     <message>
         <location line="-4"/>
         <source>纠错等级</source>
-        <translation>Error correction level</translation>
+        <translation>ECC level</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>字符编码</source>
-        <translation>Character encoding</translation>
+        <translation>Encoding</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -794,12 +794,12 @@
     <message>
         <location line="+0"/>
         <source>水平镜像</source>
-        <translation>Mirror horizontally</translation>
+        <translation>Mirror horiz.</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>垂直镜像</source>
-        <translation>Mirror vertically</translation>
+        <translation>Mirror vert.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1076,7 +1076,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+138"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+137"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -1168,7 +1168,7 @@
         <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
         <location filename="../src/kartovo/app/MainPages.cpp" line="+65"/>
         <source>锁定</source>
-        <translation>Locked</translation>
+        <translation>Lock</translation>
     </message>
     <message>
         <location line="-213"/>
@@ -1210,7 +1210,7 @@
     <message>
         <location line="-192"/>
         <source>默认大小</source>
-        <translation>Actual size</translation>
+        <translation>Actual Size</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1400,7 +1400,7 @@
     <message>
         <location line="+3"/>
         <source>默认</source>
-        <translation>Default</translation>
+        <translation>Actual Size</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1909,7 +1909,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <source>像素：</source>
-        <translation>Pixels:</translation>
+        <translation>Resolution (dpi):</translation>
     </message>
     <message>
         <location line="+1"/>
