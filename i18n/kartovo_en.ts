@@ -6,7 +6,7 @@
     <message>
         <location filename="../src/core/output/CardImaging.cpp" line="+38"/>
         <source>页面“%1”为 %2 × %3 像素，无法生成图片：每边应为 1 到 %4 像素，且总共不超过 %5 万像素。</source>
-        <translation>Page &quot;%1&quot; is %2 × %3 pixels and cannot be rendered: each side must be 1 to %4 pixels, and %5 × 10,000 pixels in all at most.</translation>
+        <translation>Page &quot;%1&quot; is %2 × %3 pixels and cannot be rendered: each side must be 1 to %4 pixels and the whole page at most %5 × 10,000 pixels.</translation>
     </message>
     <message>
         <location line="+22"/>
