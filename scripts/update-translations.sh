@@ -55,7 +55,7 @@ for ts in "$root"/i18n/kartovo_*.ts; do
   if [ $check -eq 1 ]; then
     python3 "$root/scripts/translation-sources.py" check "$scratch/i18n/$name" || status=1
     "$lrelease" "$scratch/i18n/$name" -qm "$scratch/$lang.qm" | tee "$scratch/lrelease.log"
-    if ! grep -q " 0 unfinished" "$scratch/lrelease.log"; then
+    if ! grep -q " 0 unfinished" "$scratch/lrelease.log" || grep -q "untranslated" "$scratch/lrelease.log"; then
       echo "update-translations: lrelease reports unfinished entries in i18n/$name" >&2
       status=1
     fi
