@@ -33,8 +33,10 @@ function(kartovo_tests)
     # Tests stay out of bin/, which is the program folder of the built programs.
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     add_test(NAME ${_target} COMMAND ${_target})
+    # The programs' language follows the locale; the tests expect the default, Chinese, on
+    # every desktop (a test of another language sets its own).
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KARTOVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KARTOVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE="
       TIMEOUT 600
       LABELS "${_prefix}")
   endforeach()

@@ -3,9 +3,11 @@
 #include "Cli.h"
 
 #include "common/Error.h"
+#include "i18n/Language.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,7 @@ void usage(FILE *stream)
         "  template  模板与 JSON 互相转换 (export / import)\n"
         "\n"
         "每个命令的选项: kartovo-cli <命令> --help\n"
+        "界面语言: --lang en|zh_CN (默认随系统区域设置)\n"
         "成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2)。"));
 }
 
@@ -50,7 +53,15 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartovo-cli"));
 
+    // Messages and help in the language of "--lang en|zh_CN" (anywhere on the line), else the
+    // locale's.
     QStringList args = app.arguments().mid(1);
+    const i18n::LanguageChoice language = i18n::takeLanguageOption(args, QLocale::system());
+    i18n::install(language);
+    if (language.bad) {
+        PrintLine(stderr, QStringLiteral("kartovo-cli: ") + i18n::badLanguageMessage(language.badValue));
+        return 2;
+    }
     if (args.isEmpty()) {
         usage(stderr);
         return 2;

@@ -1,5 +1,6 @@
 // Kartovo, the card designer.
 #include "app/Main_U.h"
+#include "i18n/Language.h"
 #include "widgets/Dialogs.h"
 #include "widgets/QtTranslations.h"
 
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -19,11 +23,21 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Kartovo"));
     QApplication::setDesktopFileName(QStringLiteral("org.kartovo.Kartovo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kartovo.Kartovo")));
-    InstallQtTranslations(app);
 
-    // kartovo [--program-folder DIR] [FILE.tml]
+    // The interface language: "--lang en|zh_CN", else the desktop's locale.
+    QStringList args = QApplication::arguments().mid(1);
+    const i18n::LanguageChoice language = i18n::takeLanguageOption(args, QLocale::system());
+    i18n::install(language);
+    InstallQtTranslations(app, language.language);
+    if (language.bad) {
+        std::fprintf(stderr, "kartovo: %s\n", i18n::badLanguageMessage(language.badValue).toLocal8Bit().constData());
+        return 2;
+    }
+    args.prepend(QApplication::arguments().value(0));
+
+    // kartovo [--lang L] [--program-folder DIR] [FILE.tml]
     try {
-        paths::setUpProgramFolder(QApplication::arguments());
+        paths::setUpProgramFolder(args);
     } catch (const KartovoError &e) {
         Dialogs::error(nullptr, e.message());
         return 1;
@@ -35,7 +49,7 @@ int main(int argc, char *argv[])
     // named on the command line, or else the newest recent one (or a blank one), when it is
     // first shown.
     TMain_F mainWindow;
-    const QStringList arguments = paths::withoutProgramFolderOption(QApplication::arguments()).mid(1);
+    const QStringList arguments = paths::withoutProgramFolderOption(args).mid(1);
     for (const QString &a : arguments) {
         if (a.endsWith(QStringLiteral(".tml"), Qt::CaseInsensitive)) {
             mainWindow.setStartTemplate(QFileInfo(a).absoluteFilePath());

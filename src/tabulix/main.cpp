@@ -1,6 +1,7 @@
 // Tabulix, the data editor that Kartovo starts with a table folder and a field-list file.
 #include "Dialogs.h"
 #include "XLSheet_U.h"
+#include "i18n/Language.h"
 #include "widgets/QtTranslations.h"
 
 #include "common/Error.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -80,14 +82,26 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tabulix"));
     QApplication::setDesktopFileName(QStringLiteral("org.kartovo.Tabulix"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kartovo.Tabulix")));
-    InstallQtTranslations(app);
-    // tabulix [--program-folder DIR] TABLE_FOLDER [FIELD_LIST]
-    const QStringList args = paths::withoutProgramFolderOption(QApplication::arguments());
+    // The interface language: "--lang en|zh_CN" anywhere among the arguments, else the
+    // desktop's locale; the rest are the table folder and the field-list file.
+    QStringList withFolder = QApplication::arguments();
+    QStringList options = withFolder.mid(1);
+    const i18n::LanguageChoice language = i18n::takeLanguageOption(options, QLocale::system());
+    withFolder = QStringList{withFolder.first()} + options;
+    i18n::install(language);
+    InstallQtTranslations(app, language.language);
+    if (language.bad) {
+        const QByteArray line = "tabulix: " + i18n::badLanguageMessage(language.badValue).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        return 2;
+    }
+    // tabulix [--lang L] [--program-folder DIR] TABLE_FOLDER [FIELD_LIST]
+    const QStringList args = paths::withoutProgramFolderOption(withFolder);
     if (args.size() < 2)
         return 0;
     QString problem;
     try {
-        paths::setUpProgramFolder(QApplication::arguments());
+        paths::setUpProgramFolder(withFolder);
     } catch (const KartovoError &e) {
         problem = e.message();
     }

@@ -25,7 +25,7 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/kartovo usr/bin/tabulix usr/bin/kartovo-cli \
-         usr/share/kartovo/Kartovo.html \
+         usr/share/kartovo/Kartovo.html usr/share/kartovo/Kartovo_en.html \
          usr/share/kartovo/library/template/示例/员工证.tml \
          usr/share/kartovo/library/table/示例/员工证/员工名单.DBF \
          usr/share/kartovo/library/cfg/History.dat \

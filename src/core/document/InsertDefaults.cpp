@@ -1,10 +1,12 @@
 #include "InsertDefaults.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/Error.h"
 #include "common/Paths.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
 
 void ApplyInsertDefaults(TBarCode &obj, int resolution)
 {
@@ -35,7 +37,8 @@ bool ApplyInsertDefaults(TRotateImage &obj, const QString &programFolder, QStrin
 
 void ApplyInsertDefaults(TAALabel &obj)
 {
-    obj.Caption = QStringLiteral("新建文本");
+    // A default the user types over, in the interface's language.
+    obj.Caption = QCoreApplication::translate("InsertDefaults", "新建文本");
     obj.Font.Name = QStringLiteral("宋体");
     obj.Font.Size = 12;
     obj.AutoSize = true;

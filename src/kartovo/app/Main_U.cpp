@@ -17,6 +17,7 @@
 #include "common/Paths.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
+#include "i18n/Language.h"
 #include "settings/GridOptions.h"
 
 #include <QAction>
@@ -506,13 +507,17 @@ void TMain_F::atHelpExecute()
 {
     // The guide ships beside the executable, which is the program folder unless that folder
     // is read-only (an installed package) and the per-user folder stands in for it.
-    const QString name = QStringLiteral("Kartovo.html");
-    QString path = paths::lookup(paths::programFolder(), name);
-    if (!QFileInfo(path).isFile())
-        path = paths::lookup(QCoreApplication::applicationDirPath(), name);
-    if (!QFileInfo(path).isFile())   // an installed package keeps it in <prefix>/share/kartovo
-        path = paths::lookup(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kartovo"), name);
-    if (!QFileInfo(path).isFile()) {
+    // The guide in the interface's language first ("Kartovo_en.html"), else the Chinese one; an
+    // installed package keeps them in <prefix>/share/kartovo.
+    QString path;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString &name : {i18n::localizedFileName(QStringLiteral("Kartovo.html")), QStringLiteral("Kartovo.html")}) {
+        for (const QString &folder : {paths::programFolder(), appDir, appDir + QStringLiteral("/../share/kartovo")}) {
+            if (path.isEmpty() && QFileInfo(paths::lookup(folder, name)).isFile())
+                path = paths::lookup(folder, name);
+        }
+    }
+    if (path.isEmpty()) {
         Dialogs::information(this, tr("找不到帮助文件！"));
         return;
     }
@@ -555,7 +560,8 @@ void TMain_F::StartTabulix()
     QString folderArg = tableFolder;
     folderArg.replace(QLatin1Char(' '), QStringLiteral("%20"));
     const QString program = paths::join(QCoreApplication::applicationDirPath(), QStringLiteral("tabulix"));
-    m_launchProcess(program, {folderArg, fieldListName}, workDir);
+    // A language chosen with "--lang" carries over; otherwise both follow the locale.
+    m_launchProcess(program, QStringList{folderArg, fieldListName} + i18n::languageArguments(), workDir);
 }
 
 void TMain_F::atExitExecute()

@@ -84,15 +84,30 @@ struct Choice
     int value;
 };
 
-inline const std::array<Choice, 2> kCheckSums{{{"无", barcode::csNone}, {"Modulo10", barcode::csModulo10}}};
-inline const std::array<Choice, 4> kTextShows{{{"无", tsNone}, {"条码值", tsBarCode}, {"条码类型", tsBarType}, {"值和类型", tsBoth}}};
-inline const std::array<Choice, 6> kTextPositions{{{"左上角", tpTopLeft}, {"右上角", tpTopRight}, {"顶部中央", tpTopCenter},
-                                            {"左下角", tpBottomLeft}, {"右下角", tpBottomRight}, {"底部中央", tpBottomCenter}}};
-inline const std::array<Choice, 4> kOrientations{{{"自左向右", toLeftRight}, {"自右向左", toRightLeft},
-                                           {"自上向下", toTopBottom}, {"自下向上", toBottomTop}}};
-inline const std::array<Choice, 3> kAlignments{{{"居中", taCenter}, {"左对齐", taLeftJustify}, {"右对齐", taRightJustify}}};
-inline const std::array<Choice, 4> kLineTypes{{{"从左到右", lsStraightLeftToRight}, {"从上到下", lsStraightTopToBottom},
-                                        {"从左下到右上", lsBottomLeftToTopRight}, {"从左上到右下", lsTopLeftToBottomRight}}};
+// Shown through QCoreApplication::translate("TInspector_F", ...); the marks let lupdate find them.
+inline const std::array<Choice, 2> kCheckSums{{{QT_TRANSLATE_NOOP("TInspector_F", "无"), barcode::csNone},
+                                        {"Modulo10", barcode::csModulo10}}};
+inline const std::array<Choice, 4> kTextShows{{{QT_TRANSLATE_NOOP("TInspector_F", "无"), tsNone},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "条码值"), tsBarCode},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "条码类型"), tsBarType},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "值和类型"), tsBoth}}};
+inline const std::array<Choice, 6> kTextPositions{{{QT_TRANSLATE_NOOP("TInspector_F", "左上角"), tpTopLeft},
+                                            {QT_TRANSLATE_NOOP("TInspector_F", "右上角"), tpTopRight},
+                                            {QT_TRANSLATE_NOOP("TInspector_F", "顶部中央"), tpTopCenter},
+                                            {QT_TRANSLATE_NOOP("TInspector_F", "左下角"), tpBottomLeft},
+                                            {QT_TRANSLATE_NOOP("TInspector_F", "右下角"), tpBottomRight},
+                                            {QT_TRANSLATE_NOOP("TInspector_F", "底部中央"), tpBottomCenter}}};
+inline const std::array<Choice, 4> kOrientations{{{QT_TRANSLATE_NOOP("TInspector_F", "自左向右"), toLeftRight},
+                                           {QT_TRANSLATE_NOOP("TInspector_F", "自右向左"), toRightLeft},
+                                           {QT_TRANSLATE_NOOP("TInspector_F", "自上向下"), toTopBottom},
+                                           {QT_TRANSLATE_NOOP("TInspector_F", "自下向上"), toBottomTop}}};
+inline const std::array<Choice, 3> kAlignments{{{QT_TRANSLATE_NOOP("TInspector_F", "居中"), taCenter},
+                                         {QT_TRANSLATE_NOOP("TInspector_F", "左对齐"), taLeftJustify},
+                                         {QT_TRANSLATE_NOOP("TInspector_F", "右对齐"), taRightJustify}}};
+inline const std::array<Choice, 4> kLineTypes{{{QT_TRANSLATE_NOOP("TInspector_F", "从左到右"), lsStraightLeftToRight},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "从上到下"), lsStraightTopToBottom},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "从左下到右上"), lsBottomLeftToTopRight},
+                                        {QT_TRANSLATE_NOOP("TInspector_F", "从左上到右下"), lsTopLeftToBottomRight}}};
 
 template<size_t N>
 QStringList choiceTexts(const std::array<Choice, N> &choices)

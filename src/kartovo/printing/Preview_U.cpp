@@ -33,7 +33,8 @@
 
 namespace {
 
-const char *const kZoomItems[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "全页", "双页"};
+const char *const kZoomItems[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%", QT_TRANSLATE_NOOP("TPreview_F", "页宽"),
+                                   QT_TRANSLATE_NOOP("TPreview_F", "全页"), QT_TRANSLATE_NOOP("TPreview_F", "双页")};
 
 } // namespace
 

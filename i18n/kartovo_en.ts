@@ -1,0 +1,3448 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CardImaging</name>
+    <message>
+        <location filename="../src/core/output/CardImaging.cpp" line="+38"/>
+        <source>页面“%1”为 %2 × %3 像素，无法生成图片：每边应为 1 到 %4 像素，且总共不超过 %5 万像素。</source>
+        <translation>Page &quot;%1&quot; is %2 × %3 pixels and cannot be rendered: each side must be 1 to %4 pixels and the whole page at most %5 × 10,000 pixels.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>页面“%1”为 %2 × %3 像素，内存不足，无法生成图片。</source>
+        <translation>Page &quot;%1&quot; is %2 × %3 pixels; there is not enough memory to render it.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>无法把 %1 × %2 像素的证件编码为 %3 图片。</source>
+        <translation>Cannot encode the %1 × %2 pixel card as a %3 picture.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>图片数据为空</source>
+        <translation>The picture data is empty</translation>
+    </message>
+</context>
+<context>
+    <name>CardPicture</name>
+    <message>
+        <location filename="../src/core/document/CardPicture.cpp" line="+35"/>
+        <source>图片数据为空。</source>
+        <translation>The picture data is empty.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>图片太大（%1 × %2 像素），无法读取。</source>
+        <translation>The picture is too large to read (%1 × %2 pixels).</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>无法识别的图片格式：%1</source>
+        <translation>Unrecognised picture format: %1</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>无法读取图片文件 &quot;%1&quot;：文件超过 %2 MB。</source>
+        <translation>Cannot read the picture file &quot;%1&quot;: the file is larger than %2 MB.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+4"/>
+        <source>无法读取图片文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot read the picture file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>不是可识别的图片。</source>
+        <translation>Not a recognised picture.</translation>
+    </message>
+</context>
+<context>
+    <name>ClientDataSet</name>
+    <message>
+        <location filename="../src/core/store/ClientDataSet.cpp" line="+51"/>
+        <location line="+317"/>
+        <location line="+15"/>
+        <source>&apos;%1&apos; 不是有效的整数值</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <location line="-317"/>
+        <location line="+328"/>
+        <location line="+6"/>
+        <source>&apos;%1&apos; 不是有效的浮点数值</source>
+        <translation>&apos;%1&apos; is not a valid floating-point value</translation>
+    </message>
+    <message>
+        <location line="-308"/>
+        <location line="+11"/>
+        <source>数据集已打开，不能修改字段定义</source>
+        <translation>The dataset is open; its field definitions cannot be changed</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>字段名不能为空</source>
+        <translation>A field name cannot be empty</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>字段名重复: %1</source>
+        <translation>Duplicate field name: %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>缺少字段定义，无法创建数据集</source>
+        <translation>No field definitions; cannot create the dataset</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>缺少字段定义，无法打开数据集</source>
+        <translation>No field definitions; cannot open the dataset</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>数据集未打开</source>
+        <translation>The dataset is not open</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>字段序号越界: %1</source>
+        <translation>Field index out of range: %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+174"/>
+        <source>未找到字段 &apos;%1&apos;</source>
+        <translation>Field &apos;%1&apos; not found</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <source>字段 &apos;%1&apos; 必须有值</source>
+        <translation>Field &apos;%1&apos; must have a value</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>数据集为空，无法删除</source>
+        <translation>The dataset is empty; nothing to delete</translation>
+    </message>
+    <message>
+        <location filename="../src/core/store/DataSetCodec.cpp" line="+274"/>
+        <source>保存数据集失败：%1</source>
+        <translation>Saving the dataset failed: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>数据流</source>
+        <translation>data stream</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>无法读取数据集 %1：%2</source>
+        <translation>Cannot read the dataset %1: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>文件为空</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+10"/>
+        <location line="+6"/>
+        <location line="+4"/>
+        <source>不是本系统的数据集文件</source>
+        <translation>Not a dataset file of this system</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>缺少格式版本</source>
+        <translation>The format version is missing</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>不支持的格式版本 %1</source>
+        <translation>Unsupported format version %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>字段定义不完整</source>
+        <translation>Incomplete field definitions</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>字段定义损坏</source>
+        <translation>Damaged field definitions</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>没有字段定义</source>
+        <translation>No field definitions</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>文件已损坏或不完整（%1）</source>
+        <translation>The file is damaged or incomplete (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ContentStream</name>
+    <message>
+        <location filename="../src/core/document/ContentStream.cpp" line="+37"/>
+        <source>页面内容已损坏，无法读取（%1）。</source>
+        <translation>The page content is damaged and cannot be read (%1).</translation>
+    </message>
+    <message>
+        <location line="+210"/>
+        <source>属性 %1 的值无效</source>
+        <translation>Invalid value of property %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>对象不是映射</source>
+        <translation>An object is not a map</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>页面内容含有未知的对象类型“%1”。</source>
+        <translation>The page content holds an unknown object type &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+98"/>
+        <source>数据为空</source>
+        <translation>The data is empty</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>数据末尾有多余内容</source>
+        <translation>Extra content after the end of the data</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+3"/>
+        <source>不是页面内容数据</source>
+        <translation>Not page content data</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>缺少格式版本</source>
+        <translation>The format version is missing</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>页面内容的格式版本 %1 较新，本程序无法读取。</source>
+        <translation>The page content is in the newer format version %1, which this program cannot read.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>对象列表无效</source>
+        <translation>Invalid object list</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <location filename="../src/widgets/DialogButtons.cpp" line="+10"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Import</name>
+    <message>
+        <location filename="../src/core/data/ImportEngine.cpp" line="+51"/>
+        <source>%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。</source>
+        <translation>%1: field &quot;%2&quot; cannot take the value &quot;%3&quot;; the import was cancelled and nothing was written.</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>数据表中没有字段“%1”。</source>
+        <translation>The table has no field &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>文件“%1”</source>
+        <translation>File &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>工作表“%1”中没有列“%2”。</source>
+        <translation>Sheet &quot;%1&quot; has no column &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>第 %1 行</source>
+        <translation>Row %1</translation>
+    </message>
+</context>
+<context>
+    <name>InputBoxes</name>
+    <message>
+        <location filename="../src/tabulix/InputBoxes.cpp" line="+56"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>InsertDefaults</name>
+    <message>
+        <location filename="../src/core/document/InsertDefaults.cpp" line="+34"/>
+        <source>新建文本</source>
+        <translation>New text</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <location filename="../src/i18n/Language.cpp" line="+136"/>
+        <source>未知的界面语言“%1”：可用 en（英文）或 zh_CN（中文）。</source>
+        <translation>Unknown interface language &quot;%1&quot;: use en (English) or zh_CN (Chinese).</translation>
+    </message>
+</context>
+<context>
+    <name>NameChecks</name>
+    <message>
+        <location filename="../src/core/common/NameChecks.cpp" line="+31"/>
+        <source>字段名不能为空！</source>
+        <translation>A field name cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>字段名“%1”超过%2个字节（一个汉字算两个字节）</source>
+        <translation>Field name &quot;%1&quot; is longer than %2 bytes (a Chinese character counts as two bytes)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>字段名“%1”无效：不能含有路径分隔符、“..”或控制字符</source>
+        <translation>Field name &quot;%1&quot; is invalid: it cannot contain a path separator, &quot;..&quot; or control characters</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>已存在相同的字段名称：“%1”与“%2”</source>
+        <translation>The same field name exists twice: &quot;%1&quot; and &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>PdfFile</name>
+    <message>
+        <location filename="../src/core/output/PdfFile.cpp" line="+30"/>
+        <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>文件夹 &quot;%1&quot; 不存在</source>
+        <translation>Folder &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>文件是只读的</source>
+        <translation>the file is read-only</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>文件不完整（%1 字节，应为 %2 字节）</source>
+        <translation>The file is incomplete (%1 bytes, expected %2 bytes)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>文件不完整</source>
+        <translation>The file is incomplete</translation>
+    </message>
+</context>
+<context>
+    <name>PictureExport</name>
+    <message>
+        <location filename="../src/core/output/PictureExport.cpp" line="+92"/>
+        <source>存放路径不能为空！</source>
+        <translation>The output folder cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>页面“%1”无法读取：%2</source>
+        <translation>Page &quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>未找到字段 &apos;%1&apos;</source>
+        <translation>Field &apos;%1&apos; not found</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>无法生成图片 &quot;%1&quot;：%2</source>
+        <translation>Cannot create the picture &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>无法创建文件夹 &quot;%1&quot;</source>
+        <translation>Cannot create the folder &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TAddPage_F</name>
+    <message>
+        <location filename="../src/kartovo/pages/AddPage_U.cpp" line="+19"/>
+        <source>增加页</source>
+        <translation>Add Page</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>宽：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+3"/>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>高：</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/pages/PageNameValidator.cpp" line="+22"/>
+        <source>页面名称不能为空！</source>
+        <translation>The page name cannot be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>TCrypIni</name>
+    <message>
+        <location filename="../src/core/settings/CrypIni.cpp" line="+35"/>
+        <source>You must enter a valid CrypKey!</source>
+        <translation>You must enter a valid CrypKey!</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <location line="+4"/>
+        <source>&quot;%1&quot; 不是有效的加密文本</source>
+        <translation>&quot;%1&quot; is not valid enciphered text</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>设置文件 &quot;%1&quot; 第 %2 行无法解码，文件未作修改</source>
+        <translation>Line %2 of the settings file &quot;%1&quot; cannot be deciphered; the file was not changed</translation>
+    </message>
+</context>
+<context>
+    <name>TDBStruct_F</name>
+    <message>
+        <location filename="../src/kartovo/fields/DBStruct_U.cpp" line="+40"/>
+        <source>数据结构</source>
+        <translation>Data Structure</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>增加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>增加字段</source>
+        <translation>Add Field</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>已存在相同的字段名称，保存失败！</source>
+        <translation>A field with the same name already exists; not saved!</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>修改字段</source>
+        <translation>Edit Field</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>是否确定删除所选项?</source>
+        <translation>Delete the selected item?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>删除字段</source>
+        <translation>Delete Field</translation>
+    </message>
+</context>
+<context>
+    <name>TEditor_F</name>
+    <message>
+        <location filename="../src/core/document/Editor_U.cpp" line="+16"/>
+        <source>5%</source>
+        <translation>5%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>10%</source>
+        <translation>10%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>20%</source>
+        <translation>20%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>默认大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>140%</source>
+        <translation>140%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>170%</source>
+        <translation>170%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>200%</source>
+        <translation>200%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>400%</source>
+        <translation>400%</translation>
+    </message>
+</context>
+<context>
+    <name>TFieldEdit_F</name>
+    <message>
+        <location filename="../src/kartovo/fields/FieldEdit_U.cpp" line="+19"/>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>数字</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>字段名称：</source>
+        <translation>Field name:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>字段名不能为空！</source>
+        <translation>A field name cannot be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>TInspector_F</name>
+    <message>
+        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+129"/>
+        <source>属性框</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>左边坐标（毫米）</source>
+        <translation>Left (mm)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>上边坐标（毫米）</source>
+        <translation>Top (mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>高度（毫米）</source>
+        <translation>Height (mm)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>宽度（毫米）</source>
+        <translation>Width (mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>数据绑定</source>
+        <translation>Data binding</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>隐藏</source>
+        <translation>Hidden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>锁定</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面名称</source>
+        <translation>Page name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+7"/>
+        <source>背景颜色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>像素</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+8"/>
+        <source>旋转角度</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>图像</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+9"/>
+        <source>底色透明</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <location line="+8"/>
+        <source>自动大小</source>
+        <translation>Auto size</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>底色</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>拉伸</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+47"/>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <source>条码高度</source>
+        <translation>Bar height</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>检查和</source>
+        <translation>Check digit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>条码颜色</source>
+        <translation>Bar colour</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>空白颜色</source>
+        <translation>Space colour</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>系数</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>比率</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>显示方式</source>
+        <translation>Text shown</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>文字位置</source>
+        <translation>Text position</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+4"/>
+        <source>字体</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <location line="+4"/>
+        <source>文字背景颜色</source>
+        <translation>Text backgr.</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <location line="+9"/>
+        <source>方向</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>对齐</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>自动宽度</source>
+        <translation>Auto width</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>组合内容</source>
+        <translation>Value pattern</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>纠错等级</source>
+        <translation>ECC level</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>字符编码</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>透明度</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>水平镜像</source>
+        <translation>Mirror horiz.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>垂直镜像</source>
+        <translation>Mirror vert.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>填充颜色</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>是否透明</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>边框颜色</source>
+        <translation>Border colour</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>边框大小</source>
+        <translation>Border width</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;所有文件 (*)</source>
+        <translation>Picture files (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;All files (*)</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>属性</source>
+        <translation>Property</translation>
+    </message>
+    <message>
+        <location line="+400"/>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="+88"/>
+        <location line="+2"/>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="-46"/>
+        <location line="+11"/>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>条码值</source>
+        <translation>Barcode value</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>条码类型</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>值和类型</source>
+        <translation>Value and type</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>左上角</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>右上角</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>顶部中央</source>
+        <translation>Top centre</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>左下角</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>右下角</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>底部中央</source>
+        <translation>Bottom centre</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>自左向右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>自右向左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>自上向下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>自下向上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>居中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>左对齐</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>右对齐</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>从左下到右上</source>
+        <translation>Bottom left to top right</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>从左上到右下</source>
+        <translation>Top left to bottom right</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>TLoadData_F</name>
+    <message>
+        <location filename="../src/tabulix/LoadData_U.cpp" line="+71"/>
+        <location line="+173"/>
+        <location line="+92"/>
+        <source>导入数据</source>
+        <translation>Import Data</translation>
+    </message>
+    <message>
+        <location line="-249"/>
+        <source>数据来源：</source>
+        <translation>Data source:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Excel表</source>
+        <translation>Excel workbook</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>绑定字段</source>
+        <translation>Bind fields</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+194"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="-131"/>
+        <source>请选择表：</source>
+        <translation>Choose a sheet:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>文件过滤：</source>
+        <translation>File filter:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+14"/>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <location line="+14"/>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>请选择需要导入数据的文件夹</source>
+        <translation>Choose the folder to import from</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>已绑定该字段，请重新选择</source>
+        <translation>That field is already bound; choose another</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>请选择绑定字段！</source>
+        <translation>Choose a field to bind!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>请先选择要导入的 Excel 文件和工作表。</source>
+        <translation>First choose the Excel file and the sheet to import.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>正在导入数据...</source>
+        <translation>Importing data...</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在导入数据... 已找到 %1 个文件</source>
+        <translation>Importing data... %1 files found</translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>数据导入成功！</source>
+        <translation>Data imported successfully!</translation>
+    </message>
+</context>
+<context>
+    <name>TMain_F</name>
+    <message>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+137"/>
+        <source>新建模板...</source>
+        <translation>New Template...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打开模板...</source>
+        <translation>Open Template...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>模板管理</source>
+        <translation>Manage Templates</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+205"/>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="-204"/>
+        <source>模板另存...</source>
+        <translation>Save Template As...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+227"/>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="-226"/>
+        <source>新建页...</source>
+        <translation>New Page...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除页...</source>
+        <translation>Delete Page...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面另存...</source>
+        <translation>Save Page As...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+216"/>
+        <source>撤消</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="-215"/>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+215"/>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <location line="-214"/>
+        <location line="+215"/>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="-214"/>
+        <location line="+215"/>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <location line="-214"/>
+        <location line="+215"/>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="-214"/>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+214"/>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="+65"/>
+        <source>锁定</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <location line="-213"/>
+        <source>对齐网格</source>
+        <translation>Align to Grid</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>对象提前</source>
+        <translation>Bring Forward</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>对象提后</source>
+        <translation>Send Backward</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>对齐...</source>
+        <translation>Align...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>大小...</source>
+        <translation>Size...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+192"/>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <location line="-191"/>
+        <location line="+193"/>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <location line="-192"/>
+        <source>默认大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>网格设置</source>
+        <translation>Grid Settings</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>数据结构...</source>
+        <translation>Data Structure...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>数据管理...</source>
+        <translation>Data Management...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>证件样式</source>
+        <translation>Card Layout</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印机设置...</source>
+        <translation>Printer Setup...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印预览...</source>
+        <translation>Print Preview...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>输出图片...</source>
+        <translation>Export Pictures...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>帮助说明</source>
+        <translation>User Guide</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>关于...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+164"/>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <location line="+164"/>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <location line="+164"/>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <location line="+164"/>
+        <source>条码</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+164"/>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <location line="-163"/>
+        <source>圆角矩形</source>
+        <translation>Rounded Rectangle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>圆形</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>属性窗体</source>
+        <translation>Property Window</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>历史</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>比例</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>增页</source>
+        <translation>Add Page</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删页</source>
+        <translation>Delete Page</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>默认</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>线条</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>当前模板的修改尚未保存，是否放弃这些修改？</source>
+        <translation>The changes to the current template are not saved. Discard them?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>放弃修改</source>
+        <translation>Discard Changes</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>找不到帮助文件！</source>
+        <translation>The help file cannot be found!</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法打开帮助文件，请用浏览器打开：
+%1</source>
+        <translation>Cannot open the help file; please open it in a web browser:
+%1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>请先保存模板！</source>
+        <translation>Please save the template first!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>请先定义好数据结构！</source>
+        <translation>Please define the data structure first!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>无法创建数据表文件夹：%1</source>
+        <translation>Cannot create the table folder: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="+157"/>
+        <source> 宽【%1】 高【%2】</source>
+        <translation> Width [%1] Height [%2]</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+28"/>
+        <location line="+2"/>
+        <source>新建模板</source>
+        <translation>New Template</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+9"/>
+        <source>第一页</source>
+        <translation>Page 1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+3"/>
+        <source>无法打开模板“%1”：
+%2</source>
+        <translation>Cannot open the template &quot;%1&quot;:
+%2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>模板文件“%1”在打开后已被其他程序修改。
+是否用当前的模板覆盖它？（选“否”可以用“模板另存...”另存一份。）</source>
+        <translation>The template file &quot;%1&quot; was changed by another program after it was opened.
+Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy with &quot;Save Template As...&quot;.)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>保存模板</source>
+        <translation>Save Template</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+17"/>
+        <source>模板已保存成功！</source>
+        <translation>The template was saved successfully!</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>已存在相同名称的页面，保存失败！</source>
+        <translation>A page with the same name already exists; not saved!</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>页面尺寸无效，宽和高必须大于 0 并且不能过大！</source>
+        <translation>Invalid page size: width and height must be greater than 0 and not too large!</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>必须存在一页，删除失败！</source>
+        <translation>A template must keep at least one page; not deleted!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>是否确定删除当前页？</source>
+        <translation>Delete the current page?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>删除页</source>
+        <translation>Delete Page</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>已存在该页面，保存失败！</source>
+        <translation>That page already exists; not saved!</translation>
+    </message>
+</context>
+<context>
+    <name>TMakePicture_F</name>
+    <message>
+        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+29"/>
+        <source>生成图片</source>
+        <translation>Create Pictures</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>数据表：</source>
+        <translation>Table:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>存放路径：</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>选择页面：</source>
+        <translation>Pages:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>保存图片格式：</source>
+        <translation>Picture format:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>图片文件名：</source>
+        <translation>Picture file name:</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>请选择存放图片的文件夹</source>
+        <translation>Choose the folder for the pictures</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>存放路径不能为空！</source>
+        <translation>The output folder cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>没有数据表！</source>
+        <translation>There is no table!</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>图片输出已取消，已生成 %1 张图片。</source>
+        <translation>Picture export cancelled; %1 pictures were created.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>图片输出成功！</source>
+        <translation>Pictures exported successfully!</translation>
+    </message>
+</context>
+<context>
+    <name>TMarginSet_F</name>
+    <message>
+        <location filename="../src/kartovo/printing/MarginSet_U.cpp" line="+60"/>
+        <source>证件打印样式</source>
+        <translation>Card Print Layout</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>页面：</source>
+        <translation>Page:</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>证件大小（毫米）：</source>
+        <translation>Card size (mm):</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>宽：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>高：</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印间距（毫米）：</source>
+        <translation>Spacing (mm):</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>行间距：</source>
+        <translation>Row spacing:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>列间距：</source>
+        <translation>Column spacing:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页偏移（毫米）：</source>
+        <translation>Page offset (mm):</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>左(&amp;L)：</source>
+        <translation>&amp;Left:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>顶(&amp;T)：</source>
+        <translation>&amp;Top:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印数目：</source>
+        <translation>Cards per sheet:</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>行数：</source>
+        <translation>Rows:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>列数：</source>
+        <translation>Columns:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>不是数值类型！</source>
+        <translation>Not a number!</translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>请先保存页面！</source>
+        <translation>Please save the page first!</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenTemplate_F</name>
+    <message>
+        <location filename="../src/kartovo/library/OpenTemplate_U.cpp" line="+13"/>
+        <source>打开模板</source>
+        <translation>Open Template</translation>
+    </message>
+</context>
+<context>
+    <name>TPageSaveAs_F</name>
+    <message>
+        <location filename="../src/kartovo/pages/PageSaveAs_U.cpp" line="+15"/>
+        <source>页面另存为</source>
+        <translation>Save Page As</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+</context>
+<context>
+    <name>TPreview_F</name>
+    <message>
+        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+36"/>
+        <source>页宽</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>全页</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>双页</source>
+        <translation>Two pages</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>适合宽度</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>放大至页宽</source>
+        <translation>Zoom to page width</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>第一组</source>
+        <translation>First group</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>上一组</source>
+        <translation>Previous group</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>下一组</source>
+        <translation>Next group</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>最后一组</source>
+        <translation>Last group</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>打印设置</source>
+        <translation>Print setup</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Close preview</source>
+        <translation>Close preview</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>页码：</source>
+        <translation>Page:</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>无法开始打印。</source>
+        <translation>Printing cannot start.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无法写入文件 &quot;%1&quot;。</source>
+        <translation>Cannot write the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../src/kartovo/printing/PrinterRelay.cpp" line="+228"/>
+        <location line="+13"/>
+        <source>打印失败。</source>
+        <translation>Printing failed.</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+32"/>
+        <source>没有数据，不能预览！</source>
+        <translation>There is no data to preview!</translation>
+    </message>
+</context>
+<context>
+    <name>TProgress_F</name>
+    <message>
+        <location filename="../src/widgets/Progress_U.cpp" line="+16"/>
+        <source>正在生成图片，请稍候..</source>
+        <translation>Creating pictures, please wait..</translation>
+    </message>
+</context>
+<context>
+    <name>TSelectTable_F</name>
+    <message>
+        <location filename="../src/kartovo/fields/SelectTable_U.cpp" line="+33"/>
+        <source>选择打印数据</source>
+        <translation>Choose Print Data</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>数据表：</source>
+        <translation>Table:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>页面：</source>
+        <translation>Page:</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>请选择一个数据表！</source>
+        <translation>Please choose a table!</translation>
+    </message>
+</context>
+<context>
+    <name>TSetGrid_F</name>
+    <message>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="-189"/>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/designer/SetGrid_U.cpp" line="+14"/>
+        <source>显示网格</source>
+        <translation>Show grid</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>网格设置</source>
+        <translation>Grid Settings</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>横向间隔：</source>
+        <translation>Horizontal spacing:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纵向间隔：</source>
+        <translation>Vertical spacing:</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>网格间隔不能大于 %1！</source>
+        <translation>The grid spacing cannot be larger than %1!</translation>
+    </message>
+</context>
+<context>
+    <name>TTemplateEdit_F</name>
+    <message>
+        <location filename="../src/kartovo/library/TemplateEdit_U.cpp" line="+23"/>
+        <source>新建模板</source>
+        <translation>New Template</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>说明：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面宽度：</source>
+        <translation>Page width:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面高度：</source>
+        <translation>Page height:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素：</source>
+        <translation>Resolution (dpi):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>第一页名称：</source>
+        <translation>First page name:</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>第一页</source>
+        <translation>Page 1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>名称不能为空，请重新输入！</source>
+        <translation>The name cannot be empty; please enter it again!</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>已存在该模板，请重新输入！</source>
+        <translation>That template already exists; please enter another name!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>页面名称不能超过%1个字节（一个汉字算两个字节），请重新输入！</source>
+        <translation>A page name cannot be longer than %1 bytes (a Chinese character counts as two bytes); please enter it again!</translation>
+    </message>
+</context>
+<context>
+    <name>TTemplateManage_F</name>
+    <message>
+        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+50"/>
+        <source>模板管理</source>
+        <translation>Manage Templates</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>增加类型</source>
+        <translation>Add Type</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>增加模板</source>
+        <translation>Add Template</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>模板库：</source>
+        <translation>Template library:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>1.在template目录下的文件夹相当于模板类型</source>
+        <translation>1. The folders in the template folder are the template types</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>2.模板可以手工拷贝到template下和其子文件夹中</source>
+        <translation>2. Templates can be copied by hand into the template folder and its sub-folders</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <location line="+33"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="-31"/>
+        <location line="+33"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>类型名称：</source>
+        <translation>Type name:</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>说明：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面宽度：</source>
+        <translation>Page width:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面高度：</source>
+        <translation>Page height:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素：</source>
+        <translation>Pixels:</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>正在编辑，请保存后再操作！</source>
+        <translation>Editing in progress; save it first!</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>新建类型</source>
+        <translation>New Type</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>新建模板</source>
+        <translation>New Template</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>删除选择的类型名，包含的模板也将一起删除，是否继续?</source>
+        <translation>Delete the selected type? The templates it holds will be deleted with it. Continue?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除选择的模板，是否继续？</source>
+        <translation>Delete the selected template. Continue?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除选择项</source>
+        <translation>Delete Selected Item</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>无法删除类型文件夹“%1”：其中有文件被占用或没有删除权限。</source>
+        <translation>Cannot delete the type folder &quot;%1&quot;: a file in it is in use or may not be deleted.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+130"/>
+        <source>无法删除模板文件“%1”：%2</source>
+        <translation>Cannot delete the template file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="-93"/>
+        <source>修改保存出错，请检查是否类型下有文件被占用或已存在该类型名！</source>
+        <translation>Saving the change failed; check whether a file of the type is in use or the type name already exists!</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>已经存在该类型，请重新输入！</source>
+        <translation>That type already exists; please enter another name!</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法创建类型文件夹“%1”。</source>
+        <translation>Cannot create the type folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>名称不能为空，请重新输入！</source>
+        <translation>The name cannot be empty; please enter it again!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>已存在该模板，请重新输入！</source>
+        <translation>That template already exists; please enter another name!</translation>
+    </message>
+</context>
+<context>
+    <name>TTemplateSaveAs_F</name>
+    <message>
+        <location filename="../src/kartovo/library/TemplateSaveAs_U.cpp" line="+18"/>
+        <source>模板另存为</source>
+        <translation>Save Template As</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>模板名称：</source>
+        <translation>Template name:</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>模板名称不能为空！</source>
+        <translation>The template name cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>模板已存在，请重新输入！</source>
+        <translation>The template already exists; please enter another name!</translation>
+    </message>
+</context>
+<context>
+    <name>TXLSheetDesigner</name>
+    <message>
+        <location filename="../src/tabulix/XLSheet_U.cpp" line="+49"/>
+        <source>数据编辑</source>
+        <translation>Data Editor</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+163"/>
+        <source>新建表</source>
+        <translation>New Table</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+35"/>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除表</source>
+        <translation>Delete Table</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>另存为...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>数据查找</source>
+        <translation>Find Data</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>撤消</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+159"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+38"/>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="-157"/>
+        <location line="+1"/>
+        <location line="+157"/>
+        <source>删除单元格</source>
+        <translation>Delete Cells</translation>
+    </message>
+    <message>
+        <location line="-156"/>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>插入行</source>
+        <translation>Insert Row</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>删除行</source>
+        <translation>Delete Row</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>行高度...</source>
+        <translation>Row Height...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>列宽度...</source>
+        <translation>Column Width...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>导入数据</source>
+        <translation>Import Data</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>等于</source>
+        <translation>Equals</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>左匹配</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>右匹配</source>
+        <translation>Ends with</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>包含</source>
+        <translation>Contains</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>查找内容：</source>
+        <translation>Find what:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>字段：</source>
+        <translation>Field:</translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>格式(&amp;M)</source>
+        <translation>For&amp;mat</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <location line="+88"/>
+        <source>无法创建文件夹“%1”</source>
+        <translation>Cannot create the folder &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+258"/>
+        <source>行高度</source>
+        <translation>Row Height</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>输入行的高度:</source>
+        <translation>Row height:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>列宽度</source>
+        <translation>Column Width</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>输入列的宽度:</source>
+        <translation>Column width:</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-153"/>
+        <source>数据表“%1”的文件在载入之后已被其他程序修改（例如导入了记录）。
+重新载入：放弃这里的修改，显示文件现在的内容；
+覆盖：用这里的数据替换文件，其他程序的修改将丢失；
+另存为：把这里的数据存为一个新表，文件保持不变。</source>
+        <translation>The file of table &quot;%1&quot; was changed by another program after it was loaded (for example, records were imported).
+Reload: drop the changes made here and show what the file holds now;
+Overwrite: replace the file with the data here; the other program&apos;s changes are lost;
+Save As: save the data here as a new table and leave the file as it is.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+45"/>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <location line="-45"/>
+        <source>重新载入</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>覆盖</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>另存为..</source>
+        <translation>Save As..</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+4"/>
+        <location line="+51"/>
+        <location line="+4"/>
+        <location line="+31"/>
+        <location line="+5"/>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <location line="-91"/>
+        <source>数据文件已经存在，保存失败！</source>
+        <translation>The data file already exists; not saved!</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>修改数据没有保存，是否保存？</source>
+        <translation>The changed data is not saved. Save it?</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>数据已保存！</source>
+        <translation>Data saved!</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>数据文件已经存在，创建失败！</source>
+        <translation>The data file already exists; not created!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>请先定义好数据结构！</source>
+        <translation>Please define the data structure first!</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>数据文件不存在，重命名失败！</source>
+        <translation>The data file does not exist; not renamed!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>数据表[%1]已经存在，保存失败！</source>
+        <translation>Table [%1] already exists; not saved!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>无法将文件“%1”改名为“%2”</source>
+        <translation>Cannot rename the file &quot;%1&quot; to &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>是否确定删除选择的数据表？</source>
+        <translation>Delete the selected table?</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>无法删除文件“%1”</source>
+        <translation>Cannot delete the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>数据表“%1”的文件在载入之后已被其他程序修改，请先保存（可选择重新载入）再导入数据。</source>
+        <translation>The file of table &quot;%1&quot; was changed by another program after it was loaded; save first (you may choose to reload) and then import.</translation>
+    </message>
+</context>
+<context>
+    <name>TableFiles</name>
+    <message>
+        <location filename="../src/core/data/TableFiles.cpp" line="+50"/>
+        <source>表名“%1”无效：表名不能为空，不能以“.”开头或结尾，不能含有“..”、路径分隔符或下列字符之一：\ / : * ? &quot; &lt; &gt; |</source>
+        <translation>Table name &quot;%1&quot; is invalid: a table name cannot be empty, cannot begin or end with &quot;.&quot;, and cannot contain &quot;..&quot;, a path separator or one of these characters: \ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+</context>
+<context>
+    <name>TableSheetModel</name>
+    <message>
+        <location filename="../src/core/data/TableSheetModel.cpp" line="+362"/>
+        <source>整数</source>
+        <translation>integer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>数值</source>
+        <translation>number</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>第 %1 行字段“%2”的值“%3”不是有效的%4，数据没有保存。</source>
+        <translation>Row %1, field &quot;%2&quot;: the value &quot;%3&quot; is not a valid %4; the data was not saved.</translation>
+    </message>
+</context>
+<context>
+    <name>Tabout_F</name>
+    <message>
+        <location filename="../src/kartovo/app/about_U.cpp" line="+13"/>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>证件设计与批量打印系统</source>
+        <translation>ID card design and batch printing system</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kartovo 开发组</source>
+        <translation>The Kartovo developers</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Tabulix</name>
+    <message>
+        <location filename="../src/tabulix/Dialogs.cpp" line="+9"/>
+        <source>Kartovo-数据编辑</source>
+        <translation>Kartovo - Data Editor</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/main.cpp" line="+54"/>
+        <source>数据表文件夹“%1”不在程序文件夹“%2”之中，数据编辑程序不会在那里创建文件夹或数据表。</source>
+        <translation>The table folder &quot;%1&quot; is not inside the program folder &quot;%2&quot;; the data editor will not create folders or tables there.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>字段列表“%1”无效：%2</source>
+        <translation>The field list &quot;%1&quot; is invalid: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateChecks</name>
+    <message>
+        <location filename="../src/core/document/TemplateChecks.cpp" line="+43"/>
+        <source>页面“%1”：%2</source>
+        <translation>Page &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>页面尺寸无效，宽和高必须大于 0 并且不能过大！</source>
+        <translation>Invalid page size: width and height must be greater than 0 and not too large!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>（%1 × %2 像素；每边最多 %3 像素）</source>
+        <translation>(%1 × %2 pixels; at most %3 pixels a side)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>分辨率 %1 无效：应为 1 到 %2 之间的整数（0 表示 72）</source>
+        <translation>Invalid resolution %1: it must be a whole number from 1 to %2 (0 means 72)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>页面名称不能为空！</source>
+        <translation>The page name cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>页面名称“%1”超过%2个字节（一个汉字算两个字节）</source>
+        <translation>Page name &quot;%1&quot; is longer than %2 bytes (a Chinese character counts as two bytes)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>模板名称超过%1个字节（一个汉字算两个字节）</source>
+        <translation>The template name is longer than %1 bytes (a Chinese character counts as two bytes)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>模板说明超过%1个字节（一个汉字算两个字节）</source>
+        <translation>The template description is longer than %1 bytes (a Chinese character counts as two bytes)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>模板的默认页面：%1</source>
+        <translation>The template&apos;s default page: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>字段“%1”的类型 %2 无效：应为 0（文本）、1（图片）或 2（数字）</source>
+        <translation>Field &quot;%1&quot; has the invalid type %2: it must be 0 (text), 1 (picture) or 2 (number)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>字段“%1”的长度 %2 无效</source>
+        <translation>Field &quot;%1&quot; has the invalid length %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>已存在相同名称的页面：“%1”</source>
+        <translation>A page with the same name already exists: &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateDocument</name>
+    <message>
+        <location filename="../src/core/document/TemplateDocument.cpp" line="+53"/>
+        <source>模板“%1”正由另一个程序打开（%2），请先在那里关闭它。</source>
+        <translation>The template &quot;%1&quot; is open in another program (%2); close it there first.</translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>页面名称不能为空！</source>
+        <translation>The page name cannot be empty!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>已存在名为“%1”的页面，请换一个名称。</source>
+        <translation>A page named &quot;%1&quot; already exists; please choose another name.</translation>
+    </message>
+    <message>
+        <location line="+172"/>
+        <source>模板名称“%1”不能用作文件名，请用“模板另存...”保存。</source>
+        <translation>The template name &quot;%1&quot; cannot be used as a file name; save it with &quot;Save Template As...&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateFile</name>
+    <message>
+        <location filename="../src/core/document/TemplateFile.cpp" line="+214"/>
+        <source>不是模板文件：缺少模板字段。</source>
+        <translation>Not a template file: the template fields are missing.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>模板文件中没有模板记录。</source>
+        <translation>The template file holds no template record.</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateJson</name>
+    <message>
+        <location filename="../src/cli/TemplateJson.cpp" line="+54"/>
+        <source>JSON 嵌套层次过深</source>
+        <translation>JSON nested too deeply</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>base64 数据无效</source>
+        <translation>Invalid base64 data</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>&quot;%1&quot; 应为数值</source>
+        <translation>&quot;%1&quot; must be a number</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>&quot;%1&quot; 应为整数</source>
+        <translation>&quot;%1&quot; must be an integer</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>&quot;%1&quot; 应为文本</source>
+        <translation>&quot;%1&quot; must be text</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>页面 &quot;%1&quot; 的内容已损坏</source>
+        <translation>The content of page &quot;%1&quot; is damaged</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>不是模板 JSON 文件（缺少 &quot;format&quot;: &quot;%1&quot;）</source>
+        <translation>Not a template JSON file (&quot;format&quot;: &quot;%1&quot; is missing)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>不支持的模板 JSON 版本</source>
+        <translation>Unsupported template JSON version</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;fields&quot; 应为数组</source>
+        <translation>&quot;fields&quot; must be an array</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;pages&quot; 应为数组</source>
+        <translation>&quot;pages&quot; must be an array</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>页面 &quot;%1&quot;：%2</source>
+        <translation>Page &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>页面 &quot;%1&quot; 的 &quot;content&quot; 应为对象</source>
+        <translation>The &quot;content&quot; of page &quot;%1&quot; must be an object</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateLibrary</name>
+    <message>
+        <location filename="../src/kartovo/library/LibraryTree.cpp" line="+202"/>
+        <source>模板库</source>
+        <translation>Template Library</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>名称中不能含有路径分隔符、“..”或文件系统不允许的字符（\ / : * ? &quot; &lt; &gt; |），也不能以空格或“.”结尾，请重新输入！</source>
+        <translation>A name cannot contain a path separator, &quot;..&quot; or a character the file system does not allow (\ / : * ? &quot; &lt; &gt; |), and cannot end with a space or &quot;.&quot;; please enter it again!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>名称不能超过%1个字节（一个汉字算两个字节），请重新输入！</source>
+        <translation>A name cannot be longer than %1 bytes (a Chinese character counts as two bytes); please enter it again!</translation>
+    </message>
+</context>
+<context>
+    <name>ValuePattern</name>
+    <message>
+        <location filename="../src/core/document/ValuePattern.cpp" line="+37"/>
+        <source>第 %1 个字符：%2</source>
+        <translation>Character %1: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>“}”前面没有对应的“{”（字面的花括号写作“}}”）。</source>
+        <translation>&quot;}&quot; has no matching &quot;{&quot; before it (write a literal brace as &quot;}}&quot;).</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>“{”没有对应的“}”（字面的花括号写作“{{”）。</source>
+        <translation>&quot;{&quot; has no matching &quot;}&quot; (write a literal brace as &quot;{{&quot;).</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>花括号里没有字段名。</source>
+        <translation>There is no field name inside the braces.</translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <location filename="../src/core/data/WorkbookReader.cpp" line="+22"/>
+        <source>文件“%1”已损坏或不是有效的工作簿，无法读取。</source>
+        <translation>The file &quot;%1&quot; is damaged or not a valid workbook and cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>文件“%1”的数据超过 %2 MB，拒绝读取。</source>
+        <translation>The file &quot;%1&quot; holds more than %2 MB of data; not read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>文件“%1”的工作表“%2”超过 %3 行，拒绝读取。</source>
+        <translation>Sheet &quot;%2&quot; of the file &quot;%1&quot; has more than %3 rows; not read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>文件“%1”的工作表“%2”超过 %3 列，拒绝读取。</source>
+        <translation>Sheet &quot;%2&quot; of the file &quot;%1&quot; has more than %3 columns; not read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>文件“%1”的工作表“%2”过大，拒绝读取。</source>
+        <translation>Sheet &quot;%2&quot; of the file &quot;%1&quot; is too large; not read.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法打开文件“%1”。</source>
+        <translation>Cannot open the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>工作簿“%1”中没有第 %2 个工作表。</source>
+        <translation>The workbook &quot;%1&quot; has no sheet number %2.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>工作簿“%1”中没有工作表“%2”。</source>
+        <translation>The workbook &quot;%1&quot; has no sheet &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Excel 工作簿或 CSV 文件 (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)</source>
+        <translation>Excel workbooks or CSV files (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>不支持的文件类型：“%1”（只能导入 .xls、.xlsx 和 .csv 文件）。</source>
+        <translation>Unsupported file type: &quot;%1&quot; (only .xls, .xlsx and .csv files can be imported).</translation>
+    </message>
+</context>
+<context>
+    <name>barcode</name>
+    <message>
+        <location filename="../src/core/barcode/Barcode.cpp" line="+31"/>
+        <source>字符“%1”不能用 %2 条码表示。</source>
+        <translation>The character &quot;%1&quot; cannot be shown in a %2 barcode.</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>Interleaved 2 of 5</source>
+        <translation>Interleaved 2 of 5</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Industrial 2 of 5</source>
+        <translation>Industrial 2 of 5</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Matrix 2 of 5</source>
+        <translation>Matrix 2 of 5</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 39</source>
+        <translation>Code 39</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 39 全 ASCII</source>
+        <translation>Code 39 Full ASCII</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 128 A</source>
+        <translation>Code 128 A</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 128 B</source>
+        <translation>Code 128 B</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 128 C</source>
+        <translation>Code 128 C</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 93</source>
+        <translation>Code 93</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code 93 全 ASCII</source>
+        <translation>Code 93 Full ASCII</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>MSI</source>
+        <translation>MSI</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>POSTNET</source>
+        <translation>POSTNET</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Codabar</source>
+        <translation>Codabar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>EAN-8</source>
+        <translation>EAN-8</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>EAN-13</source>
+        <translation>EAN-13</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>UPC-A</source>
+        <translation>UPC-A</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>UPC-E（数制 0）</source>
+        <translation>UPC-E (number system 0)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>UPC-E（数制 1）</source>
+        <translation>UPC-E (number system 1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>UPC 两位附加码</source>
+        <translation>UPC 2-digit supplement</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>UPC 五位附加码</source>
+        <translation>UPC 5-digit supplement</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>GS1-128 A</source>
+        <translation>GS1-128 A</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>GS1-128 B</source>
+        <translation>GS1-128 B</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>GS1-128 C</source>
+        <translation>GS1-128 C</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>QR 码</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Data Matrix</source>
+        <translation>Data Matrix</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>PDF417</source>
+        <translation>PDF417</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Aztec 码</source>
+        <translation>Aztec Code</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>汉信码</source>
+        <translation>Han Xin Code</translation>
+    </message>
+    <message>
+        <location line="+269"/>
+        <source>Codebar 的起始符和终止符（A、B、C、D）只能成对出现在首尾。</source>
+        <translation>Codabar start and stop characters (A, B, C, D) may only appear as a pair, at the beginning and the end.</translation>
+    </message>
+    <message>
+        <location line="+98"/>
+        <source>Barcode must be numeric.</source>
+        <translation>Barcode must be numeric.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>未知的条码类型 %1。</source>
+        <translation>Unknown barcode type %1.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 是二维码，没有条的排列。</source>
+        <translation>%1 is a 2D code and has no bar sequence.</translation>
+    </message>
+    <message>
+        <location filename="../src/core/barcode/Code128.cpp" line="+57"/>
+        <source>%1 条码的数字必须成对出现（位数为偶数）。</source>
+        <translation>The digits of a %1 barcode must come in pairs (an even number of digits).</translation>
+    </message>
+    <message>
+        <location filename="../src/core/barcode/EanUpc.cpp" line="+46"/>
+        <source>%1 条码需要 %2 位数字（或连同校验位 %3 位）。</source>
+        <translation>A %1 barcode needs %2 digits (or %3 with the check digit).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+54"/>
+        <source>校验位错误，应为 %1。</source>
+        <translation>Wrong check digit; it should be %1.</translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>%1 条码的数制位必须是 %2。</source>
+        <translation>The number system digit of a %1 barcode must be %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 条码需要 6 位数字（或连同数制位 7 位，再连同校验位 8 位）。</source>
+        <translation>A %1 barcode needs 6 digits (7 with the number system digit, 8 with the check digit as well).</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>%1 条码需要 %2 位数字。</source>
+        <translation>A %1 barcode needs %2 digits.</translation>
+    </message>
+    <message>
+        <location filename="../src/core/barcode/MatrixCode.cpp" line="+108"/>
+        <source>%1 不是二维码。</source>
+        <translation>%1 is not a 2D code.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>纠错等级 %1 不适用于 %2。</source>
+        <translation>Error correction level %1 does not apply to %2.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+14"/>
+        <source>内容含有无效的字符。</source>
+        <translation>The content holds invalid characters.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+14"/>
+        <source>内容太长，%1 容纳不下。</source>
+        <translation>The content is too long to fit in %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 不能表示这些内容。</source>
+        <translation>%1 cannot represent this content.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 无法编码（%2）。</source>
+        <translation>%1 cannot be encoded (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>files</name>
+    <message>
+        <location filename="../src/core/common/AtomicFile.cpp" line="+18"/>
+        <location filename="../src/core/output/CardImaging.cpp" line="-3"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+25"/>
+        <source>无法写入文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>文件是只读的</source>
+        <translation>the file is read-only</translation>
+    </message>
+    <message>
+        <location filename="../src/core/common/BoundedRead.cpp" line="+23"/>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>这是文件夹，不是文件</source>
+        <translation>this is a folder, not a file</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>不是普通文件（设备、管道或套接字）</source>
+        <translation>not a regular file (a device, pipe or socket)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>文件超过 %1</source>
+        <translation>the file is larger than %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+19"/>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>无法读取文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/core/common/FileLock.cpp" line="+44"/>
+        <source>未知程序</source>
+        <translation>unknown program</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>本机</source>
+        <translation>this computer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>进程 %1，程序 %2，主机 %3</source>
+        <translation>process %1, program %2, host %3</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>文件“%1”正由另一个程序修改（%2），请等它完成后再试</source>
+        <translation>The file &quot;%1&quot; is being changed by another program (%2); try again when it has finished</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>持有者未知</source>
+        <translation>holder unknown</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>无法锁定文件“%1”：不能在它的文件夹中建立锁文件（文件夹不存在或没有写入权限）</source>
+        <translation>Cannot lock the file &quot;%1&quot;: no lock file can be made in its folder (the folder does not exist or is not writable)</translation>
+    </message>
+    <message>
+        <location filename="../src/core/common/FileStamp.cpp" line="+66"/>
+        <source>文件“%1”在载入之后已被其他程序修改，为免丢失对方的数据，没有保存</source>
+        <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+23"/>
+        <source>无法创建文件夹 &quot;%1&quot;。</source>
+        <translation>Cannot create the folder &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kartovo-cli</name>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="+25"/>
+        <source>缺少选项 %1</source>
+        <translation>missing option %1</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>选项 %1 需要不小于 %2 的整数</source>
+        <translation>option %1 needs an integer not less than %2</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>选项 %1 不带值</source>
+        <translation>option %1 takes no value</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>未知选项 %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>选项 %1 缺少值</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CliTemplate.cpp" line="+26"/>
+        <source>没有数据表 &quot;%1&quot;（模板的数据文件夹中还没有数据表）</source>
+        <translation>no table &quot;%1&quot; (the template&apos;s table folder holds no tables yet)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>没有数据表 &quot;%1&quot;（现有数据表：%2）</source>
+        <translation>no table &quot;%1&quot; (tables: %2)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>找不到模板文件 &quot;%1&quot;</source>
+        <translation>template file &quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>模板 &quot;%1&quot; 不在某个程序文件夹的 template 文件夹中；请用 --program-folder 指定程序文件夹</source>
+        <translation>template &quot;%1&quot; is not in the template folder of a program folder; name the program folder with --program-folder</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>警告：第 %1 条记录：%2（证件保留设计时的内容）</source>
+        <translation>warning: record %1: %2 (the card keeps the designed content)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>警告：另有 %1 处无法合并的内容</source>
+        <translation>warning: %1 more contents could not be merged</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdDump.cpp" line="+33"/>
+        <source>用法: kartovo-cli dump --table FILE.DBF [--format csv|json]
+把数据表的全部记录写到标准输出（CSV 带表头，或 JSON 对象数组）。</source>
+        <translation>Usage: kartovo-cli dump --table FILE.DBF [--format csv|json]
+Writes all records of a table to standard output (CSV with a header row, or a JSON array of objects).</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>--format 只能是 csv 或 json</source>
+        <translation>--format must be csv or json</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdExport.cpp" line="+22"/>
+        <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
+                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
+                         [--threads N] [--program-folder DIR]
+按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。
+默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 &quot;值_页面名&quot;。
+数据表由图片文件夹导入时，按导入时的子文件夹结构存放。</source>
+        <translation>Usage: kartovo-cli export --template FILE.tml --table NAME --out DIR
+                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
+                         [--threads N] [--program-folder DIR]
+Merges every record of the table into the chosen pages of the template and writes one picture
+file per record and page, at the page&apos;s resolution.
+Defaults: all pages, jpg, the table&apos;s first field as the file name. With several pages the file
+name is &quot;value_pagename&quot;.
+A table imported from a picture folder is written in the sub-folder structure of the import.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>--format 只能是 jpg 或 bmp</source>
+        <translation>--format must be jpg or bmp</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+58"/>
+        <source>模板中没有页面 &quot;%1&quot;（现有页面：%2）</source>
+        <translation>the template has no page &quot;%1&quot; (pages: %2)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="-11"/>
+        <source>模板没有已保存的页面</source>
+        <translation>the template has no saved pages</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location filename="../src/cli/CmdImport.cpp" line="+101"/>
+        <location line="+25"/>
+        <source>数据表 &quot;%1&quot; 没有字段 &quot;%2&quot;</source>
+        <translation>table &quot;%1&quot; has no field &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>输出图片</source>
+        <translation>Exporting pictures</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>已输出 %1 个图片（%2 条记录）到 %3</source>
+        <translation>Wrote %1 pictures (%2 records) to %3</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdImport.cpp" line="-87"/>
+        <source>用法: kartovo-cli import --template FILE.tml --table NAME
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
+         [--program-folder DIR]
+把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。
+数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
+同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
+仍未完成则不导入并给出占用者。</source>
+        <translation>Usage: kartovo-cli import --template FILE.tml --table NAME
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
+         [--program-folder DIR]
+Appends one record to the table for every picture in a picture folder (sub-folders included), or
+for every row of a workbook sheet (.xls/.xlsx/.csv).
+A table that does not exist is created from the template&apos;s data structure; the import settings are
+written as the data editor writes them.
+Only one program at a time changes a table: while another program (an import or the data editor)
+changes it, this waits at most --lock-wait seconds (default 10), then imports nothing and names the holder.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>请给出 --folder 或 --workbook 之一</source>
+        <translation>give one of --folder or --workbook</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>--lock-wait 应为 0 到 3600 之间的秒数：%1</source>
+        <translation>--lock-wait must be a number of seconds from 0 to 3600: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>模板 &quot;%1&quot; 还没有数据结构</source>
+        <translation>template &quot;%1&quot; has no data structure yet</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>导入记录</source>
+        <translation>Importing records</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>找不到文件夹 &quot;%1&quot;</source>
+        <translation>folder &quot;%1&quot; not found</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>请用 --file-name-field 或 --full-path-field 指定接收文件名或路径的字段</source>
+        <translation>name the field that receives the file name or path with --file-name-field or --full-path-field</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>工作簿 &quot;%1&quot; 没有工作表</source>
+        <translation>workbook &quot;%1&quot; has no sheets</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>工作簿中没有工作表 &quot;%1&quot;（现有：%2）</source>
+        <translation>the workbook has no sheet &quot;%1&quot; (sheets: %2)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>请至少给出一个 --bind 列名=字段名</source>
+        <translation>give at least one --bind COLUMN=FIELD</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>--bind 应写作 列名=字段名：%1</source>
+        <translation>--bind must be written COLUMN=FIELD: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>工作表 &quot;%1&quot; 没有列 &quot;%2&quot;（现有列：%3）</source>
+        <translation>sheet &quot;%1&quot; has no column &quot;%2&quot; (columns: %3)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>已绑定该字段，请重新选择</source>
+        <translation>That field is already bound; choose another</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>已导入 %1 条记录到数据表 &quot;%2&quot;</source>
+        <translation>Imported %1 records into table &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdPrint.cpp" line="-14"/>
+        <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+把数据表的每条记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
+间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。</source>
+        <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+Merges every record of the table into the page (the first page by default), lays the cards out on
+A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
+prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>请给出 --pdf 或 --printer 之一</source>
+        <translation>give one of --pdf or --printer</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>页面 &quot;%1&quot; 还没有保存内容</source>
+        <translation>page &quot;%1&quot; has no saved content yet</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>数据表 &quot;%1&quot; 没有记录</source>
+        <translation>table &quot;%1&quot; has no records</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面 &quot;%1&quot; 的打印样式放不下任何证件</source>
+        <translation>the print layout of page &quot;%1&quot; fits no card</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印证件</source>
+        <translation>Printing cards</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>无法写入 PDF 文件 &quot;%1&quot;</source>
+        <translation>cannot write the PDF file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>无法写入 PDF 文件 &quot;%1&quot;：打印没有完成</source>
+        <translation>cannot write the PDF file &quot;%1&quot;: printing did not finish</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>没有打印机 &quot;%1&quot;（本机没有可用的打印机）</source>
+        <translation>no printer &quot;%1&quot; (this computer has no printers)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>没有打印机 &quot;%1&quot;（可用：%2）</source>
+        <translation>no printer &quot;%1&quot; (available: %2)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>无法打开打印机 &quot;%1&quot;</source>
+        <translation>cannot open the printer &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>打印机 &quot;%1&quot; 没有完成打印</source>
+        <translation>printer &quot;%1&quot; did not finish printing</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>已打印 %1 张证件，%2 页</source>
+        <translation>Printed %1 cards on %2 sheets</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdTemplate.cpp" line="+24"/>
+        <source>用法: kartovo-cli template export FILE.tml
+      kartovo-cli template import FILE.json FILE.tml
+export 把整个模板（模板记录、数据结构、各页面及其全部对象属性，图片为 base64）
+以 JSON 写到标准输出；import 由这样的 JSON 写出模板文件（已存在的文件被替换）。</source>
+        <translation>Usage: kartovo-cli template export FILE.tml
+      kartovo-cli template import FILE.json FILE.tml
+export writes the whole template (template record, data structure, every page with all its
+objects&apos; properties, pictures as base64) as JSON to standard output; import writes a template file
+from such JSON (an existing file is replaced).</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>template export 需要一个模板文件</source>
+        <translation>template export needs a template file</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>template import 需要一个 JSON 文件和一个模板文件</source>
+        <translation>template import needs a JSON file and a template file</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>模板文件名应以 .tml 结尾</source>
+        <translation>the template file name must end in .tml</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>无法写入文件 &quot;%1&quot;：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>无法读取 JSON 文件 &quot;%1&quot;：%2</source>
+        <translation>cannot read the JSON file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>JSON 文件 &quot;%1&quot; 不是可用的模板：%2</source>
+        <translation>the JSON file &quot;%1&quot; is not a usable template: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>template 后应为 export 或 import</source>
+        <translation>template must be followed by export or import</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/main.cpp" line="+22"/>
+        <source>用法: kartovo-cli &lt;命令&gt; [选项]
+
+命令:
+  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
+  print     按页面的打印样式把全部证件打印到 PDF 文件或打印机
+  import    从图片文件夹或 Excel/CSV 工作簿导入记录到数据表
+  dump      把数据表的记录输出为 CSV 或 JSON
+  template  模板与 JSON 互相转换 (export / import)
+
+每个命令的选项: kartovo-cli &lt;命令&gt; --help
+界面语言: --lang en|zh_CN (默认随系统区域设置)
+成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2)。</source>
+        <translation>Usage: kartovo-cli &lt;command&gt; [options]
+
+Commands:
+  export    writes every record of a table as pictures (jpg/bmp), by a template
+  print     prints all cards with the page&apos;s print layout to a PDF file or a printer
+  import    imports records into a table from a picture folder or an Excel/CSV workbook
+  dump      writes the records of a table as CSV or JSON
+  template  converts a template to JSON and back (export / import)
+
+Options of each command: kartovo-cli &lt;command&gt; --help
+Interface language: --lang en|zh_CN (by default the system locale&apos;s)
+Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a usage error).</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>未知命令 %1</source>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>（见 kartovo-cli --help）</source>
+        <translation> (see kartovo-cli --help)</translation>
+    </message>
+</context>
+</TS>
