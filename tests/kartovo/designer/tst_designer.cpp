@@ -81,6 +81,7 @@ private slots:
     void moveAndResizeSnapToGrid_data();
     void moveAndResizeSnapToGrid();
     void clickAndBandSelection();
+    void selectBeneathAndCycle();
     void lockedObjectStaysPut();
     void lockTogglesEachObject();
     void insertGivesDefaults_data();
@@ -176,6 +177,45 @@ void TestDesigner::clickAndBandSelection()
     QCOMPARE(d->selection(), QList<CardObject *>{a});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(1, 100)));
     QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+}
+
+// Alt+click walks down through what lies under the point; Tab and Shift+Tab walk through the
+// page's objects in stacking order, round the end.
+void TestDesigner::selectBeneathAndCycle()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
+    CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
+    CardObject *aside = addShape(w, QRect(150, 10, 20, 20));
+    CardObject *top = addShape(w, QRect(30, 30, 20, 20));
+    DesignSurface *d = w.designer();
+
+    const QPoint p = at(w, QPointF(35, 35));
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, p);
+    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
+    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
+    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    view(w)->setFocus();
+    d->setSelection({top});
+    QTest::keyClick(view(w), Qt::Key_Tab);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QTest::keyClick(view(w), Qt::Key_Tab);
+    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    d->clearSelection();
+    QTest::keyClick(view(w), Qt::Key_Tab);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QVERIFY(view(w)->hasFocus());
+    Q_UNUSED(aside);
 }
 
 void TestDesigner::lockedObjectStaysPut()
