@@ -140,6 +140,7 @@ int RunPrint(const QStringList &args)
         // or a full disk leaves an earlier PDF as it was.
         PdfFileOutput pdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath());
         pdf.writer().setTitle(t.file.sName);
+        pdf.setFixTextMaps(source.vector);
         QPainter painter;
         if (!painter.begin(&pdf.writer()))
             throw KartovoError(tr("无法写入 PDF 文件 \"%1\"").arg(pdf.path()));

@@ -1,5 +1,6 @@
 #include "PdfFile.h"
 
+#include "PdfTextMap.h"
 #include "Report.h"
 
 #include "common/BoundedRead.h"
@@ -172,6 +173,16 @@ void PdfFileOutput::commit()
         throw fail(qt_error_string(errno));
     if (st.st_size != device.written() || st.st_size < 16)
         throw fail(tr("文件不完整（%1 字节，应为 %2 字节）").arg(qint64(st.st_size)).arg(device.written()));
+    if (m_fixTextMaps) {
+        QByteArray whole(qsizetype(st.st_size), Qt::Uninitialized);
+        if (::pread(device.fd(), whole.data(), size_t(whole.size()), 0) != whole.size())
+            throw fail(qt_error_string(errno));
+        if (FixPdfTextMaps(whole) > 0) {
+            int error = 0;
+            if (::lseek(device.fd(), 0, SEEK_SET) != 0 || !writeAll(device.fd(), whole.constData(), whole.size(), error))
+                throw fail(qt_error_string(error ? error : errno));
+        }
+    }
     char head[5] = {};
     char tail[64] = {};
     const qint64 tailSize = qMin<qint64>(sizeof tail, st.st_size);

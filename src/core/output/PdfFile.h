@@ -23,6 +23,8 @@ public:
     const QString &path() const { return m_path; }
     // The device to paint on (A4 portrait, no margins, 1200 dpi until changed).
     QPdfWriter &writer();
+    // Text was painted as text: commit() makes its characters searchable (FixPdfTextMaps).
+    void setFixTextMaps(bool fix) { m_fixTextMaps = fix; }
 
     // Once the painter has ended: checks that every byte reached the file and that it is a
     // complete PDF, flushes it to the disk and renames it over path. Throws KartovoError
@@ -36,4 +38,5 @@ private:
     std::unique_ptr<Device> m_device;
     std::unique_ptr<QPdfWriter> m_writer;
     bool m_committed = false;
+    bool m_fixTextMaps = false;
 };
