@@ -7,6 +7,7 @@
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
 #include "output/PdfFile.h"
+#include "output/PdfImages.h"
 #include "output/PrintCheck.h"
 #include "output/Report.h"
 #include "output/ReportBuild.h"
@@ -141,6 +142,11 @@ int RunPrint(const QStringList &args)
         PdfFileOutput pdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath());
         pdf.writer().setTitle(t.file.sName);
         pdf.setFixTextMaps(source.vector);
+        PdfImageLedger photos;
+        if (source.vector) {
+            source.imageLedger = &photos;
+            pdf.setImageLedger(&photos);
+        }
         QPainter painter;
         if (!painter.begin(&pdf.writer()))
             throw KartovoError(tr("无法写入 PDF 文件 \"%1\"").arg(pdf.path()));

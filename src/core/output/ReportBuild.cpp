@@ -2,6 +2,7 @@
 
 #include "CardBatch.h"
 #include "CardImaging.h"
+#include "PdfImages.h"
 
 #include "common/Error.h"
 #include "document/Editor_U.h"
@@ -53,10 +54,10 @@ struct Painted
     std::shared_ptr<TEditor_F> page;
 };
 
-void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &card)
+void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &card, PdfImageLedger *ledger)
 {
     if (card.page) {
-        PaintCardVector(painter, *card.page, card.rect, toDevice);
+        PaintCardVector(painter, *card.page, card.rect, toDevice, ledger);
         return;
     }
     if (card.image.isNull())
@@ -91,10 +92,13 @@ std::int64_t SheetSource::sheetCount() const
     return RunSheetCount(layout, startSlot, std::int64_t(runRows().size()));
 }
 
-void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice)
+void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice,
+                     PdfImageLedger *ledger)
 {
     if (page.Width <= 0 || page.Height <= 0)
         return;
+    if (ledger)
+        ledger->notePage(page);
     painter.save();
     painter.setTransform(toDevice, true);
     painter.translate(bounds.topLeft());
@@ -181,7 +185,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                     break;
                 startPage();
                 for (const Painted &p : held[side])
-                    paintCard(painter, toDevice, p);
+                    paintCard(painter, toDevice, p, source.imageLedger);
                 result.cards += int(held[side].size());
                 if (options.progress)
                     options.progress(result.cards, total);
@@ -216,7 +220,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                 Painted p{QRectF(place.rect), std::move(card.image), std::move(card.page)};
                 if (side == 1)
                     p.rect = BackRect(p.rect, paper, source.turn);
-                paintCard(painter, toDevice, p);
+                paintCard(painter, toDevice, p, source.imageLedger);
                 ++result.cards;
                 if (repeats > 1)
                     held[side].push_back(std::move(p));

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CardTemplate;
+class PdfImageLedger;
 class TEditor_F;
 class ClientDataSet;
 class QPagedPaintDevice;
@@ -38,6 +39,9 @@ struct SheetSource
     // text, codes and shapes as paths, pictures at their own resolution) instead of as a
     // picture of the card.
     bool vector = false;
+    // The vector path to a PDF file: notes the pictures painted, so that the file can carry
+    // the photos' own bytes (PdfImages.h).
+    PdfImageLedger *imageLedger = nullptr;
 
     // The rows the run prints, with rows beyond the table left out.
     std::vector<int> runRows() const;
@@ -47,7 +51,8 @@ struct SheetSource
 
 // Paints one filled page into bounds (report units), clipped to the card, through toDevice
 // (report units to device pixels). The painter's state is restored afterwards.
-void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice);
+void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice,
+                     PdfImageLedger *ledger = nullptr);
 
 // The sheets first..last (1-based, inclusive) clamped to the front sheets the run fills;
 // empty when there is no record to print or no card fits a sheet.

@@ -3,6 +3,9 @@
 #include "common/Error.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
@@ -127,4 +130,43 @@ void CheckCalibration(const Calibration &c)
     for (double o : {c.offsetXmm, c.offsetYmm})
         if (!(std::abs(o) <= 50))
             throw KartovoError(tr("校准偏移 %1 毫米超出 ±50 毫米").arg(o));
+}
+
+void PaintCalibrationSheet(QPainter &painter, QPagedPaintDevice &device, const SheetLayout &layout,
+                           const Calibration &calibration, const QString &printerName, const QString &date)
+{
+    const double unitsPerMm = 18.0 / 5.0;
+    const double mmToDevice = device.logicalDpiX() / 25.4;
+    const QTransform toDevice = calibration.transform()
+                              * QTransform::fromScale(mmToDevice / unitsPerMm, device.logicalDpiY() / 25.4 / unitsPerMm);
+    const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Millimeter).size() * unitsPerMm;
+    painter.save();
+    painter.setTransform(toDevice);
+    QPen pen(Qt::black);
+    pen.setWidthF(0.2 * unitsPerMm);   // a 0.2 mm line
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (std::int64_t s = 0; s < layout.cardsPerSheet(); ++s)
+        painter.drawRect(QRectF(layout.slotRect(int(s))));
+    const double in = 10 * unitsPerMm;
+    const double arm = 10 * unitsPerMm;
+    for (const QPointF &c : {QPointF(in, in), QPointF(paper.width() - in, in), QPointF(in, paper.height() - in),
+                             QPointF(paper.width() - in, paper.height() - in)}) {
+        painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+        for (int t = -10; t <= 10; ++t) {
+            const double tick = (t % 5 == 0 ? 1.5 : 0.75) * unitsPerMm;
+            painter.drawLine(QPointF(c.x() + t * unitsPerMm, c.y() - tick), QPointF(c.x() + t * unitsPerMm, c.y() + tick));
+            painter.drawLine(QPointF(c.x() - tick, c.y() + t * unitsPerMm), QPointF(c.x() + tick, c.y() + t * unitsPerMm));
+        }
+    }
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(int(4 * unitsPerMm));
+    painter.setFont(font);
+    painter.drawText(QPointF(25 * unitsPerMm, 12 * unitsPerMm),
+                     QCoreApplication::translate("SheetPlacement", "校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%")
+                         .arg(printerName, date)
+                         .arg(calibration.offsetXmm).arg(calibration.offsetYmm)
+                         .arg(calibration.scaleXPercent).arg(calibration.scaleYPercent));
+    painter.restore();
 }

@@ -71,3 +71,11 @@ QPointF ParseNumberPair(const QString &text, const QString &what);
 // Throws KartovoError when a scale is not between 50 % and 200 % or an offset is beyond 50 mm:
 // values beyond those are typing mistakes, not a printer's error.
 void CheckCalibration(const Calibration &c);
+
+class QPainter;
+class QPagedPaintDevice;
+// The calibration test sheet: every slot's card outline, a millimetre cross (10 mm arms, 1 mm
+// ticks) at each corner of the paper 10 mm in, and the printer's name with the date, all
+// through the calibration, so that a ruler on the printed sheet shows what is still off.
+void PaintCalibrationSheet(QPainter &painter, QPagedPaintDevice &device, const SheetLayout &layout,
+                           const Calibration &calibration, const QString &printerName, const QString &date);

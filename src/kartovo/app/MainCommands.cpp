@@ -304,7 +304,7 @@ void TMain_F::atCardStyleExecute()
 
 void TMain_F::atPrinterSetupExecute()
 {
-    PrinterSetup(this);
+    PrinterSetup(printSource());
 }
 
 PrintSource TMain_F::printSource()
@@ -313,6 +313,7 @@ PrintSource TMain_F::printSource()
     s.parent = this;
     s.programFolder = paths::programFolder();
     s.tableFolder = m_document->isNew() ? QString() : m_document->tableFolder();
+    s.templatePath = m_document->path();
     s.pageRecords = m_document->pageRecords();
     for (int i = 0; i < pageCount(); ++i)
         s.pageCaptions << pageName(i);
