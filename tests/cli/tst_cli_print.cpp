@@ -268,6 +268,21 @@ private Q_SLOTS:
         }
         sizes.sort();
         QCOMPARE(sizes, (QStringList{QStringLiteral("110x120"), QStringLiteral("120x120"), QStringLiteral("90x120")}));
+        // ... and as the photo file's own bytes, not encoded a second time.
+        run(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, m_dir.filePath(QStringLiteral("img"))});
+        auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QList<QByteArray> embedded;
+        for (const QString &name : QDir(m_dir.path()).entryList({QStringLiteral("img-*.jpg")}, QDir::Files))
+            embedded << bytesOf(m_dir.filePath(name));
+        QList<QByteArray> originals;
+        for (int i : {0, 2, 3})
+            originals << bytesOf(m_dir.filePath(QStringLiteral("photos/%1.jpg").arg(i)));
+        std::sort(embedded.begin(), embedded.end());
+        std::sort(originals.begin(), originals.end());
+        QVERIFY(embedded == originals);
 
         // The codes are sharp vector bars: every one decodes from the page at 600 dpi.
         const QImage page = renderPage(pdf, 1, 600, m_dir.path());

@@ -11,6 +11,7 @@
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "document/Editor_U.h"
 #include "output/CardBatch.h"
 #include "output/CardImaging.h"
 #include "output/PrintCheck.h"

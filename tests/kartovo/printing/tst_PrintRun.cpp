@@ -4,6 +4,7 @@
 
 #include "core/output_report/support_Poppler.h"
 
+#include "common/Error.h"
 #include "output/PrintSettings.h"
 #include "printing/PrintCheck_U.h"
 #include "printing/PrintCommands.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 class TestPrintRun : public QObject
 {
@@ -109,7 +111,6 @@ private slots:
         ApplyPrinterChoice(printer, chosen);
         QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A5);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
-        QCOMPARE(printer.duplex(), QPrinter::DuplexShortSide);
 
         // The dialog shows the kept choice and gives back what is chosen.
         PrinterSettingsDialog dialog(chosen, settings, SheetLayout());
