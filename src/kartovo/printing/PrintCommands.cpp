@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrinter>
 
 namespace {
@@ -42,6 +43,22 @@ SheetLayout layoutOf(const PrintSource &source, const QString &pageName)
         if (p.sName == pageName)
             return SheetLayout::fromValues(ReadSheetLayout(p));
     return SheetLayout();
+}
+
+// The choices made for the pages of a template that has no file yet, until the program ends.
+QHash<QString, PrinterChoice> &unsavedChoices()
+{
+    static QHash<QString, PrinterChoice> choices;
+    return choices;
+}
+
+std::optional<PrinterChoice> keptChoice(const PrintSource &source, const PrintSettings &settings, const QString &page)
+{
+    if (source.templatePath.isEmpty()) {
+        const auto it = unsavedChoices().constFind(page);
+        return it == unsavedChoices().constEnd() ? std::nullopt : std::optional<PrinterChoice>(*it);
+    }
+    return settings.printerFor(source.templatePath, page);
 }
 
 // The check over the records the run takes; true when it may go on.
@@ -111,9 +128,8 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
         printer.setPrintRange(QPrinter::AllPages);
         // The printer, paper, tray and duplex kept for this page, with the printer's correction.
         const PrintSettings settings(source.programFolder);
-        if (!source.templatePath.isEmpty())
-            if (const std::optional<PrinterChoice> kept = settings.printerFor(source.templatePath, pageName))
-                ApplyPrinterChoice(printer, *kept);
+        if (const std::optional<PrinterChoice> kept = keptChoice(source, settings, pageName))
+            ApplyPrinterChoice(printer, *kept);
         TPreview_F preview(printer, source.parent);
         preview.GroupSize = kSheetGroupSize;
         preview.TmpFolder = tmp;
@@ -134,8 +150,11 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
             // loop turning (mouse and keys wait), so the windows stay painted while it runs.
             if (source.parent)
                 source.parent->repaint();
-            if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount()))
+            if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount())) {
+                // The printer may have been changed in the print dialog: its own correction.
+                preview.PrinterCalibration = settings.calibrationFor(printer.printerName());
                 preview.LoadTable(tableFile, TPreview_F::Mode::Print);
+            }
         }
     }
 
@@ -148,13 +167,14 @@ void PrinterSetup(const PrintSource &source)
     PrintSettings settings(source.programFolder);
     const QString page = source.pageCaptions.value(source.pageOnView);
     QPrinter &printer = reportprint::ReportPrinter();
-    const std::optional<PrinterChoice> kept =
-        source.templatePath.isEmpty() ? std::nullopt : settings.printerFor(source.templatePath, page);
+    const std::optional<PrinterChoice> kept = keptChoice(source, settings, page);
     PrinterSettingsDialog dialog(kept.value_or(PrinterChoiceOf(printer)), settings, layoutOf(source, page), source.parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPrinterChoice(printer, dialog.choice());
     // A template never saved has no file to keep the choice by: it lasts until the program ends.
-    if (!source.templatePath.isEmpty())
+    if (source.templatePath.isEmpty())
+        unsavedChoices().insert(page, dialog.choice());
+    else
         settings.setPrinterFor(source.templatePath, page, dialog.choice());
 }
