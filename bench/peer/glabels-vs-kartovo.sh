@@ -240,8 +240,9 @@ runKartovoVector() { # runKartovoVector TABLE PDF
   rm -f "$2"
   runTimed kartovo-vector.log "$cli" print --template "$tml" --table "$1" --pdf "$2" --vector
 }
-runCheck() { # runCheck TABLE: the pre-print check over every record
-  runTimed kartovo-check.log "$cli" check --template "$tml" --table "$1"
+runCheck() { # runCheck TABLE: the pre-print check over every record; exit code 3 (problems
+  # found: the 10 000-card table gives each photo to ten records) counts as a finished run
+  runTimed kartovo-check.log bash -c '"$@"; rc=$?; [ "$rc" = 0 ] || [ "$rc" = 3 ]' check "$cli" check --template "$tml" --table "$1"
 }
 runPeer() { # runPeer PDF
   rm -f "$1"
@@ -320,7 +321,7 @@ if [ "$skip10k" != 1 ]; then
   echo "kartovo-cli 10000 cards: $(fmt "$t10k") s = $factor x the 1000-card time (target <= 11: $(verdict "$factor" 11)); CPU $(fmt "$c10k") s = $cpuFactor x; PDF $(fmt "$(mb kartovo10000.pdf)") MB, $k10kPages pages"
   [ "$k10kPages" = 1000 ] || { echo "expected 1000 pages for 10000 cards" >&2; exit 1; }
   read -r tc cc < <(runCheck t10000)
-  [ -n "${tc:-}" ] || { echo "the check of 10000 records failed (or found problems: see kartovo-check.log)" >&2; exit 1; }
+  [ -n "${tc:-}" ] || { echo "the check of 10000 records failed" >&2; exit 1; }
   checkRatio=$(awk -v a="$tc" -v b="$t10k" 'BEGIN { printf "%.3f", a / b }')
   echo "kartovo-cli check 10000 records: $(fmt "$tc") s (CPU $(fmt "$cc") s) = $checkRatio of printing them (target <= 0.1: $(verdict "$checkRatio" 0.1))"
 fi
