@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Side-by-side benchmark: the same 1 000-card job printed to PDF by `kartovo-cli print --pdf` and by
-# glabels-3-batch (Debian package `glabels`), in alternating rounds, plus kartovo-cli on 10 000 cards.
+# Side-by-side benchmark: the same 1 000-card job printed to PDF by `kartovo-cli print --pdf` (the
+# picture path, and the vector path with --vector) and by glabels-3-batch (Debian package `glabels`),
+# in alternating rounds, plus kartovo-cli on 10 000 cards (printed, and looked at by `check`).
 #
 # The card is 85.6 x 54 mm at 300 dpi, ten to an A4 sheet (2 columns x 5 rows): a frame, two text
 # fields merged from the data (name, department), a Code 128 merged from the employee number and a
@@ -235,6 +236,14 @@ runKartovo() { # runKartovo TABLE PDF
   rm -f "$2"
   runTimed kartovo.log "$cli" print --template "$tml" --table "$1" --pdf "$2"
 }
+runKartovoVector() { # runKartovoVector TABLE PDF
+  rm -f "$2"
+  runTimed kartovo-vector.log "$cli" print --template "$tml" --table "$1" --pdf "$2" --vector
+}
+runCheck() { # runCheck TABLE: the pre-print check over every record; exit code 3 (problems
+  # found: the 10 000-card table gives each photo to ten records) counts as a finished run
+  runTimed kartovo-check.log bash -c '"$@"; rc=$?; [ "$rc" = 0 ] || [ "$rc" = 3 ]' check "$cli" check --template "$tml" --table "$1"
+}
 runPeer() { # runPeer PDF
   rm -f "$1"
   runTimed peer.log "${peer[@]}" -o "$1" -i "$work/cards1000.csv" card.glabels
@@ -244,7 +253,7 @@ fmt() { printf '%.2f' "$1"; }
 mb() { awk -v s="$(stat -c %s "$1")" 'BEGIN { print s / 1e6 }'; }
 
 echo "load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-kTimes=(); kCpu=(); pTimes=(); pCpu=()
+kTimes=(); kCpu=(); pTimes=(); pCpu=(); vTimes=(); vCpu=()
 for ((r = 1; r <= runs; r++)); do
   # Alternate which program goes first, so that neither always meets a warm or a cold cache.
   if (( r % 2 )); then
@@ -252,9 +261,10 @@ for ((r = 1; r <= runs; r++)); do
   else
     read -r pw pc < <(runPeer peer.pdf); read -r kw kc < <(runKartovo t1000 kartovo.pdf)
   fi
-  [ -n "${kw:-}" ] && [ -n "${pw:-}" ] || { echo "a run failed" >&2; exit 1; }
-  kTimes+=("$kw"); kCpu+=("$kc"); pTimes+=("$pw"); pCpu+=("$pc")
-  echo "round $r: kartovo-cli $(fmt "$kw") s (CPU $(fmt "$kc") s), glabels-3-batch $(fmt "$pw") s (CPU $(fmt "$pc") s)"
+  read -r vw vc < <(runKartovoVector t1000 kartovo-vector.pdf)
+  [ -n "${kw:-}" ] && [ -n "${pw:-}" ] && [ -n "${vw:-}" ] || { echo "a run failed" >&2; exit 1; }
+  kTimes+=("$kw"); kCpu+=("$kc"); pTimes+=("$pw"); pCpu+=("$pc"); vTimes+=("$vw"); vCpu+=("$vc")
+  echo "round $r: kartovo-cli $(fmt "$kw") s (CPU $(fmt "$kc") s), --vector $(fmt "$vw") s (CPU $(fmt "$vc") s), glabels-3-batch $(fmt "$pw") s (CPU $(fmt "$pc") s)"
 done
 
 # ---------------------------------------------------------------- checks of both PDFs
@@ -289,6 +299,19 @@ echo "glabels-3-batch 1000 cards: median $(fmt "$pMed") s (CPU $(fmt "$pCpuMed")
 echo "time ratio kartovo/peer = $timeRatio (target <= 0.167: $(verdict "$timeRatio" 0.1667))"
 echo "size ratio kartovo/peer = $sizeRatio (target <= 0.2: $(verdict "$sizeRatio" 0.2))"
 
+# The vector path: text as text, photos once each as their own bytes.
+vMed=$(median "${vTimes[@]}")
+vCpuMed=$(median "${vCpu[@]}")
+vMB=$(mb kartovo-vector.pdf)
+vPages=$(pages kartovo-vector.pdf)
+vImages=$(imageList kartovo-vector.pdf | awk '$3 == "image"' | wc -l)
+[ "$vPages" = 100 ] || { echo "expected 100 pages from the vector run" >&2; exit 1; }
+vTimeRatio=$(awk -v a="$vMed" -v b="$pMed" 'BEGIN { printf "%.3f", a / b }')
+vSizeRatio=$(awk -v a="$vMB" -v b="$pMB" 'BEGIN { printf "%.3f", a / b }')
+echo "kartovo-cli --vector 1000 cards: median $(fmt "$vMed") s (CPU $(fmt "$vCpuMed") s), PDF $(fmt "$vMB") MB, $vImages images"
+echo "vector time ratio kartovo/peer = $vTimeRatio (target <= 0.5: $(verdict "$vTimeRatio" 0.5))"
+echo "vector size ratio kartovo/peer = $vSizeRatio (target <= 0.25: $(verdict "$vSizeRatio" 0.25))"
+
 if [ "$skip10k" != 1 ]; then
   read -r t10k c10k < <(runKartovo t10000 kartovo10000.pdf)
   [ -n "${t10k:-}" ] || { echo "the 10000-card run failed" >&2; exit 1; }
@@ -297,5 +320,9 @@ if [ "$skip10k" != 1 ]; then
   cpuFactor=$(awk -v a="$c10k" -v b="$kCpuMed" 'BEGIN { printf "%.2f", a / b }')
   echo "kartovo-cli 10000 cards: $(fmt "$t10k") s = $factor x the 1000-card time (target <= 11: $(verdict "$factor" 11)); CPU $(fmt "$c10k") s = $cpuFactor x; PDF $(fmt "$(mb kartovo10000.pdf)") MB, $k10kPages pages"
   [ "$k10kPages" = 1000 ] || { echo "expected 1000 pages for 10000 cards" >&2; exit 1; }
+  read -r tc cc < <(runCheck t10000)
+  [ -n "${tc:-}" ] || { echo "the check of 10000 records failed" >&2; exit 1; }
+  checkRatio=$(awk -v a="$tc" -v b="$t10k" 'BEGIN { printf "%.3f", a / b }')
+  echo "kartovo-cli check 10000 records: $(fmt "$tc") s (CPU $(fmt "$cc") s) = $checkRatio of printing them (target <= 0.1: $(verdict "$checkRatio" 0.1))"
 fi
 echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -64,3 +64,4 @@ int RunTemplate(const QStringList &args);
 int RunExport(const QStringList &args);
 int RunPrint(const QStringList &args);
 int RunImport(const QStringList &args);
+int RunCheck(const QStringList &args);

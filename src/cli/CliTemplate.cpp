@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 #include "data/ImportJournal.h"
 #include "data/TableFiles.h"
+#include "output/PrintCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,31 @@ QString OpenedTemplate::existingTablePath(const QString &tableName) const
                                : tr("没有数据表 \"%1\"（现有数据表：%2）").arg(tableName, tables.join(QStringLiteral("、"))));
     }
     return TableFilePath(tableFolder, tableName);
+}
+
+const PageRecord &OpenedTemplate::savedPage(const QString &name) const
+{
+    if (file.pages.empty())
+        throw KartovoError(tr("模板没有已保存的页面"));
+    const PageRecord *page = name.isEmpty() ? &file.pages.front() : nullptr;
+    QStringList names;
+    for (const PageRecord &p : file.pages) {
+        names.append(p.sName);
+        if (!page && p.sName == name)
+            page = &p;
+    }
+    if (!page)
+        throw KartovoError(tr("模板中没有页面 \"%1\"（现有页面：%2）").arg(name, names.join(QStringLiteral("、"))));
+    if (page->bContext.isEmpty())
+        throw KartovoError(tr("页面 \"%1\" 还没有保存内容").arg(page->sName));
+    return *page;
+}
+
+void WriteProblemsCsv(FILE *stream, const std::vector<PrintProblem> &problems)
+{
+    const QByteArray csv = PrintProblemsCsv(problems);
+    std::fwrite(csv.constData(), 1, size_t(csv.size()), stream);
+    std::fflush(stream);
 }
 
 OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl)

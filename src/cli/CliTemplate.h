@@ -5,6 +5,9 @@
 
 #include "document/TemplateFile.h"
 
+#include <cstdio>
+#include <vector>
+
 struct OpenedTemplate
 {
     QString path;
@@ -16,6 +19,9 @@ struct OpenedTemplate
     // KartovoError naming the table and listing the ones there are when it does not exist,
     // and for a name that could leave the folder ("../x", "a/b"), as import refuses it.
     QString existingTablePath(const QString &tableName) const;
+    // The saved page of that name (the first page when name is empty); KartovoError listing
+    // the pages there are when it has none, or when the page has no saved content.
+    const PageRecord &savedPage(const QString &name) const;
 };
 
 // Objects the merge left as designed (a photo that cannot be read, a value a barcode
@@ -34,3 +40,9 @@ private:
 
 // --template and --program-folder of a command line.
 OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl);
+
+struct PrintProblem;
+// The pre-print check's list on stream as CSV.
+void WriteProblemsCsv(FILE *stream, const std::vector<PrintProblem> &problems);
+// Exit code of check, and of print and export with --strict, when the check found problems.
+inline constexpr int kExitProblems = 3;

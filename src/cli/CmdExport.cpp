@@ -2,7 +2,10 @@
 #include "CliTemplate.h"
 
 #include "common/Error.h"
+#include "document/Editor_U.h"
+#include "output/CardBatch.h"
 #include "output/PictureExport.h"
+#include "output/PrintCheck.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -17,15 +20,18 @@ int RunExport(const QStringList &args)
     const CommandLine cl = ParseCommandLine(args, {QStringLiteral("--template"), QStringLiteral("--table"),
                                                    QStringLiteral("--out"), QStringLiteral("--pages"),
                                                    QStringLiteral("--format"), QStringLiteral("--name-field"),
-                                                   QStringLiteral("--threads"), QStringLiteral("--program-folder")});
+                                                   QStringLiteral("--threads"), QStringLiteral("--program-folder")},
+                                            {QStringLiteral("--strict")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli export --template FILE.tml --table NAME --out DIR\n"
             "                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]\n"
-            "                         [--threads N] [--program-folder DIR]\n"
+            "                         [--threads N] [--program-folder DIR] [--strict]\n"
             "按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。\n"
             "默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 \"值_页面名\"。\n"
-            "数据表由图片文件夹导入时，按导入时的子文件夹结构存放。"));
+            "数据表由图片文件夹导入时，按导入时的子文件夹结构存放。\n"
+            "  --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，\n"
+            "            列出问题并以退出码 3 结束"));
         return 0;
     }
     const OpenedTemplate t = OpenTemplateFromCommandLine(cl);
@@ -64,6 +70,24 @@ int RunExport(const QStringList &args)
             throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, request.fileNameField));
     } else {
         request.fileNameField = table.fieldDef(0).name;
+    }
+    if (cl.has(QStringLiteral("--strict"))) {
+        std::vector<std::unique_ptr<CardTemplate>> cards;
+        PrintCheckRequest check;
+        for (const PageRecord &p : t.file.pages) {
+            if (!request.checkedPages.contains(p.sName) || p.bContext.isEmpty())
+                continue;
+            cards.push_back(std::make_unique<CardTemplate>(p.bContext));
+            check.pages.push_back(cards.back().get());
+        }
+        check.table = &table;
+        check.fileNameField = request.fileNameField;
+        const std::vector<PrintProblem> problems = CheckPrintRecords(check);
+        if (!problems.empty()) {
+            WriteProblemsCsv(stderr, problems);
+            PrintLine(stderr, QStringLiteral("kartovo-cli: ") + tr("检查发现 %1 个问题，没有输出图片").arg(problems.size()));
+            return kExitProblems;
+        }
     }
     request.threads = cl.integer(QStringLiteral("--threads"), 0, 1);
     Progress progress(tr("输出图片"));

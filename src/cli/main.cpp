@@ -24,14 +24,16 @@ void usage(FILE *stream)
         "\n"
         "命令:\n"
         "  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)\n"
-        "  print     按页面的打印样式把全部证件打印到 PDF 文件或打印机\n"
+        "  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）\n"
+        "  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）\n"
         "  import    从图片文件夹或 Excel/CSV 工作簿导入记录到数据表\n"
         "  dump      把数据表的记录输出为 CSV 或 JSON\n"
         "  template  模板与 JSON 互相转换 (export / import)\n"
         "\n"
         "每个命令的选项: kartovo-cli <命令> --help\n"
         "界面语言: --lang en|zh_CN (默认随系统区域设置)\n"
-        "成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2)。"));
+        "成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，\n"
+        "check 或 --strict 发现问题为 3)。"));
 }
 
 // Standard error carries one clear message per failure; Qt's own chatter (platform notes,
@@ -80,6 +82,8 @@ int main(int argc, char *argv[])
             return RunExport(args);
         if (command == QLatin1String("print"))
             return RunPrint(args);
+        if (command == QLatin1String("check"))
+            return RunCheck(args);
         if (command == QLatin1String("import"))
             return RunImport(args);
         throw UsageError(tr("未知命令 %1").arg(command));

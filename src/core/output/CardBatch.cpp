@@ -10,6 +10,8 @@
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"
 
+#include <algorithm>
+
 std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page)
 {
     auto copy = std::make_unique<TEditor_F>(page.Caption, page.Width, page.Height, page.Tag);
@@ -57,6 +59,26 @@ QStringList CardTemplate::boundFields() const
 
 RecordTexts::RecordTexts(ClientDataSet &table, int first, int count, const QStringList &fieldNames)
 {
+    const int from = qBound(0, first, table.recordCount());
+    const int last = qBound(from, first + qMax(0, count), table.recordCount());
+    m_rowNumbers.reserve(size_t(last - from));
+    for (int row = from; row < last; ++row)
+        m_rowNumbers.push_back(row);
+    read(table, fieldNames);
+}
+
+RecordTexts::RecordTexts(ClientDataSet &table, const std::vector<int> &rows, const QStringList &fieldNames)
+{
+    for (int row : rows)
+        if (row >= 0 && row < table.recordCount())
+            m_rowNumbers.push_back(row);
+    std::sort(m_rowNumbers.begin(), m_rowNumbers.end());
+    m_rowNumbers.erase(std::unique(m_rowNumbers.begin(), m_rowNumbers.end()), m_rowNumbers.end());
+    read(table, fieldNames);
+}
+
+void RecordTexts::read(ClientDataSet &table, const QStringList &fieldNames)
+{
     std::vector<int> columns;
     for (const QString &name : fieldNames) {
         const int col = table.fieldIndex(name);
@@ -65,16 +87,14 @@ RecordTexts::RecordTexts(ClientDataSet &table, int first, int count, const QStri
             columns.push_back(col);
         }
     }
-    m_first = qBound(0, first, table.recordCount());
-    const int last = qBound(m_first, first + qMax(0, count), table.recordCount());
-    if (last == m_first)
+    if (m_rowNumbers.empty())
         return;
 
     const int oldRow = table.recNo();
     const bool wasBof = table.bof();
     const bool wasEof = table.eof();
-    m_rows.reserve(size_t(last - m_first));
-    for (int row = m_first; row < last; ++row) {
+    m_rows.reserve(m_rowNumbers.size());
+    for (int row : m_rowNumbers) {
         table.setRecNo(row);
         std::vector<std::optional<QString>> values;
         values.reserve(columns.size());
@@ -91,6 +111,12 @@ RecordTexts::RecordTexts(ClientDataSet &table, int first, int count, const QStri
         table.prior();
 }
 
+int RecordTexts::indexOf(int row) const
+{
+    const auto it = std::lower_bound(m_rowNumbers.begin(), m_rowNumbers.end(), row);
+    return it == m_rowNumbers.end() || *it != row ? -1 : int(it - m_rowNumbers.begin());
+}
+
 int RecordTexts::column(const QString &fieldName) const
 {
     for (int i = 0; i < m_names.size(); ++i)
@@ -102,8 +128,8 @@ int RecordTexts::column(const QString &fieldName) const
 std::optional<QString> RecordTexts::value(int row, const QString &fieldName) const
 {
     const int col = column(fieldName);
-    const int r = row - m_first;
-    if (col < 0 || r < 0 || r >= count())
+    const int r = indexOf(row);
+    if (col < 0 || r < 0)
         return std::nullopt;
     return m_rows[size_t(r)][size_t(col)];
 }
@@ -133,27 +159,46 @@ int DefaultCardThreads()
     return output::detail::DefaultThreadCount();
 }
 
+namespace {
+int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBatchOptions &options,
+                const std::function<void(RenderedCard &)> &deliver);
+}
+
 int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver)
 {
-    const RecordTexts texts(table, first, count, card.boundFields());
+    return renderTexts(card, RecordTexts(table, first, count, card.boundFields()), options, deliver);
+}
+
+int RenderCards(const CardTemplate &card, ClientDataSet &table, const std::vector<int> &rows,
+                const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver)
+{
+    return renderTexts(card, RecordTexts(table, rows, card.boundFields()), options, deliver);
+}
+
+namespace {
+int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBatchOptions &options,
+                const std::function<void(RenderedCard &)> &deliver)
+{
     const int total = texts.count();
     if (total == 0)
         return 0;
-    // A fitted card is painted full size first, so the page's own size counts either way.
-    const QString problem = CardImageProblem(card.page());
+    using Output = CardBatchOptions::Output;
+    const bool wantPage = options.output == Output::Page;
+    // A fitted card is painted full size first, so the page's own size counts either way; a
+    // page handed back for a vector device is never a picture.
+    const QString problem = wantPage ? QString() : CardImageProblem(card.page());
     if (!problem.isEmpty())
         throw KartovoError(problem);
 
-    using Output = CardBatchOptions::Output;
-    const bool wantImage = options.output != Output::Jpeg;
-    const bool wantJpeg = options.output != Output::Image;
+    const bool wantImage = options.output == Output::Image || options.output == Output::ImageAndJpeg;
+    const bool wantJpeg = options.output == Output::Jpeg || options.output == Output::ImageAndJpeg;
     const bool fit = options.fitTo.isValid() && !options.fitTo.isEmpty();
     std::vector<RenderedCard> cards(static_cast<size_t>(total));
 
     output::detail::RunControl control;
     const int wanted = options.threads > 0 ? options.threads : DefaultCardThreads();
-    const int inFlight = CardsInFlight(card.page(), 3 * wanted + 2);
+    const int inFlight = wantPage ? 3 * wanted + 2 : CardsInFlight(card.page(), 3 * wanted + 2);
     control.threads = qMin(wanted, inFlight);
     control.window = qMax(1, qMin(2 * control.threads + 2, inFlight - control.threads));
     control.cancel = options.cancel;
@@ -162,11 +207,16 @@ int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int c
         control.heartbeat = [&] { options.progress(done, total); };
 
     const auto make = [&](int i) {
-        const int row = texts.first() + i;
+        const int row = texts.rowAt(i);
         RenderedCard &out = cards[size_t(i)];
-        const std::unique_ptr<TEditor_F> page =
+        std::unique_ptr<TEditor_F> page =
             FillCard(card, texts, row, [&out](const QString &message) { out.problems.append(message); });
         out.row = row;
+        out.index = i;
+        if (wantPage) {
+            out.page = std::move(page);
+            return;
+        }
         QImage image = fit ? RenderCardImageFit(*page, options.fitTo.width(), options.fitTo.height())
                            : RenderCardImage(*page);
         if (wantJpeg)
@@ -184,3 +234,4 @@ int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int c
     };
     return output::detail::RunOrdered(total, control, make, take);
 }
+} // namespace

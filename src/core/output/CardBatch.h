@@ -57,9 +57,12 @@ public:
     // Rows [first, first + count) of table, clamped to its records; fields the table lacks are
     // left out. The cursor is put back where it was.
     RecordTexts(ClientDataSet &table, int first, int count, const QStringList &fieldNames);
+    // The given rows (any order, each read once); rows outside the table are left out.
+    RecordTexts(ClientDataSet &table, const std::vector<int> &rows, const QStringList &fieldNames);
 
-    int first() const { return m_first; }
     int count() const { return int(m_rows.size()); }
+    // The table's row number of the i-th row read (stored order).
+    int rowAt(int i) const { return m_rowNumbers[size_t(i)]; }
     bool hasField(const QString &fieldName) const { return column(fieldName) >= 0; }
     // row is the table's row number; nullopt for a null value or a field not read.
     std::optional<QString> value(int row, const QString &fieldName) const;
@@ -69,7 +72,9 @@ public:
 
 private:
     int column(const QString &fieldName) const;
-    int m_first = 0;
+    int indexOf(int row) const;
+    void read(ClientDataSet &table, const QStringList &fieldNames);
+    std::vector<int> m_rowNumbers;   // sorted
     QStringList m_names;
     std::vector<std::vector<std::optional<QString>>> m_rows;
 };
@@ -85,7 +90,8 @@ int DefaultCardThreads();
 
 struct CardBatchOptions
 {
-    enum class Output { Image, Jpeg, ImageAndJpeg };
+    // Page: the filled page itself, for painting straight onto a vector device.
+    enum class Output { Image, Jpeg, ImageAndJpeg, Page };
     Output output = Output::Image;
     // Empty: the page's own pixel size; otherwise fitted as RenderPageToJpegFit does (each
     // axis limited on its own, never enlarged).
@@ -100,6 +106,8 @@ struct CardBatchOptions
 struct RenderedCard
 {
     int row = -1;        // the table's row number
+    int index = -1;      // its place in the batch (0-based)
+    std::shared_ptr<TEditor_F> page; // the filled page (Output::Page)
     QImage image;        // 32-bit RGB, page resolution recorded (Output::Image, ImageAndJpeg)
     QByteArray jpeg;     // quality 90; full-size cards record the page resolution (Jpeg, ImageAndJpeg)
     QStringList problems; // objects the merge left as designed, with the reason
@@ -112,4 +120,7 @@ struct RenderedCard
 // card. Worker threads keep only a few cards ahead of delivery, fewer for large cards, so
 // memory stays bounded.
 int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
+                const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);
+// The same for the given rows, delivered in stored order (each row once).
+int RenderCards(const CardTemplate &card, ClientDataSet &table, const std::vector<int> &rows,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);

@@ -1,5 +1,7 @@
 #include "PdfFile.h"
 
+#include "PdfImages.h"
+#include "PdfTextMap.h"
 #include "Report.h"
 
 #include "common/BoundedRead.h"
@@ -172,6 +174,28 @@ void PdfFileOutput::commit()
         throw fail(qt_error_string(errno));
     if (st.st_size != device.written() || st.st_size < 16)
         throw fail(tr("文件不完整（%1 字节，应为 %2 字节）").arg(qint64(st.st_size)).arg(device.written()));
+    if (m_fixTextMaps || m_ledger) {
+        // The whole file once more, corrected in memory and written back over itself.
+        QByteArray whole(qsizetype(st.st_size), Qt::Uninitialized);
+        if (::pread(device.fd(), whole.data(), size_t(whole.size()), 0) != whole.size())
+            throw fail(qt_error_string(errno));
+        bool changed = m_fixTextMaps && FixPdfTextMaps(whole) > 0;
+        if (m_ledger) {
+            QByteArray photos = m_ledger->substitute(whole);
+            if (!photos.isEmpty()) {
+                whole = std::move(photos);
+                changed = true;
+            }
+        }
+        if (changed) {
+            int error = 0;
+            if (::lseek(device.fd(), 0, SEEK_SET) != 0 || !writeAll(device.fd(), whole.constData(), whole.size(), error)
+                || ::ftruncate(device.fd(), off_t(whole.size())) != 0)
+                throw fail(qt_error_string(error ? error : errno));
+            if (::fstat(device.fd(), &st) != 0)
+                throw fail(qt_error_string(errno));
+        }
+    }
     char head[5] = {};
     char tail[64] = {};
     const qint64 tailSize = qMin<qint64>(sizeof tail, st.st_size);

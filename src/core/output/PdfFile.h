@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class PdfImageLedger;
 class QPdfWriter;
 
 class PdfFileOutput
@@ -23,6 +24,10 @@ public:
     const QString &path() const { return m_path; }
     // The device to paint on (A4 portrait, no margins, 1200 dpi until changed).
     QPdfWriter &writer();
+    // Text was painted as text: commit() makes its characters searchable (FixPdfTextMaps).
+    void setFixTextMaps(bool fix) { m_fixTextMaps = fix; }
+    // The pictures painted were noted in ledger: commit() puts the photos' own bytes in.
+    void setImageLedger(const PdfImageLedger *ledger) { m_ledger = ledger; }
 
     // Once the painter has ended: checks that every byte reached the file and that it is a
     // complete PDF, flushes it to the disk and renames it over path. Throws KartovoError
@@ -36,4 +41,6 @@ private:
     std::unique_ptr<Device> m_device;
     std::unique_ptr<QPdfWriter> m_writer;
     bool m_committed = false;
+    bool m_fixTextMaps = false;
+    const PdfImageLedger *m_ledger = nullptr;
 };

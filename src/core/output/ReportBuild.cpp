@@ -2,9 +2,11 @@
 
 #include "CardBatch.h"
 #include "CardImaging.h"
+#include "PdfImages.h"
 
 #include "common/Error.h"
 #include "document/Editor_U.h"
+#include "render/PagePainter.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -25,27 +27,91 @@ void writeScratchFile(const QString &path, const QByteArray &bytes)
         throw KartovoError(QCoreApplication::translate("files", "无法写入文件 \"%1\"：%2").arg(path, f.errorString()));
 }
 
-struct RecordSpan
+// Report units of the paper, for mirroring a back across it.
+QSizeF paperUnits(const QPageLayout &layout)
 {
-    int first = 0;
-    int count = 0;
+    return layout.fullRect(QPageLayout::Millimeter).size() * (18.0 / 5.0);
+}
+
+// The cards of sheets first..last: indexes [first, end) into the run.
+CardSpan cardsOf(const SheetSource &source, std::int64_t cards, const SheetRange &sheets)
+{
+    const CardSpan a = RunCardsOnSheet(source.layout, source.startSlot, cards, sheets.first - 1);
+    const CardSpan b = RunCardsOnSheet(source.layout, source.startSlot, cards, sheets.last - 1);
+    return {a.first, b.end};
+}
+
+std::vector<int> slice(const std::vector<int> &rows, const CardSpan &span)
+{
+    return std::vector<int>(rows.begin() + span.first, rows.begin() + span.end);
+}
+
+// A card ready to paint: a picture, or the filled page itself on the vector path.
+struct Painted
+{
+    QRectF rect;
+    QImage image;
+    std::shared_ptr<TEditor_F> page;
 };
 
-RecordSpan recordsOf(const SheetSource &source, const SheetRange &sheets)
+void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &card, PdfImageLedger *ledger)
 {
-    const std::int64_t per = source.layout.cardsPerSheet();
-    const std::int64_t n = source.table->recordCount();
-    const std::int64_t first = (sheets.first - 1) * per;
-    const std::int64_t end = std::min(n, sheets.last * per);
-    return {int(first), int(std::max<std::int64_t>(0, end - first))};
+    if (card.page) {
+        PaintCardVector(painter, *card.page, card.rect, toDevice, ledger);
+        return;
+    }
+    if (card.image.isNull())
+        return;
+    painter.save();
+    painter.setTransform(toDevice, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(card.rect, card.image);
+    painter.restore();
 }
 
 } // namespace
 
+std::vector<int> SheetSource::runRows() const
+{
+    const int n = table ? table->recordCount() : 0;
+    if (rows.empty())
+        return AllRecords(n);
+    std::vector<int> out;
+    for (int r : rows)
+        if (r >= 0 && r < n)
+            out.push_back(r);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::int64_t SheetSource::sheetCount() const
+{
+    if (!table)
+        return 0;
+    return RunSheetCount(layout, startSlot, std::int64_t(runRows().size()));
+}
+
+void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice,
+                     PdfImageLedger *ledger)
+{
+    if (page.Width <= 0 || page.Height <= 0)
+        return;
+    if (ledger)
+        ledger->notePage(page);
+    painter.save();
+    painter.setTransform(toDevice, true);
+    painter.translate(bounds.topLeft());
+    // Stretched over its slot exactly as the card's picture would be.
+    painter.scale(bounds.width() / page.Width, bounds.height() / page.Height);
+    painter.setClipRect(QRectF(0, 0, page.Width, page.Height), Qt::IntersectClip);
+    render::paintPage(painter, page, 1.0);
+    painter.restore();
+}
+
 SheetRange ClampSheets(const SheetSource &source, std::int64_t first, std::int64_t last)
 {
-    const std::int64_t sheets = source.table ? source.layout.sheetCount(source.table->recordCount()) : 0;
-    SheetRange r{std::max<std::int64_t>(first, 1), std::min(last, sheets)};
+    SheetRange r{std::max<std::int64_t>(first, 1), std::min(last, source.sheetCount())};
     return r.isEmpty() ? SheetRange{} : r;
 }
 
@@ -55,8 +121,9 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
     const SheetRange sheets = ClampSheets(source, first, last);
     if (sheets.isEmpty())
         return 0;
-    const RecordSpan span = recordsOf(source, sheets);
+    const std::vector<int> run = source.runRows();
     const SheetLayout &layout = source.layout;
+    const QSizeF paper = paperUnits(report.pageLayout());
 
     CardBatchOptions options;
     options.output = CardBatchOptions::Output::ImageAndJpeg;
@@ -65,18 +132,23 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
     options.threads = source.threads;
 
     int added = 0;
-    std::int64_t currentSheet = -1;
-    ReportSheet *sheet = nullptr;
-    RenderCards(*source.card, *source.table, span.first, span.count, options, [&](RenderedCard &card) {
-        const CardPlacement place = PlaceCard(layout, card.row);
-        if (place.sheet != currentSheet) {
-            sheet = &report.addPage();
-            currentSheet = place.sheet;
+    for (std::int64_t s = sheets.first - 1; s < sheets.last; ++s) {
+        const CardSpan span = RunCardsOnSheet(layout, source.startSlot, std::int64_t(run.size()), s);
+        const std::vector<int> rows = slice(run, span);
+        for (const CardTemplate *side : {source.card, source.back}) {
+            if (!side)
+                continue;
+            ReportSheet *sheet = &report.addPage();
             ++added;
+            RenderCards(*side, *source.table, rows, options, [&](RenderedCard &card) {
+                QRectF rect = PlaceRunCard(layout, source.startSlot, span.first + card.index).rect;
+                if (side == source.back)
+                    rect = BackRect(rect, paper, source.turn);
+                writeScratchFile(NewCardTempPath(tmpFolder), card.jpeg);
+                sheet->pictures.push_back({rect.toRect(), std::move(card.image)});
+            });
         }
-        writeScratchFile(NewCardTempPath(tmpFolder), card.jpeg);
-        sheet->pictures.push_back({place.rect, std::move(card.image)});
-    });
+    }
     return added;
 }
 
@@ -87,57 +159,92 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
     const SheetRange sheets = ClampSheets(source, options.first, options.last);
     if (sheets.isEmpty())
         return result;
-    const RecordSpan span = recordsOf(source, sheets);
+    const std::vector<int> run = source.runRows();
+    const std::int64_t cardCount = std::int64_t(run.size());
+    const CardSpan span = cardsOf(source, cardCount, sheets);
+    const SheetLayout &layout = source.layout;
+    const int sides = source.back ? 2 : 1;
     const int copies = std::max(1, options.copies);
     const int runs = options.collate ? copies : 1;
     const int repeats = options.collate ? 1 : copies;
-    const int total = span.count * copies;
+    const int total = int(span.count()) * copies * sides;
+    const QTransform toDevice = source.calibration.transform() * ReportUnitTransform(device);
+    const QSizeF paper = paperUnits(device.pageLayout());
 
     auto startPage = [&] {
         if (result.sheets > 0)
             device.newPage();
         ++result.sheets;
     };
-
-    for (int run = 0; run < runs && !result.cancelled; ++run) {
-        // Only the sheet being painted is held, and only when it is to be painted again.
-        std::vector<ReportPicture> held;
-        std::int64_t currentSheet = -1;
-        auto repeatSheet = [&] {
-            for (int r = 1; r < repeats && currentSheet >= 0; ++r) {
+    // Only the sheet (or pair) being painted is held, and only when it is to be painted again.
+    std::vector<Painted> held[2];
+    auto repeatSheet = [&] {
+        for (int r = 1; r < repeats; ++r) {
+            for (int side = 0; side < sides; ++side) {
+                if (held[0].empty())
+                    break;
                 startPage();
-                PaintReportPictures(painter, held);
-                result.cards += int(held.size());
+                for (const Painted &p : held[side])
+                    paintCard(painter, toDevice, p, source.imageLedger);
+                result.cards += int(held[side].size());
                 if (options.progress)
                     options.progress(result.cards, total);
             }
-            held.clear();
-        };
+        }
+        held[0].clear();
+        held[1].clear();
+    };
 
-        CardBatchOptions batch;
-        batch.output = CardBatchOptions::Output::Image;
-        batch.threads = source.threads;
-        batch.cancel = options.cancel;
-        if (options.progress)
-            batch.progress = [&](int, int) { options.progress(result.cards, total); };
-        const int delivered = RenderCards(*source.card, *source.table, span.first, span.count, batch,
-                                          [&](RenderedCard &card) {
-            if (options.mergeProblem && run == 0)
-                for (const QString &m : std::as_const(card.problems))
-                    options.mergeProblem(card.row, m);
-            const CardPlacement place = PlaceCard(source.layout, card.row);
-            if (place.sheet != currentSheet) {
-                repeatSheet();
-                startPage();
-                currentSheet = place.sheet;
+    CardBatchOptions batch;
+    batch.output = source.vector ? CardBatchOptions::Output::Page : CardBatchOptions::Output::Image;
+    batch.threads = source.threads;
+    batch.cancel = options.cancel;
+    if (options.progress)
+        batch.progress = [&](int, int) { options.progress(result.cards, total); };
+
+    for (int pass = 0; pass < runs && !result.cancelled; ++pass) {
+        std::int64_t currentSheet = -1;
+        // Cards of one side: the front run streams through every sheet in one batch; a back
+        // sheet follows its front sheet, so a two-sided run goes sheet by sheet.
+        auto deliverSide = [&](int side, std::int64_t offset, bool newSheets) {
+            return [&, side, offset, newSheets](RenderedCard &card) {
+                if (options.mergeProblem && pass == 0)
+                    for (const QString &m : std::as_const(card.problems))
+                        options.mergeProblem(card.row, m);
+                const CardPlacement place = PlaceRunCard(layout, source.startSlot, offset + card.index);
+                if (newSheets && place.sheet != currentSheet) {
+                    repeatSheet();
+                    startPage();
+                    currentSheet = place.sheet;
+                }
+                Painted p{QRectF(place.rect), std::move(card.image), std::move(card.page)};
+                if (side == 1)
+                    p.rect = BackRect(p.rect, paper, source.turn);
+                paintCard(painter, toDevice, p, source.imageLedger);
+                ++result.cards;
+                if (repeats > 1)
+                    held[side].push_back(std::move(p));
+            };
+        };
+        if (sides == 1) {
+            const std::vector<int> rows = slice(run, span);
+            const int delivered = RenderCards(*source.card, *source.table, rows, batch, deliverSide(0, span.first, true));
+            result.cancelled = delivered < int(rows.size());
+        } else {
+            for (std::int64_t s = sheets.first - 1; s < sheets.last && !result.cancelled; ++s) {
+                const CardSpan sheetSpan = RunCardsOnSheet(layout, source.startSlot, cardCount, s);
+                const std::vector<int> rows = slice(run, sheetSpan);
+                for (int side = 0; side < 2 && !result.cancelled; ++side) {
+                    startPage();
+                    const CardTemplate &card = side == 0 ? *source.card : *source.back;
+                    const int delivered = RenderCards(card, *source.table, rows, batch,
+                                                      deliverSide(side, sheetSpan.first, false));
+                    result.cancelled = delivered < int(rows.size());
+                }
+                if (!result.cancelled)
+                    repeatSheet();
             }
-            ReportPicture picture{place.rect, std::move(card.image)};
-            PaintReportPicture(painter, picture);
-            ++result.cards;
-            if (repeats > 1)
-                held.push_back(std::move(picture));
-        });
-        result.cancelled = delivered < span.count;
+        }
         if (!result.cancelled)
             repeatSheet();
     }

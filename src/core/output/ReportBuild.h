@@ -6,14 +6,18 @@
 
 #include "Report.h"
 #include "SheetLayout.h"
+#include "SheetPlacement.h"
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CardTemplate;
+class PdfImageLedger;
+class TEditor_F;
 class ClientDataSet;
 class QPagedPaintDevice;
 class QPainter;
@@ -24,13 +28,38 @@ struct SheetSource
     ClientDataSet *table = nullptr;
     SheetLayout layout;
     int threads = 0;   // 0: one per core
+    std::vector<int> rows;  // the records to print (0-based, stored order); empty: all of them
+    int startSlot = 0;      // the slot of the first sheet the first card takes (0-based)
+    // The back page: each sheet of fronts is followed by its sheet of backs, every back
+    // behind its front once the sheet is turned.
+    const CardTemplate *back = nullptr;
+    SheetTurn turn = SheetTurn::LongEdge;
+    Calibration calibration; // printing only; the preview shows the sheet as designed
+    // Printing only: each card painted straight onto the device by the page painter (text as
+    // text, codes and shapes as paths, pictures at their own resolution) instead of as a
+    // picture of the card.
+    bool vector = false;
+    // The vector path to a PDF file: notes the pictures painted, so that the file can carry
+    // the photos' own bytes (PdfImages.h).
+    PdfImageLedger *imageLedger = nullptr;
+
+    // The rows the run prints, with rows beyond the table left out.
+    std::vector<int> runRows() const;
+    // Front sheets the run fills.
+    std::int64_t sheetCount() const;
 };
 
-// The sheets first..last (1-based, inclusive) clamped to the sheets the table fills; empty
-// when the table has no records or no card fits a sheet.
+// Paints one filled page into bounds (report units), clipped to the card, through toDevice
+// (report units to device pixels). The painter's state is restored afterwards.
+void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bounds, const QTransform &toDevice,
+                     PdfImageLedger *ledger = nullptr);
+
+// The sheets first..last (1-based, inclusive) clamped to the front sheets the run fills;
+// empty when there is no record to print or no card fits a sheet.
 SheetRange ClampSheets(const SheetSource &source, std::int64_t first, std::int64_t last);
 
-// Adds the sheets first..last to report. Each card is fitted into its cell (W x H report
+// Adds the sheets first..last to report (each followed by its back sheet when the source has
+// a back page). Each card is fitted into its cell (W x H report
 // units taken as pixels, never enlarged), written as a JPEG into tmpFolder under a new name
 // and placed in its slot. Returns the number of sheets added. Throws KartovoError when a
 // picture cannot be written.
@@ -52,13 +81,14 @@ struct SheetPrintOptions
 
 struct SheetPrintResult
 {
-    int sheets = 0;     // device pages painted
+    int sheets = 0;     // device pages painted (front and back counted apart)
     int cards = 0;      // cards painted (each copy counted)
     bool cancelled = false;
 };
 
-// Paints the sheets onto device with the cards at the page's full pixel size. The painter
-// must be active on device and on a fresh first page; every further sheet starts with
-// device.newPage(). Nothing is painted when the range is empty.
+// Paints the sheets onto device with the cards at the page's full pixel size (or as vectors).
+// The painter must be active on device and on a fresh first page; every further sheet starts
+// with device.newPage(). With a back page the device pages alternate front, back; a duplex
+// printer makes each pair one sheet. Nothing is painted when the range is empty.
 SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const SheetSource &source,
                              const SheetPrintOptions &options);

@@ -301,7 +301,7 @@ void TMain_F::atCardStyleExecute()
 
 void TMain_F::atPrinterSetupExecute()
 {
-    PrinterSetup(this);
+    PrinterSetup(printSource());
 }
 
 PrintSource TMain_F::printSource()
@@ -310,6 +310,7 @@ PrintSource TMain_F::printSource()
     s.parent = this;
     s.programFolder = paths::programFolder();
     s.tableFolder = m_document->isNew() ? QString() : m_document->tableFolder();
+    s.templatePath = m_document->path();
     s.pageRecords = m_document->pageRecords();
     for (int i = 0; i < pageCount(); ++i)
         s.pageCaptions << pageName(i);

@@ -1,4 +1,5 @@
 #include "MakePicture_U.h"
+#include "PrintCheck_U.h"
 
 #include "widgets/Dialogs.h"
 #include "widgets/Progress_U.h"
@@ -6,7 +7,11 @@
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "document/Editor_U.h"
+#include "output/CardBatch.h"
 #include "output/PictureExport.h"
+#include "output/PrintCheck.h"
+#include "store/ClientDataSet.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -134,6 +139,26 @@ void TMakePicture_F::SpeedButton1Click()
         m_folder->setText(folder);
 }
 
+bool TMakePicture_F::checkBeforeExport(const PictureExportRequest &request)
+{
+    ClientDataSet table;
+    table.loadFromFile(paths::lookup(request.tableFolder, request.tableName + QStringLiteral(".dbf")));
+    table.open();
+    std::vector<std::unique_ptr<CardTemplate>> cards;
+    PrintCheckRequest check;
+    for (const PageRecord &p : request.pages) {
+        if (!request.checkedPages.contains(p.sName) || p.bContext.isEmpty())
+            continue;
+        cards.push_back(std::make_unique<CardTemplate>(p.bContext));
+        check.pages.push_back(cards.back().get());
+    }
+    if (check.pages.empty())
+        return true;
+    check.table = &table;
+    check.fileNameField = request.fileNameField;
+    return printcheck::ConfirmProblems(CheckPrintRecords(check), tr("仍然输出"), this);
+}
+
 void TMakePicture_F::BitBtn1Click()
 {
     if (m_exporting)
@@ -159,6 +184,13 @@ void TMakePicture_F::BitBtn1Click()
     request.asBitmap = m_format->currentText() == QLatin1String("BMP");
     request.fileNameField = m_fileName->currentText();
     request.threads = Threads;
+    try {
+        if (!checkBeforeExport(request))
+            return;
+    } catch (const KartovoError &e) {
+        Dialogs::error(this, e.message());
+        return;
+    }
     request.cancel = m_work->cancelFlag();
     request.progress = [work = m_work](int done, int total) { work->report(done, total); };
 

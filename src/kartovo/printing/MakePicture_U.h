@@ -13,6 +13,7 @@
 #include <vector>
 
 class BackgroundWork;
+struct PictureExportRequest;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -61,6 +62,8 @@ protected:
 
 private:
     void setRunning(bool running);
+    // The check over the records before an export; true when it may go on ("仍然输出").
+    bool checkBeforeExport(const PictureExportRequest &request);
 
     std::vector<PageRecord> m_pages;
     QString m_tableFolder;

@@ -213,11 +213,31 @@ void TPreview_F::CopyPageToPreview(const QByteArray &content)
     m_card = std::make_unique<CardTemplate>(*m_page);
 }
 
+void TPreview_F::CopyBackToPreview(const QByteArray &content)
+{
+    if (content.isEmpty()) {
+        m_back.reset();
+        return;
+    }
+    m_back = std::make_unique<CardTemplate>(content);
+}
+
+SheetSource TPreview_F::source() const
+{
+    SheetSource s{m_card.get(), const_cast<ClientDataSet *>(&m_table), m_layout, Threads};
+    s.rows = Rows;
+    s.startSlot = StartSlot;
+    s.back = m_back.get();
+    s.turn = Turn;
+    s.calibration = PrinterCalibration;
+    return s;
+}
+
 void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
 {
     m_table.loadFromFile(tableFile);
     m_table.open();
-    m_sheetCount = int(m_layout.sheetCount(m_table.recordCount()));
+    m_sheetCount = int(source().sheetCount());
     if (mode == Mode::Preview) {
         m_groups->clear();
         if (m_table.recordCount() > 0) {
@@ -262,7 +282,10 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
 {
     if (m_table.recordCount() == 0 || !m_card)
         return;
-    const SheetSource source{m_card.get(), &m_table, m_layout, Threads};
+    SheetSource source = this->source();
+    // The preview shows the sheet as designed; the printer's correction is for the paper.
+    if (mode == Mode::Preview)
+        source.calibration = Calibration();
     // The cards are made on a pool thread while this thread's event loop keeps the windows
     // painted; mouse and keys wait until the sheets are done.
     BackgroundWork work;
@@ -285,9 +308,10 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
     // A printer that makes its copies itself gets each sheet once.
     options.copies = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
     options.collate = m_printer.collateCopies();
-    const std::int64_t cards = std::min<std::int64_t>(m_table.recordCount(), range.last * m_layout.cardsPerSheet())
-                             - (range.first - 1) * m_layout.cardsPerSheet();
-    const int total = int(cards) * std::max(1, options.copies);
+    const std::int64_t runCards = std::int64_t(source.runRows().size());
+    const std::int64_t cards = RunCardsOnSheet(m_layout, source.startSlot, runCards, range.last - 1).end
+                             - RunCardsOnSheet(m_layout, source.startSlot, runCards, range.first - 1).first;
+    const int total = int(cards) * std::max(1, options.copies) * (source.back ? 2 : 1);
 
     TProgress_F progress(parentWidget());
     progress.setRange(1, std::max(1, total));

@@ -6,6 +6,7 @@
 #include "document/TemplateFile.h"
 #include "output/Report.h"
 #include "output/SheetLayout.h"
+#include "output/SheetPlacement.h"
 #include "store/ClientDataSet.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class CardTemplate;
+struct SheetSource;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -41,6 +43,15 @@ public:
     int GroupSize = kSheetGroupSize;
     QString TmpFolder;   // the preview's card pictures are written here
     int Threads = 0;     // card engine threads; 0: one per core
+    // A production run: the records (0-based; empty: all), the slot the first card takes,
+    // a back page (each sheet followed by its backs, turned as Turn says) and the printer's
+    // calibration, which only the print applies.
+    std::vector<int> Rows;
+    int StartSlot = 0;
+    SheetTurn Turn = SheetTurn::LongEdge;
+    Calibration PrinterCalibration;
+    // The back page from its content stream; empty: no backs.
+    void CopyBackToPreview(const QByteArray &content);
 
     // R, C, W, H, GX, GY, X0, Y0 from the page record named pageName (exact match); a page
     // without a record (added since the last save) gets the layout of a page never styled.
@@ -89,6 +100,7 @@ private:
     void zoomMode(const QString &item);
     void pageSetup();
     void runGuarded(const std::function<void()> &work);
+    SheetSource source() const;
 
     QPrinter &m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
@@ -101,6 +113,7 @@ private:
     ClientDataSet m_table;
     std::unique_ptr<TEditor_F> m_page;
     std::unique_ptr<CardTemplate> m_card;
+    std::unique_ptr<CardTemplate> m_back;
     SheetLayout m_layout;
     Report m_report;
     int m_sheetCount = 0;

@@ -1,6 +1,8 @@
 #include "PrintCommands.h"
 
 #include "Preview_U.h"
+#include "PrintCheck_U.h"
+#include "PrinterSettings_U.h"
 #include "ReportPrinter.h"
 #include "fields/SelectTable_U.h"
 
@@ -9,11 +11,17 @@
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "document/Editor_U.h"
+#include "output/CardBatch.h"
 #include "output/CardImaging.h"
+#include "output/PrintCheck.h"
+#include "output/PrintSettings.h"
+#include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrinter>
 
 namespace {
@@ -21,6 +29,57 @@ namespace {
 QString tableFileOf(const QString &tableFolder, const QString &tableName)
 {
     return paths::lookup(tableFolder, tableName + QStringLiteral(".dbf"));
+}
+
+QByteArray contentOf(const PrintSource &source, const QString &pageName)
+{
+    const int tab = source.pageCaptions.indexOf(pageName);
+    return tab >= 0 && source.pageContent ? source.pageContent(tab) : QByteArray();
+}
+
+SheetLayout layoutOf(const PrintSource &source, const QString &pageName)
+{
+    for (const PageRecord &p : source.pageRecords)
+        if (p.sName == pageName)
+            return SheetLayout::fromValues(ReadSheetLayout(p));
+    return SheetLayout();
+}
+
+// The choices made for the pages of a template that has no file yet, until the program ends.
+QHash<QString, PrinterChoice> &unsavedChoices()
+{
+    static QHash<QString, PrinterChoice> choices;
+    return choices;
+}
+
+std::optional<PrinterChoice> keptChoice(const PrintSource &source, const PrintSettings &settings, const QString &page)
+{
+    if (source.templatePath.isEmpty()) {
+        const auto it = unsavedChoices().constFind(page);
+        return it == unsavedChoices().constEnd() ? std::nullopt : std::optional<PrinterChoice>(*it);
+    }
+    return settings.printerFor(source.templatePath, page);
+}
+
+// The check over the records the run takes; true when it may go on.
+bool checkRecords(const PrintSource &source, const QString &tableFile, const QString &pageName, const PrintRunOptions &run)
+{
+    ClientDataSet table;
+    table.loadFromFile(tableFile);
+    table.open();
+    std::vector<std::unique_ptr<CardTemplate>> cards;
+    PrintCheckRequest request;
+    for (const QString &page : {pageName, run.backPage}) {
+        const QByteArray content = page.isEmpty() ? QByteArray() : contentOf(source, page);
+        if (content.isEmpty())
+            continue;
+        cards.push_back(std::make_unique<CardTemplate>(content));
+        request.pages.push_back(cards.back().get());
+    }
+    request.table = &table;
+    request.rows = run.rows;
+    return printcheck::ConfirmProblems(CheckPrintRecords(request), QCoreApplication::translate("PrintCheckDialog", "仍然打印"),
+                                       source.parent);
 }
 
 } // namespace
@@ -42,10 +101,18 @@ void ChooseAndPrint(const PrintSource &source)
     dialog.LoadLists(source.tableFolder, source.pageCaptions);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ShowTablePreview(source, tableFileOf(source.tableFolder, dialog.tableName()), dialog.pageName());
+    const QString tableFile = tableFileOf(source.tableFolder, dialog.tableName());
+    ClientDataSet table;
+    table.loadFromFile(tableFile);
+    PrintRunOptionsDialog options(table.recordCount(), int(layoutOf(source, dialog.pageName()).cardsPerSheet()),
+                                  source.pageCaptions, dialog.pageName(), source.parent);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    ShowTablePreview(source, tableFile, dialog.pageName(), options.options());
 }
 
-void ShowTablePreview(const PrintSource &source, const QString &tableFileName, const QString &pageName)
+void ShowTablePreview(const PrintSource &source, const QString &tableFileName, const QString &pageName,
+                      const PrintRunOptions &run)
 {
     // ".dbf" names the table files that the data editor writes as ".DBF".
     const QFileInfo named(tableFileName);
@@ -54,17 +121,25 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     if (!QFileInfo::exists(tmp) && !QDir().mkpath(tmp))
         throw KartovoError(QCoreApplication::translate("files", "无法创建文件夹 \"%1\"。").arg(tmp));
 
-    {
+    if (checkRecords(source, tableFile, pageName, run)) {
         QPrinter &printer = reportprint::ReportPrinter();
         // Every preview starts its sheets on the default paper.
         printer.setPageLayout(reportprint::DefaultSheetLayout());
         printer.setPrintRange(QPrinter::AllPages);
+        // The printer, paper, tray and duplex kept for this page, with the printer's correction.
+        const PrintSettings settings(source.programFolder);
+        if (const std::optional<PrinterChoice> kept = keptChoice(source, settings, pageName))
+            ApplyPrinterChoice(printer, *kept);
         TPreview_F preview(printer, source.parent);
         preview.GroupSize = kSheetGroupSize;
         preview.TmpFolder = tmp;
+        preview.Rows = run.rows;
+        preview.StartSlot = run.startSlot;
+        preview.Turn = run.turn;
+        preview.PrinterCalibration = settings.calibrationFor(printer.printerName());
         preview.LoadSheetLayout(source.pageRecords, pageName);
-        const int tab = source.pageCaptions.indexOf(pageName);
-        preview.CopyPageToPreview(tab >= 0 && source.pageContent ? source.pageContent(tab) : QByteArray());
+        preview.CopyPageToPreview(contentOf(source, pageName));
+        preview.CopyBackToPreview(run.backPage.isEmpty() ? QByteArray() : contentOf(source, run.backPage));
         preview.LoadTable(tableFile, TPreview_F::Mode::Preview);
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         preview.exec();
@@ -75,8 +150,11 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
             // loop turning (mouse and keys wait), so the windows stay painted while it runs.
             if (source.parent)
                 source.parent->repaint();
-            if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount()))
+            if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount())) {
+                // The printer may have been changed in the print dialog: its own correction.
+                preview.PrinterCalibration = settings.calibrationFor(printer.printerName());
                 preview.LoadTable(tableFile, TPreview_F::Mode::Print);
+            }
         }
     }
 
@@ -84,7 +162,19 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
         DeleteFolderTree(tmp, true);
 }
 
-void PrinterSetup(QWidget *parent)
+void PrinterSetup(const PrintSource &source)
 {
-    reportprint::RunPageSetupDialog(reportprint::ReportPrinter(), parent);
+    PrintSettings settings(source.programFolder);
+    const QString page = source.pageCaptions.value(source.pageOnView);
+    QPrinter &printer = reportprint::ReportPrinter();
+    const std::optional<PrinterChoice> kept = keptChoice(source, settings, page);
+    PrinterSettingsDialog dialog(kept.value_or(PrinterChoiceOf(printer)), settings, layoutOf(source, page), source.parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplyPrinterChoice(printer, dialog.choice());
+    // A template never saved has no file to keep the choice by: it lasts until the program ends.
+    if (source.templatePath.isEmpty())
+        unsavedChoices().insert(page, dialog.choice());
+    else
+        settings.setPrinterFor(source.templatePath, page, dialog.choice());
 }

@@ -3,6 +3,8 @@
 // template explicitly, so that the main window only hands it over.
 #pragma once
 
+#include "PrintRunOptions_U.h"
+
 #include "document/TemplateFile.h"
 
 #include <QByteArray>
@@ -19,6 +21,8 @@ struct PrintSource
     QWidget *parent = nullptr;            // the main window
     QString programFolder;                // "tmp" is made below it for the card pictures
     QString tableFolder;                  // the open template's table folder
+    QString templatePath;                 // the template file (empty when never saved): the
+                                          // printer kept for its pages is found by it
     std::vector<PageRecord> pageRecords;  // the saved pages, for their sheet layouts
     QStringList pageCaptions;             // the page tabs' captions, in tab order
     int pageOnView = -1;                  // index of the tab on view
@@ -30,11 +34,17 @@ struct PrintSource
 // "预览": the first table of the table folder on the page on view; "没有数据，不能预览！" when
 // the folder holds no table.
 void PreviewFirstTable(const PrintSource &source);
-// "打印...": table and page chosen in "选择打印数据", then the preview.
+// "打印...": table and page chosen in "选择打印数据", the records, start slot and back page in
+// "打印选项", then the preview.
 void ChooseAndPrint(const PrintSource &source);
 // The preview of tableFile on the page named pageName and, when the person presses "打印",
-// the print dialog and the printing. The temporary folder of card pictures is made first and
-// deleted with its content afterwards; after an error it stays until the next preview ends.
-void ShowTablePreview(const PrintSource &source, const QString &tableFile, const QString &pageName);
-// "打印机设置...": paper and orientation of the program's printer.
-void PrinterSetup(QWidget *parent);
+// the print dialog and the printing. Every record the run takes is checked first; when the
+// check finds problems they are listed, and the run goes on only on "仍然打印". The printer
+// kept for the page ("打印机设置...") and its calibration are used. The temporary folder of
+// card pictures is made first and deleted with its content afterwards; after an error it
+// stays until the next preview ends.
+void ShowTablePreview(const PrintSource &source, const QString &tableFile, const QString &pageName,
+                      const PrintRunOptions &run = {});
+// "打印机设置...": printer, paper, orientation, tray and duplex for the page on view, kept for
+// it in the program's settings, and the printer's calibration.
+void PrinterSetup(const PrintSource &source);

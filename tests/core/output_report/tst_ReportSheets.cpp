@@ -6,6 +6,7 @@
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
 #include "output/ReportBuild.h"
+#include "output/SheetPlacement.h"
 #include "store/ClientDataSet.h"
 
 #include <QDir>
@@ -54,11 +55,10 @@ struct CardFixture
 
     SheetSource source() { return {card.get(), &table, layout, 2}; }
 
-    // The record whose colour is at the centre of slot s on a rendered page; -1 for white,
-    // -2 for a colour no record has.
-    int recordAt(const QImage &page, int slot, int dpi) const
+    // The record whose colour is at the centre of rect (report units) on a rendered page; -1
+    // for white, -2 for a colour no record has.
+    int recordAt(const QImage &page, const QRectF &r, int dpi) const
     {
-        const QRect r = layout.slotRect(slot);
         const QRgb px = poppler::pixelAtUnits(page, r.center().x(), r.center().y(), dpi);
         auto near = [px](const QColor &c) {
             return std::abs(qRed(px) - c.red()) + std::abs(qGreen(px) - c.green()) + std::abs(qBlue(px) - c.blue()) < 40;
@@ -71,12 +71,14 @@ struct CardFixture
         return -2;
     }
 
-    // One character per slot: the record's digit or '-' for an empty slot.
-    QString slotsOf(const QImage &page, int dpi) const
+    // One character per slot: the record's digit or '-' for an empty slot. where maps a
+    // slot's rectangle to where its card is to be looked for (a calibration, a back).
+    QString slotsOf(const QImage &page, int dpi, const std::function<QRectF(const QRectF &)> &where = {}) const
     {
         QString s;
         for (int slot = 0; slot < layout.cardsPerSheet(); ++slot) {
-            const int r = recordAt(page, slot, dpi);
+            const QRectF rect = where ? where(QRectF(layout.slotRect(slot))) : QRectF(layout.slotRect(slot));
+            const int r = recordAt(page, rect, dpi);
             s += r >= 0 ? QChar(u'0' + r) : (r == -1 ? QChar(u'-') : QChar(u'?'));
         }
         return s;
@@ -126,13 +128,30 @@ void TestReportSheets::printToPdf_data()
     QTest::addColumn<int>("copies");
     QTest::addColumn<bool>("collate");
     QTest::addColumn<QStringList>("pages");   // per page, per slot: record or '-'
+    // A production run: a record range, the first card's slot, a back page turned about the
+    // long (1) or short (2) edge, the vector path, and a calibration "dx,dy,sx,sy".
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("startSlot");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<bool>("vector");
+    QTest::addColumn<QString>("calibration");
 
-    QTest::newRow("all sheets, last one partly filled") << 5 << 1 << 99 << 1 << true << QStringList{"0123", "4---"};
-    QTest::newRow("exactly one sheet") << 4 << 1 << 99 << 1 << true << QStringList{"0123"};
-    QTest::newRow("second sheet only") << 9 << 2 << 2 << 1 << true << QStringList{"4567"};
-    QTest::newRow("collated copies") << 5 << 1 << 2 << 2 << true << QStringList{"0123", "4---", "0123", "4---"};
-    QTest::newRow("uncollated copies") << 5 << 1 << 2 << 2 << false << QStringList{"0123", "0123", "4---", "4---"};
-    QTest::newRow("range past the records") << 5 << 3 << 4 << 1 << true << QStringList{};
+    QTest::newRow("all sheets, last one partly filled") << 5 << 1 << 99 << 1 << true << QStringList{"0123", "4---"} << QString() << 0 << 0 << false << QString();
+    QTest::newRow("exactly one sheet") << 4 << 1 << 99 << 1 << true << QStringList{"0123"} << QString() << 0 << 0 << false << QString();
+    QTest::newRow("second sheet only") << 9 << 2 << 2 << 1 << true << QStringList{"4567"} << QString() << 0 << 0 << false << QString();
+    QTest::newRow("collated copies") << 5 << 1 << 2 << 2 << true << QStringList{"0123", "4---", "0123", "4---"} << QString() << 0 << 0 << false << QString();
+    QTest::newRow("uncollated copies") << 5 << 1 << 2 << 2 << false << QStringList{"0123", "0123", "4---", "4---"} << QString() << 0 << 0 << false << QString();
+    // A back sheet follows each front; read behind each front slot, it shows the same record.
+    QTest::newRow("backs, long edge") << 5 << 1 << 99 << 1 << true << QStringList{"0123", "0123", "4---", "4---"} << QString() << 0 << 1 << false << QString();
+    QTest::newRow("backs, short edge") << 3 << 1 << 99 << 1 << true << QStringList{"012-", "012-"} << QString() << 0 << 2 << false << QString();
+    QTest::newRow("backs, uncollated copies") << 2 << 1 << 99 << 2 << false << QStringList{"01--", "01--", "01--", "01--"} << QString() << 0 << 1 << false << QString();
+    // Three lost cards reprinted on a used sheet, from its fourth slot on.
+    QTest::newRow("range from slot 4") << 9 << 1 << 99 << 1 << true << QStringList{"---2", "67--"} << QStringLiteral("3,7-8") << 3 << 0 << false << QString();
+    QTest::newRow("start slot, all records") << 5 << 1 << 99 << 1 << true << QStringList{"-012", "34--"} << QString() << 1 << 0 << false << QString();
+    QTest::newRow("vector cards") << 5 << 1 << 99 << 1 << true << QStringList{"0123", "4---"} << QString() << 0 << 0 << true << QString();
+    QTest::newRow("vector backs") << 3 << 1 << 99 << 1 << true << QStringList{"012-", "012-"} << QString() << 0 << 1 << true << QString();
+    QTest::newRow("calibrated") << 4 << 1 << 99 << 1 << true << QStringList{"0123"} << QString() << 0 << 0 << false << QStringLiteral("15,-9,110,95");
+    QTest::newRow("range past the records") << 5 << 3 << 4 << 1 << true << QStringList{} << QString() << 0 << 0 << false << QString();
 }
 
 void TestReportSheets::printToPdf()
@@ -145,8 +164,24 @@ void TestReportSheets::printToPdf()
     QFETCH(int, copies);
     QFETCH(bool, collate);
     QFETCH(QStringList, pages);
+    QFETCH(QString, range);
+    QFETCH(int, startSlot);
+    QFETCH(int, back);
+    QFETCH(bool, vector);
+    QFETCH(QString, calibration);
 
     CardFixture f(records);
+    SheetSource source = f.source();
+    source.rows = ParseRecordRange(range, records);
+    source.startSlot = startSlot;
+    source.back = back ? f.card.get() : nullptr;
+    source.turn = back == 2 ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
+    source.vector = vector;
+    if (!calibration.isEmpty()) {
+        const QStringList v = calibration.split(QLatin1Char(','));
+        source.calibration = {v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble()};
+    }
+    const QSizeF paper = DefaultReportPageLayout().fullRect(QPageLayout::Millimeter).size() * (18.0 / 5.0);
     const QString pdf = f.dir.filePath(QStringLiteral("sheets.pdf"));
     SheetPrintResult result;
     {
@@ -163,7 +198,7 @@ void TestReportSheets::printToPdf()
             QVERIFY(done >= lastDone && done <= total);
             lastDone = done;
         };
-        result = PrintSheets(painter, writer, f.source(), options);
+        result = PrintSheets(painter, writer, source, options);
     }
     QCOMPARE(result.sheets, int(pages.size()));
     if (pages.isEmpty())
@@ -173,7 +208,12 @@ void TestReportSheets::printToPdf()
     for (int p = 0; p < pages.size(); ++p) {
         const QImage page = poppler::renderPage(pdf, p + 1, dpi);
         QVERIFY(!page.isNull());
-        QCOMPARE(f.slotsOf(page, dpi), pages.at(p));
+        // A back page is read behind each front slot, through the calibration.
+        const bool isBack = back && p % 2 == 1;
+        const auto where = [&](const QRectF &slot) {
+            return source.calibration.apply(isBack ? BackRect(slot, paper, source.turn) : slot);
+        };
+        QCOMPARE(f.slotsOf(page, dpi, where), pages.at(p));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "output/CardBatch.h"
 #include "output/ReportBuild.h"
 #include "fields/SelectTable_U.h"
+#include "printing/PrintCheck_U.h"
 #include "printing/PrintCommands.h"
 #include "printing/Preview_U.h"
 #include "printing/ReportPrinter.h"
@@ -65,6 +66,7 @@ class TestPreview : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
     void groupListAndLastSheet();
     void groupNavigation();
@@ -79,8 +81,16 @@ private slots:
     void printIsPaintedAsDirectly();
 };
 
+void TestPreview::init()
+{
+    // The fixture's tables share their pictures among records, which the check lists: the
+    // person prints anyway.
+    printcheck::SetRunner([](const std::vector<PrintProblem> &, QWidget *) { return true; });
+}
+
 void TestPreview::cleanup()
 {
+    printcheck::SetRunner({});
     reportprint::SetPrintDialogRunner({});
     reportprint::SetPageSetupRunner({});
 }
@@ -320,6 +330,9 @@ void TestPreview::printToPdf()
         auto *dlg = static_cast<TSelectTable_F *>(d);
         dlg->ComboBox2()->setCurrentIndex(1);
         dlg->accept();
+    });
+    onNextModal("PrintRunOptionsDialog", [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("ok"))->click();   // every record, from slot 1
     });
     onNextModal("TPreview_F", [](QDialog *d) {
         auto *preview = static_cast<TPreview_F *>(d);

@@ -1,6 +1,7 @@
 // The dialog "生成图片": what it offers on opening, its refusals, an export, a cancel and the
 // window answering while the export runs.
 #include "printing/MakePicture_U.h"
+#include "printing/PrintCheck_U.h"
 
 #include "widgets/Dialogs.h"
 #include "document/CardObjects.h"
@@ -50,12 +51,17 @@ class TestMakePicture : public QObject
 
 private slots:
     void init();
-    void cleanup() { Dialogs::setHandler({}); }
+    void cleanup()
+    {
+        Dialogs::setHandler({});
+        printcheck::SetRunner({});
+    }
     void opening();
     void refusals();
     void exportsAndSaysSo();
     void cancelSaysHowManyWereWritten();
     void windowAnswersWhileExporting();
+    void checkBeforeExport();
 
 private:
     std::unique_ptr<TMakePicture_F> makeDialog(const QString &tableFolder);
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_tables;
     QStringList m_messages;
+    QStringList m_checked;   // what the check before the export listed
+    bool m_goOn = true;      // the answer to it: "仍然输出" or "取消"
 };
 
 void TestMakePicture::init()
@@ -73,6 +81,13 @@ void TestMakePicture::init()
     QDir().mkpath(m_tables);
     writeTable(m_tables + QStringLiteral("一班.DBF"), 3);
     m_messages.clear();
+    m_checked.clear();
+    printcheck::SetRunner([this](const std::vector<PrintProblem> &problems, QWidget *) {
+        for (const PrintProblem &p : problems)
+            m_checked << QStringLiteral("%1|%2|%3").arg(p.record).arg(p.field, p.problem);
+        return m_goOn;
+    });
+    m_goOn = true;
     Dialogs::setHandler([this](const Dialogs::Message &m) {
         m_messages << m.text;
         return true;
@@ -147,6 +162,34 @@ void TestMakePicture::exportsAndSaysSo()
     dlg->ComboBox2()->setCurrentIndex(0);
     QTest::mouseClick(dlg->BitBtn1(), Qt::LeftButton);
     QVERIFY(QFile::exists(out + QStringLiteral("/S2_背面.jpg")));
+}
+
+// Two records that would write the same file are listed before anything is written;
+// "取消" writes nothing, "仍然输出" exports as before.
+void TestMakePicture::checkBeforeExport()
+{
+    ClientDataSet t;
+    t.addFieldDef(QStringLiteral("学号"), FieldType::ftString, 20);
+    t.addFieldDef(QStringLiteral("姓名"), FieldType::ftString, 20);
+    t.createDataSet();
+    t.appendRow({QStringLiteral("S1"), QStringLiteral("甲")});
+    t.appendRow({QStringLiteral("S1"), QStringLiteral("乙")});
+    t.saveToFile(m_tables + QStringLiteral("一班.DBF"));
+    auto dlg = makeDialog(m_tables);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    dlg->Edit1()->setText(out);
+    dlg->CheckListBox1()->item(1)->setCheckState(Qt::Unchecked);
+    m_goOn = false;
+    QTest::mouseClick(dlg->BitBtn1(), Qt::LeftButton);
+    QCOMPARE(m_checked.size(), 1);
+    QVERIFY2(m_checked.front().startsWith(QStringLiteral("2|学号|图片文件名 \"S1\" 与第 1 条记录相同")), qPrintable(m_checked.front()));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(out));
+
+    m_goOn = true;
+    QTest::mouseClick(dlg->BitBtn1(), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("图片输出成功！")});
+    QVERIFY(QFile::exists(out + QStringLiteral("/S1.jpg")));
 }
 
 void TestMakePicture::cancelSaysHowManyWereWritten()

@@ -1,0 +1,218 @@
+#include "PrintCheck.h"
+
+#include "CardBatch.h"
+
+#include "common/BoundedRead.h"
+#include "common/Error.h"
+#include "common/ProgramFolder.h"
+#include "document/CardObjects.h"
+#include "document/Editor_U.h"
+#include "document/ValuePattern.h"
+#include "render/PagePainter.h"
+#include "store/ClientDataSet.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+
+namespace {
+
+QString tr(const char *s) { return QCoreApplication::translate("PrintCheck", s); }
+
+// What a picture file says when only its header is read; the same path is looked at once.
+class PictureFiles
+{
+public:
+    QString problem(const QString &path)
+    {
+        const auto it = m_seen.constFind(path);
+        if (it != m_seen.constEnd())
+            return *it;
+        QString p;
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            p = tr("图片文件不存在：%1").arg(path);
+        } else {
+            const QString notRegular = NotRegularFileReason(path);
+            if (!notRegular.isEmpty()) {
+                p = tr("无法读取图片文件 %1：%2").arg(path, notRegular);
+            } else {
+                QImageReader reader(path);
+                reader.setDecideFormatFromContent(true);
+                const QSize size = reader.size();
+                if (!reader.canRead() || !size.isValid() || size.isEmpty())
+                    p = tr("无法读取图片文件 %1：不是可识别的图片").arg(path);
+            }
+        }
+        m_seen.insert(path, p);
+        return p;
+    }
+
+private:
+    QHash<QString, QString> m_seen;
+};
+
+struct Checker
+{
+    std::vector<PrintProblem> &out;
+    PictureFiles pictures;
+    QHash<QString, int> pictureOwner;   // picture path -> first record (1-based) naming it
+    QHash<QString, int> fileNameOwner;  // export file name -> first record
+
+    void add(int record, const QString &field, const QString &problem) { out.push_back({record, field, problem}); }
+
+    void checkText(int record, const QString &field, const TAALabel &label, const QString &text, const TEditor_F &page)
+    {
+        TAALabel probe = label;
+        probe.Caption = text;
+        probe.AutoSize = true;
+        const QSize need = render::autoSize(probe, page.Tag);
+        if (!label.AutoSize) {
+            if (need.width() > label.Width || need.height() > label.Height)
+                add(record, field, tr("文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素")
+                                       .arg(need.width()).arg(need.height()).arg(label.Width).arg(label.Height));
+        } else if (label.Left + need.width() > page.Width || label.Top + need.height() > page.Height) {
+            add(record, field, tr("文字超出页面：需要 %1 × %2 像素").arg(need.width()).arg(need.height()));
+        }
+    }
+
+    void checkBarcode(int record, const QString &field, const TBarCode &code, const QString &value)
+    {
+        QString error;
+        try {
+            barcode::checkValue(code.BarType, value);
+            error = code.ValueError(value);
+        } catch (const KartovoError &e) {
+            error = e.message();
+        }
+        if (!error.isEmpty())
+            add(record, field, tr("条码无法编码：%1").arg(error));
+    }
+
+    void checkPicture(int record, const QString &field, const QString &path)
+    {
+        const QString problem = pictures.problem(path);
+        if (!problem.isEmpty()) {
+            add(record, field, problem);
+            return;
+        }
+        const QString key = QFileInfo(path).absoluteFilePath();
+        const auto owner = pictureOwner.constFind(key);
+        if (owner == pictureOwner.constEnd())
+            pictureOwner.insert(key, record);
+        else if (*owner != record)
+            add(record, field, tr("与第 %1 条记录使用同一个图片文件：%2").arg(*owner).arg(path));
+    }
+};
+
+} // namespace
+
+std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
+{
+    std::vector<PrintProblem> out;
+    if (!request.table)
+        return out;
+    ClientDataSet &table = *request.table;
+    QStringList fields;
+    for (const CardTemplate *card : request.pages)
+        for (const QString &f : card->boundFields())
+            if (!fields.contains(f, Qt::CaseInsensitive))
+                fields << f;
+    if (!request.fileNameField.isEmpty() && !fields.contains(request.fileNameField, Qt::CaseInsensitive))
+        fields << request.fileNameField;
+    const RecordTexts texts = request.rows.empty()
+                                  ? RecordTexts(table, 0, table.recordCount(), fields)
+                                  : RecordTexts(table, request.rows, fields);
+
+    // A binding the table does not have leaves every card as designed: said once.
+    for (const QString &f : std::as_const(fields))
+        if (table.fieldIndex(f) < 0)
+            out.push_back({0, f, tr("数据表没有这个字段")});
+
+    Checker check{out, {}, {}, {}};
+    const int total = texts.count();
+    for (int i = 0; i < total; ++i) {
+        if (request.cancel && request.cancel->load())
+            break;
+        const int row = texts.rowAt(i);
+        const int record = row + 1;
+        const FieldTextSource value = texts.source(row);
+        for (const CardTemplate *card : request.pages) {
+            const TEditor_F &page = card->page();
+            for (const auto &obj : page.objects()) {
+                const QStringList names = MergeFieldsOf(*obj);
+                if (names.isEmpty())
+                    continue;
+                const bool composed = obj->Hint.isEmpty();
+                const QString field = composed ? obj->Pattern : obj->Hint;
+                if (!composed && !texts.hasField(field))
+                    continue;
+                const std::optional<QString> text = composed ? std::optional<QString>(ExpandPattern(obj->Pattern, value))
+                                                       : value(field);
+                // A composed text may well leave a part empty; a bound value or a code may not.
+                const bool empty = !text || text->trimmed().isEmpty();
+                if (empty && (!composed || obj->kind() == ObjectKind::BarCode)) {
+                    out.push_back({record, field, tr("字段为空（证件保留设计时的内容）")});
+                    continue;
+                }
+                switch (obj->kind()) {
+                case ObjectKind::Text:
+                    check.checkText(record, field, static_cast<const TAALabel &>(*obj), *text, page);
+                    break;
+                case ObjectKind::BarCode:
+                    check.checkBarcode(record, field, static_cast<const TBarCode &>(*obj), *text);
+                    break;
+                case ObjectKind::Image:
+                    // A path stored relative to the program folder is read from there.
+                    check.checkPicture(record, field, paths::fromStoredPath(*text, card->pictureFolder()));
+                    break;
+                case ObjectKind::Shape:
+                case ObjectKind::Line:
+                    break;
+                }
+            }
+        }
+        if (!request.fileNameField.isEmpty()) {
+            const QString name = texts.text(row, request.fileNameField);
+            const auto owner = check.fileNameOwner.constFind(name);
+            if (owner == check.fileNameOwner.constEnd())
+                check.fileNameOwner.insert(name, record);
+            else
+                out.push_back({record, request.fileNameField,
+                               tr("图片文件名 \"%1\" 与第 %2 条记录相同，后者的图片会被覆盖").arg(name).arg(*owner)});
+        }
+        if (request.progress && (i % 256 == 0 || i + 1 == total))
+            request.progress(i + 1, total);
+    }
+    return out;
+}
+
+namespace {
+QByteArray csvField(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
+        bytes.replace("\"", "\"\"");
+        bytes = '"' + bytes + '"';
+    }
+    return bytes;
+}
+QString recordText(int record) { return record > 0 ? QString::number(record) : tr("全部"); }
+} // namespace
+
+QByteArray PrintProblemsCsv(const std::vector<PrintProblem> &problems)
+{
+    QByteArray csv = csvField(tr("记录")) + ',' + csvField(tr("字段")) + ',' + csvField(tr("问题")) + "\r\n";
+    for (const PrintProblem &p : problems)
+        csv += csvField(recordText(p.record)) + ',' + csvField(p.field) + ',' + csvField(p.problem) + "\r\n";
+    return csv;
+}
+
+QString PrintProblemsText(const std::vector<PrintProblem> &problems)
+{
+    QString text = tr("记录") + QLatin1Char('\t') + tr("字段") + QLatin1Char('\t') + tr("问题") + QLatin1Char('\n');
+    for (const PrintProblem &p : problems)
+        text += recordText(p.record) + QLatin1Char('\t') + p.field + QLatin1Char('\t') + p.problem + QLatin1Char('\n');
+    return text;
+}

@@ -1,0 +1,77 @@
+#include "PrintRunOptions_U.h"
+
+#include "widgets/DialogButtons.h"
+#include "widgets/Dialogs.h"
+
+#include "common/Error.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet, const QStringList &pages,
+                                             const QString &frontPage, QWidget *parent)
+    : QDialog(parent), m_recordCount(recordCount)
+{
+    setObjectName(QStringLiteral("PrintRunOptionsDialog"));
+    setWindowTitle(tr("打印选项"));
+    auto *form = new QFormLayout;
+    auto *records = new QHBoxLayout;
+    m_all = new QRadioButton(tr("全部（%1 条）").arg(recordCount), this);
+    auto *some = new QRadioButton(tr("记录："), this);
+    m_range = new QLineEdit(this);
+    m_range->setPlaceholderText(tr("例如 5-20,31"));
+    m_all->setChecked(true);
+    records->addWidget(m_all);
+    records->addWidget(some);
+    records->addWidget(m_range);
+    connect(m_range, &QLineEdit::textEdited, some, [some] { some->setChecked(true); });
+    form->addRow(tr("打印范围："), records);
+    m_start = new QSpinBox(this);
+    m_start->setRange(1, std::max(1, cardsPerSheet));
+    m_start->setToolTip(tr("第一张证件放在第一页的第几个位置（逐行从左到右），用于已用过一部分的卡纸"));
+    form->addRow(tr("起始位置："), m_start);
+    m_back = new QComboBox(this);
+    m_back->addItem(tr("（不打印反面）"), QString());
+    for (const QString &p : pages)
+        if (p != frontPage)
+            m_back->addItem(p, p);
+    form->addRow(tr("反面页面："), m_back);
+    m_turn = new QComboBox(this);
+    m_turn->addItems({tr("沿长边翻"), tr("沿短边翻")});
+    form->addRow(tr("翻面方式："), m_turn);
+
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(form);
+    const OkCancelButtons buttons = makeOkCancelButtons(this, "ok", "cancel");
+    connect(buttons.ok, &QPushButton::clicked, this, [this] {
+        if (take())
+            accept();
+    });
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    box->addLayout(buttons.row);
+}
+
+bool PrintRunOptionsDialog::take()
+{
+    PrintRunOptions o;
+    if (!m_all->isChecked()) {
+        try {
+            o.rows = ParseRecordRange(m_range->text(), m_recordCount);
+        } catch (const KartovoError &e) {
+            Dialogs::information(this, e.message());
+            m_range->setFocus();
+            return false;
+        }
+    }
+    o.startSlot = m_start->value() - 1;
+    o.backPage = m_back->currentData().toString();
+    o.turn = m_turn->currentIndex() == 1 ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
+    m_options = o;
+    return true;
+}

@@ -1,0 +1,51 @@
+// "打印选项": which records a print takes (all or a range), the slot of the first sheet the
+// first card goes into, and the page printed on the backs with the way the sheet is turned.
+#pragma once
+
+#include "output/SheetPlacement.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+
+struct PrintRunOptions
+{
+    std::vector<int> rows;       // 0-based; empty: every record
+    int startSlot = 0;           // 0-based
+    QString backPage;            // empty: no backs
+    SheetTurn turn = SheetTurn::LongEdge;
+};
+
+class PrintRunOptionsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // pages: the template's page captions; frontPage is left out of the back choice.
+    PrintRunOptionsDialog(int recordCount, int cardsPerSheet, const QStringList &pages, const QString &frontPage,
+                          QWidget *parent = nullptr);
+
+    const PrintRunOptions &options() const { return m_options; }
+    // Reads the boxes into options(); shows why and returns false when the range is wrong.
+    bool take();
+
+    QRadioButton *allRecords() const { return m_all; }
+    QLineEdit *rangeEdit() const { return m_range; }
+    QSpinBox *startSlotBox() const { return m_start; }
+    QComboBox *backBox() const { return m_back; }
+    QComboBox *turnBox() const { return m_turn; }
+
+private:
+    int m_recordCount = 0;
+    PrintRunOptions m_options;
+    QRadioButton *m_all = nullptr;
+    QLineEdit *m_range = nullptr;
+    QSpinBox *m_start = nullptr;
+    QComboBox *m_back = nullptr;
+    QComboBox *m_turn = nullptr;
+};

@@ -1,0 +1,117 @@
+// The check before a run: a table made to hold one problem of each kind gives exactly those,
+// a clean table gives nothing.
+#include "support_output.h"
+
+#include "output/CardBatch.h"
+#include "output/PrintCheck.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPrintCheck : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CardTemplate> m_card;
+
+    QString photo(const QString &name, const QColor &c) { return writePhoto(m_dir.filePath(name), c); }
+
+    static ClientDataSet table(const QList<QVariantList> &rows)
+    {
+        return makeTable({{QStringLiteral("姓名"), FieldType::ftString}, {QStringLiteral("编号"), FieldType::ftString},
+                          {QStringLiteral("照片"), FieldType::ftString}},
+                         rows);
+    }
+
+    static QStringList lines(const std::vector<PrintProblem> &problems)
+    {
+        QStringList out;
+        for (const PrintProblem &p : problems)
+            out << QStringLiteral("%1|%2|%3").arg(p.record).arg(p.field, p.problem);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The name box keeps its size (no AutoSize), the code is an EAN-13.
+        auto page = makeCardPage();
+        auto &name = static_cast<TAALabel &>(*page->objectAt(0));
+        name.AutoSize = false;
+        auto &code = static_cast<TBarCode &>(*page->objectAt(1));
+        code.BarType = barcode::bcCodeEAN13;
+        code.SetBarCode(QStringLiteral("590123412345"));
+        m_card = std::make_unique<CardTemplate>(*page);
+    }
+
+    void oneProblemOfEachKind()
+    {
+        QFile text(m_dir.filePath(QStringLiteral("bad.jpg")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+        text.close();
+        const QString ok = QStringLiteral("590123412345");
+        ClientDataSet t = table({
+            {QStringLiteral("张三"), ok, photo(QStringLiteral("a.jpg"), Qt::red)},
+            {QStringLiteral("李四"), ok, m_dir.filePath(QStringLiteral("missing.jpg"))},
+            {QStringLiteral("王五"), ok, m_dir.filePath(QStringLiteral("bad.jpg"))},
+            {QStringLiteral("赵六"), QStringLiteral("12345"), photo(QStringLiteral("b.jpg"), Qt::green)},
+            {QStringLiteral("一个非常长的名字"), ok, photo(QStringLiteral("c.jpg"), Qt::blue)},
+            {QVariant(), ok, photo(QStringLiteral("d.jpg"), Qt::cyan)},
+            {QStringLiteral("孙七"), ok, m_dir.filePath(QStringLiteral("a.jpg"))},
+        });
+        t.setRecNo(3);
+        PrintCheckRequest request;
+        request.pages = {m_card.get()};
+        request.table = &t;
+        const QStringList got = lines(CheckPrintRecords(request));
+        QCOMPARE(t.recNo(), 3);   // the cursor is put back
+        const QStringList expected{
+            QStringLiteral("2|照片|图片文件不存在"),
+            QStringLiteral("3|照片|无法读取图片文件"),
+            QStringLiteral("4|编号|条码无法编码"),
+            QStringLiteral("5|姓名|文字超出对象"),
+            QStringLiteral("6|姓名|字段为空"),
+            QStringLiteral("7|照片|与第 1 条记录使用同一个图片文件"),
+        };
+        QCOMPARE(got.size(), expected.size());
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(got.at(i).startsWith(expected.at(i)), qPrintable(got.at(i)));
+
+        // A range looks at those records only; an export also finds file names used twice.
+        request.rows = {0, 6};
+        request.fileNameField = QStringLiteral("编号");
+        const QStringList some = lines(CheckPrintRecords(request));
+        QCOMPARE(some.size(), 2);
+        QVERIFY(some.at(0).startsWith(QStringLiteral("7|照片|与第 1 条记录")));
+        QVERIFY2(some.at(1).startsWith(QStringLiteral("7|编号|图片文件名 \"590123412345\" 与第 1 条记录相同")), qPrintable(some.at(1)));
+    }
+
+    void cleanTableAndMissingField()
+    {
+        ClientDataSet clean = table({{QStringLiteral("张三"), QStringLiteral("590123412345"), photo(QStringLiteral("e.jpg"), Qt::red)},
+                                     {QStringLiteral("李四"), QStringLiteral("5901234123457"), photo(QStringLiteral("f.png"), Qt::green)}});
+        PrintCheckRequest request;
+        request.pages = {m_card.get()};
+        request.table = &clean;
+        QVERIFY(CheckPrintRecords(request).empty());
+        QCOMPARE(PrintProblemsCsv({}), QByteArray("记录,字段,问题\r\n"));
+
+        // A binding the table lacks is said once, for every record.
+        ClientDataSet partial = makeTable({{QStringLiteral("姓名"), FieldType::ftString}, {QStringLiteral("编号"), FieldType::ftString}},
+                                          {{QStringLiteral("张三"), QStringLiteral("590123412345")}});
+        request.table = &partial;
+        const std::vector<PrintProblem> problems = CheckPrintRecords(request);
+        QCOMPARE(problems.size(), size_t(1));
+        QCOMPARE(problems.front().record, 0);
+        QCOMPARE(problems.front().field, QStringLiteral("照片"));
+        QCOMPARE(PrintProblemsCsv(problems), QByteArray("记录,字段,问题\r\n全部,照片,数据表没有这个字段\r\n"));
+        QCOMPARE(PrintProblemsCsv({{3, QStringLiteral("a,b"), QStringLiteral("say \"x\"")}}),
+                 QByteArray("记录,字段,问题\r\n3,\"a,b\",\"say \"\"x\"\"\"\r\n"));
+    }
+};
+
+QTEST_MAIN(TestPrintCheck)
+#include "tst_printcheck.moc"
