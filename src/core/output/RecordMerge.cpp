@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/ImageFit.h"
 #include "document/ValuePattern.h"
 #include "store/ClientDataSet.h"
 
@@ -20,10 +21,12 @@ void applyValue(CardObject &obj, const QString &text)
         static_cast<TBarCode &>(obj).SetBarCode(text); // throws when refused; old value stays
         break;
     case ObjectKind::Image: {
-        // Loaded into a copy first, so that a failure leaves the old picture untouched.
+        // Loaded into a copy first, so that a failure leaves the old picture untouched. A card
+        // needs no more of a camera photo's pixels than the object shows.
+        auto &image = static_cast<TRotateImage &>(obj);
         CardPicture picture;
-        picture.loadFromFile(text);
-        static_cast<TRotateImage &>(obj).Picture = std::move(picture);
+        picture.loadFromFile(text, imagefit::pictureRequest(image));
+        image.Picture = std::move(picture);
         break;
     }
     case ObjectKind::Shape:

@@ -20,7 +20,8 @@ namespace inspector {
 // Row numbers count from 1, as the grids' rows are named everywhere else.
 namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
 namespace ImageRow {
-enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock };
+enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock,
+       FitMode, Last = FitMode };
 }
 namespace BarRow {
 enum {
@@ -91,6 +92,8 @@ inline const std::array<Choice, 6> kTextPositions{{{"左上角", tpTopLeft}, {"�
 inline const std::array<Choice, 4> kOrientations{{{"自左向右", toLeftRight}, {"自右向左", toRightLeft},
                                            {"自上向下", toTopBottom}, {"自下向上", toBottomTop}}};
 inline const std::array<Choice, 3> kAlignments{{{"居中", taCenter}, {"左对齐", taLeftJustify}, {"右对齐", taRightJustify}}};
+inline const std::array<Choice, 4> kFitModes{{{"拉伸", fmStretch}, {"完整显示", fmFitInside},
+                                       {"填满（居中裁剪）", fmFillCentre}, {"填满（按人脸裁剪）", fmFillFace}}};
 inline const std::array<Choice, 4> kLineTypes{{{"从左到右", lsStraightLeftToRight}, {"从上到下", lsStraightTopToBottom},
                                         {"从左下到右上", lsBottomLeftToTopRight}, {"从左上到右下", lsTopLeftToBottomRight}}};
 

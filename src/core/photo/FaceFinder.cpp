@@ -1,0 +1,102 @@
+#include "FaceFinder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Where Debian's opencv-data puts the cascades (OpenCV 4, then 3). alt2 finds faces more
+// reliably than the default cascade at the sizes ID photos have.
+const char *const kCascadeFiles[] = {
+    "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml",
+    "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml",
+    "/usr/share/opencv/haarcascades/haarcascade_frontalface_alt2.xml",
+    "/usr/share/opencv/haarcascades/haarcascade_frontalface_default.xml",
+};
+
+// The search runs on a grey copy whose longer side is at most this: fast, and the same input
+// whether the picture was decoded whole (designer) or reduced (cards).
+constexpr int kWorkingSide = 400;
+
+// The classifier is not shared between threads: each keeps its own, loaded once.
+cv::CascadeClassifier *threadClassifier()
+{
+    thread_local std::unique_ptr<cv::CascadeClassifier> classifier;
+    thread_local bool tried = false;
+    if (!tried) {
+        tried = true;
+        const QString path = FaceCascadePath();
+        if (!path.isEmpty()) {
+            auto c = std::make_unique<cv::CascadeClassifier>();
+            try {
+                if (c->load(path.toStdString()))
+                    classifier = std::move(c);
+            } catch (const cv::Exception &) {
+                // A damaged cascade file is the same as none.
+            }
+        }
+    }
+    return classifier.get();
+}
+
+} // namespace
+
+QString FaceCascadePath()
+{
+    for (const char *file : kCascadeFiles)
+        if (QFileInfo(QString::fromLatin1(file)).isFile())
+            return QString::fromLatin1(file);
+    return QString();
+}
+
+QString FaceFinderProblem()
+{
+    if (!FaceCascadePath().isEmpty())
+        return QString();
+    return QCoreApplication::translate("FaceFinder",
+                                       "找不到人脸检测数据（Debian 软件包 opencv-data），按人脸裁剪的图片将居中裁剪。");
+}
+
+std::optional<QRectF> FindLargestFace(const QImage &image)
+{
+    if (image.isNull() || image.width() < 24 || image.height() < 24)
+        return std::nullopt;
+    cv::CascadeClassifier *classifier = threadClassifier();
+    if (!classifier)
+        return std::nullopt;
+
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat source(gray.height(), gray.width(), CV_8UC1, const_cast<uchar *>(gray.constBits()),
+                         size_t(gray.bytesPerLine()));
+    const double factor = std::min(1.0, double(kWorkingSide) / std::max(gray.width(), gray.height()));
+    cv::Mat work;
+    if (factor < 1.0)
+        cv::resize(source, work, cv::Size(), factor, factor, cv::INTER_AREA);
+    else
+        work = source.clone();
+    cv::equalizeHist(work, work);
+
+    // A face smaller than a tenth of the picture's shorter side makes no ID photo.
+    const int minSide = std::max(20, std::min(work.cols, work.rows) / 10);
+    std::vector<cv::Rect> faces;
+    try {
+        classifier->detectMultiScale(work, faces, 1.1, 3, cv::CASCADE_SCALE_IMAGE, cv::Size(minSide, minSide));
+    } catch (const cv::Exception &) {
+        return std::nullopt;
+    }
+    if (faces.empty())
+        return std::nullopt;
+    const auto largest = std::max_element(faces.begin(), faces.end(), [](const cv::Rect &a, const cv::Rect &b) {
+        return a.area() < b.area();
+    });
+    const double back = 1.0 / factor * (double(image.width()) / gray.width());
+    return QRectF(largest->x * back, largest->y * back, largest->width * back, largest->height * back);
+}
