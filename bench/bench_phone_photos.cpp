@@ -39,7 +39,7 @@ namespace {
 QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
 {
     QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 32);
-    qToBigEndian(orientation, exif.data() + 6 + 16);
+    qToBigEndian(orientation, exif.data() + 6 + 18); // the value field of the one entry
     QByteArray segment("\xFF\xE1\0\0", 4);
     qToBigEndian(quint16(exif.size() + 2), segment.data() + 2);
     return jpeg.left(2) + segment + exif + jpeg.mid(2);

@@ -43,6 +43,10 @@ struct FolderImport
     QStringList extensions;   // upper case, without dot (ImportExtensions)
     QString fileNameField;    // receives the file name cut before its last "."; empty = none
     QString fullFileField;    // receives the file's full path; empty = none
+    // Receives "是" when a face is found in the picture, "否" when none is, and stays empty
+    // for a file that is not a readable picture; empty = none. Faces are searched only when
+    // it is set, and the import is refused when they cannot be (no cascade file).
+    QString faceField;
 };
 
 // One record per file of the folder and, recursively, its sub-folders, in the order the file

@@ -1,5 +1,8 @@
 #include "FaceFinder.h"
 
+#include "PhotoDecode.h"
+#include "common/BoundedRead.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -62,7 +65,7 @@ QString FaceFinderProblem()
     if (!FaceCascadePath().isEmpty())
         return QString();
     return QCoreApplication::translate("FaceFinder",
-                                       "找不到人脸检测数据（Debian 软件包 opencv-data），按人脸裁剪的图片将居中裁剪。");
+                                       "找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）");
 }
 
 std::optional<QRectF> FindLargestFace(const QImage &image)
@@ -99,4 +102,21 @@ std::optional<QRectF> FindLargestFace(const QImage &image)
     });
     const double back = 1.0 / factor * (double(image.width()) / gray.width());
     return QRectF(largest->x * back, largest->y * back, largest->width * back, largest->height * back);
+}
+
+std::optional<bool> FileShowsFace(const QString &path)
+{
+    const FileReadResult read = ReadRegularFile(path, kMaxPictureBytes);
+    if (read.status != FileReadStatus::Ok)
+        return std::nullopt;
+    const PhotoHeader header = ReadPhotoHeader(read.bytes);
+    if (!header.problem.isEmpty())
+        return std::nullopt;
+    // The search works on kWorkingSide pixels: decode no more than that.
+    const double s = std::min(1.0, double(kWorkingSide) / std::max(header.size.width(), header.size.height()));
+    const QSize need(std::max(1, int(std::ceil(header.size.width() * s))), std::max(1, int(std::ceil(header.size.height() * s))));
+    const DecodedPhoto decoded = DecodePhoto(read.bytes, header, need);
+    if (!decoded.problem.isEmpty())
+        return std::nullopt;
+    return FindLargestFace(decoded.image).has_value();
 }

@@ -11,10 +11,15 @@
 
 // The cascade file in use; empty when none of the known places has one.
 QString FaceCascadePath();
-// Why faces cannot be searched (a message for the user); empty when they can.
+// Why faces cannot be searched (a message for the user); empty when they can. Objects that
+// crop around a face then crop about the centre.
 QString FaceFinderProblem();
 
 // The largest face in image, in the image's pixel coordinates; none when there is no face or
 // no cascade. Thread-safe; the result does not depend on the size image was decoded at beyond
 // a few pixels, because the search always runs on a copy of the same working size.
 std::optional<QRectF> FindLargestFace(const QImage &image);
+
+// Whether the picture file at path shows a face, decoded small for the search; none when the
+// file is not a readable picture.
+std::optional<bool> FileShowsFace(const QString &path);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -29,11 +30,31 @@ struct ErrorManager
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool damaged = false;
 };
 
 void onError(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
+
+// libjpeg goes on past damaged data with a warning and fills the rest with grey. A card must
+// not carry half a photo, so data that ends early or breaks off is damaged; harmless quirks
+// (stray bytes between segments, which some cameras write) are not.
+void onMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        reinterpret_cast<ErrorManager *>(cinfo->err)->damaged = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void silent(j_common_ptr, int) {}
@@ -142,7 +163,7 @@ QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
     ErrorManager jerr;
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = onError;
-    jerr.pub.emit_message = silent;
+    jerr.pub.emit_message = onMessage;
     QImage image;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -196,7 +217,7 @@ QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return image;
+    return jerr.damaged ? QImage() : image;
 }
 
 DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSize atLeast)

@@ -5,6 +5,7 @@
 #include "support_output.h"
 
 #include "common/Error.h"
+#include "data/ImportEngine.h"
 #include "document/ContentStream.h"
 #include "document/ImageFit.h"
 #include "output/CardImaging.h"
@@ -230,6 +231,7 @@ private slots:
     void facePlacement();
     void faceSearchDoesNotDependOnDecodeSize();
     void fitModeIsStoredAndOldStreamsStretch();
+    void folderImportRecordsFaces();
 
 private:
     QTemporaryDir m_dir;
@@ -527,6 +529,36 @@ void TestPhotos::fitModeIsStoredAndOldStreamsStretch()
     bad[at + 7] = char(0x09); // CBOR unsigned 9
     QVERIFY_THROWS_EXCEPTION(KartovoError, content::readPage(bad, back));
     QCOMPARE(imageOf(back).FitMode, int(fmStretch));
+}
+
+void TestPhotos::folderImportRecordsFaces()
+{
+    if (FaceCascadePath().isEmpty())
+        QSKIP("OpenCV's face cascades (Debian package opencv-data) are not installed");
+    QTemporaryDir folder;
+    const Portrait portrait = drawPortrait(1200, 900, QPointF(600, 250), 260);
+    QVERIFY(!writeFile(folder.filePath(QStringLiteral("face.jpg")), EncodeJpeg(portrait.image, 90)).isEmpty());
+    QVERIFY(!writeFile(folder.filePath(QStringLiteral("plain.png")), pngBytes(gradient(300, 200))).isEmpty());
+    QVERIFY(!writeFile(folder.filePath(QStringLiteral("broken.jpg")), QByteArray("\xFF\xD8\xFF\xE0 not a picture")).isEmpty());
+
+    ClientDataSet table = makeTable({{QStringLiteral("文件名"), FieldType::ftString}, {QStringLiteral("人脸"), FieldType::ftString}}, {});
+    FolderImport source;
+    source.folder = folder.path();
+    source.extensions = ImportExtensions(QStringLiteral("JPG,PNG"));
+    source.fileNameField = QStringLiteral("文件名");
+    source.faceField = QStringLiteral("人脸");
+    QCOMPARE(ImportFolder(table, source).added, 3);
+    QMap<QString, QString> faces;
+    for (table.first(); !table.eof(); table.next())
+        faces.insert(table.fieldByName(QStringLiteral("文件名")).asString(), table.fieldByName(QStringLiteral("人脸")).asString());
+    QCOMPARE(faces.value(QStringLiteral("face")), QStringLiteral("是"));
+    QCOMPARE(faces.value(QStringLiteral("plain")), QStringLiteral("否"));
+    QCOMPARE(faces.value(QStringLiteral("broken")), QString()); // not a picture: unknown
+
+    // A face field the table lacks is refused before anything is added.
+    source.faceField = QStringLiteral("照片有脸");
+    QVERIFY_THROWS_EXCEPTION(KartovoError, ImportFolder(table, source));
+    QCOMPARE(table.recordCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestPhotos)
