@@ -43,14 +43,20 @@ QString CardPicture::load(const QByteArray &bytes, const Request &request, bool 
     auto needed = [&](const std::optional<QRectF> &face) {
         return request.neededSize ? request.neededSize(header.size, face) : QSize();
     };
-    DecodedPhoto decoded = DecodePhoto(bytes, header, needed(std::nullopt));
+    // A crop around a face shows part of the picture and so needs more of its pixels than
+    // filling the object does. Decoding a JPEG twice costs its entropy decoding twice, so the
+    // search decodes twice as large as filling needs at once: enough for a face that takes up
+    // a fair share of the picture, as in a portrait.
+    QSize first = needed(std::nullopt);
+    if (request.findFace && first.isValid())
+        first = (first * 2).boundedTo(header.size);
+    DecodedPhoto decoded = DecodePhoto(bytes, header, first);
     if (!decoded.problem.isEmpty())
         return decoded.problem;
     std::optional<QRectF> face;
     if (request.findFace) {
         face = faceIn(decoded.image, header.size);
-        // A crop around a small face shows a small part of the picture, and that part needs
-        // more pixels than the whole did.
+        // A small face: its crop needs still more pixels.
         const QSize need = needed(face);
         if (face && decoded.image.size() != header.size && !covers(decoded.image.size(), need)) {
             DecodedPhoto sharper = DecodePhoto(bytes, header, need);

@@ -27,7 +27,7 @@ const char *const kCascadeFiles[] = {
 
 // The search runs on a grey copy whose longer side is at most this: fast, and the same input
 // whether the picture was decoded whole (designer) or reduced (cards).
-constexpr int kWorkingSide = 400;
+constexpr int kWorkingSide = 320;
 
 // The classifier is not shared between threads: each keeps its own, loaded once.
 cv::CascadeClassifier *threadClassifier()
@@ -87,8 +87,8 @@ std::optional<QRectF> FindLargestFace(const QImage &image)
         work = source.clone();
     cv::equalizeHist(work, work);
 
-    // A face smaller than a tenth of the picture's shorter side makes no ID photo.
-    const int minSide = std::max(20, std::min(work.cols, work.rows) / 10);
+    // A face smaller than an eighth of the picture's shorter side makes no ID photo.
+    const int minSide = std::max(20, std::min(work.cols, work.rows) / 8);
     std::vector<cv::Rect> faces;
     try {
         classifier->detectMultiScale(work, faces, 1.1, 3, cv::CASCADE_SCALE_IMAGE, cv::Size(minSide, minSide));

@@ -482,7 +482,8 @@ void TestPhotos::faceSearchDoesNotDependOnDecodeSize()
     shape.setBounds(QRect(0, 0, 135, 180));
     shape.FitMode = fmFillFace;
     small.loadFromBytes(jpeg, imagefit::pictureRequest(shape));
-    // Filling 135 x 180 needs 1/4 of the picture; the crop around the face needs 1/2.
+    // Filling 135 x 180 needs 1/4 of the picture; the crop around the face needs 1/2, which
+    // the face search decodes at once.
     QCOMPARE(small.image().size(), QSize(800, 600));
     QVERIFY(whole.face() && small.face());
     const QRectF a = *whole.face(), b = *small.face();
