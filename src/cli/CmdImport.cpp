@@ -33,15 +33,16 @@ int RunImport(const QStringList &args)
     const CommandLine cl = ParseCommandLine(
         args, {QStringLiteral("--template"), QStringLiteral("--table"), QStringLiteral("--folder"),
                QStringLiteral("--filter"), QStringLiteral("--file-name-field"), QStringLiteral("--full-path-field"),
-               QStringLiteral("--workbook"), QStringLiteral("--sheet"), QStringLiteral("--bind"),
+               QStringLiteral("--face-field"), QStringLiteral("--workbook"), QStringLiteral("--sheet"), QStringLiteral("--bind"),
                QStringLiteral("--lock-wait"), QStringLiteral("--program-folder")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli import --template FILE.tml --table NAME\n"
-            "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]\n"
+            "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]\n"
             "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]\n"
             "         [--program-folder DIR]\n"
             "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。\n"
+            "--face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。\n"
             "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。\n"
             "同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），\n"
             "仍未完成则不导入并给出占用者。"));
@@ -97,7 +98,8 @@ int RunImport(const QStringList &args)
         source.programFolder = t.programFolder;
         if (source.fileNameField.isEmpty() && source.fullFileField.isEmpty())
             throw UsageError(tr("请用 --file-name-field 或 --full-path-field 指定接收文件名或路径的字段"));
-        for (const QString &f : {source.fileNameField, source.fullFileField})
+        source.faceField = cl.value(QStringLiteral("--face-field"));
+        for (const QString &f : {source.fileNameField, source.fullFileField, source.faceField})
             if (!f.isEmpty() && !table.findField(f))
                 throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, f));
         result = ImportFolderIntoTable(table, tablePath, source, reporter, &stamp);

@@ -270,6 +270,23 @@ private Q_SLOTS:
             QCOMPARE(ReadWholeFile(copy), before);
         }
 
+        // An image object's fit mode travels in the JSON; a value outside the modes is refused.
+        {
+            QByteArray fitted = first.out;
+            QVERIFY(fitted.contains("\"class\": \"TRotateImage\""));
+            fitted.replace("\"class\": \"TRotateImage\"", "\"FitMode\": 3, \"class\": \"TRotateImage\"");
+            write(json, fitted);
+            const QString faced = m_dir.path() + QStringLiteral("/faced.tml");
+            const Run in = cli({QStringLiteral("template"), QStringLiteral("import"), json, faced});
+            QVERIFY2(in.code == 0, qPrintable(in.err));
+            QVERIFY(cli({QStringLiteral("template"), QStringLiteral("export"), faced}).out.contains("\"FitMode\": 3"));
+            fitted.replace("\"FitMode\": 3", "\"FitMode\": 7");
+            write(json, fitted);
+            const QString never = m_dir.path() + QStringLiteral("/unfitted.tml");
+            QCOMPARE(cli({QStringLiteral("template"), QStringLiteral("import"), json, never}).code, 1);
+            QVERIFY(!QFileInfo::exists(never));
+        }
+
         // A damaged page in the JSON is refused and nothing is written.
         QByteArray broken = first.out;
         broken.replace("\"TAALabel\"", "\"TNoSuchThing\"");

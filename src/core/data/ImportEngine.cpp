@@ -1,5 +1,7 @@
 #include "ImportEngine.h"
 
+#include "photo/FaceFinder.h"
+
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
@@ -86,6 +88,7 @@ struct FolderWalk
     RecordAppender &appender;
     int nameField = -1;
     int pathField = -1;
+    int faceField = -1;
     qint64 seen = 0;
 
     // False when cancelled. stored: the folder as the path field gets it (relative to the
@@ -117,6 +120,10 @@ struct FolderWalk
                 values[size_t(nameField)] = dot < 0 ? name : name.left(dot);
             if (pathField >= 0)
                 values[size_t(pathField)] = paths::join(stored, name);
+            if (faceField >= 0) {
+                const std::optional<bool> face = FileShowsFace(fullPath);
+                values[size_t(faceField)] = !face ? QString() : *face ? tr("是") : tr("否");
+            }
             appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
             if (++seen % kReportEvery == 0 && progress.report)
                 progress.report(seen, -1);
@@ -163,6 +170,11 @@ ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, con
         walk.nameField = requireField(target, source.fileNameField);
     if (!source.fullFileField.isEmpty())
         walk.pathField = requireField(target, source.fullFileField);
+    if (!source.faceField.isEmpty()) {
+        walk.faceField = requireField(target, source.faceField);
+        if (const QString problem = FaceFinderProblem(); !problem.isEmpty())
+            throw KartovoError(tr("无法记录照片中是否有人脸：%1").arg(problem));
+    }
     if (!source.folder.isEmpty() && QFileInfo(source.folder).isDir()) {
         if (!walk.walk(source.folder, StoredImportFolder(source.folder, source.programFolder)))
             return ImportResult{0, true};

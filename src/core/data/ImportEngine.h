@@ -46,6 +46,10 @@ struct FolderImport
     // When set, a file inside this folder gets its path relative to it (so that the program
     // folder can be moved); files elsewhere get their full path.
     QString programFolder;
+    // Receives "是" when a face is found in the picture, "否" when none is, and stays empty
+    // for a file that is not a readable picture; empty = none. Faces are searched only when
+    // it is set, and the import is refused when they cannot be (no cascade file).
+    QString faceField;
 };
 
 // The folder as a folder import stores it in paths: relative to programFolder when inside it

@@ -40,6 +40,15 @@ public:
 
 // ---- image ---------------------------------------------------------------------------------
 
+// How the picture meets the object's bounds. fmStretch is the classic behaviour (Stretch and
+// the picture's own size decide); the others keep the picture's proportions.
+enum TFitMode {
+    fmStretch = 0,    // as Stretch says: stretched to the bounds, or at the picture's own size
+    fmFitInside = 1,  // the whole picture, as large as fits, centred
+    fmFillCentre = 2, // the bounds filled, the picture cropped about its centre
+    fmFillFace = 3,   // the bounds filled, cropped around the largest face as an ID photo is
+};
+
 class TRotateImage : public CardObject
 {
 public:
@@ -54,6 +63,7 @@ public:
     TColor Color = clWindow; // fills the corners a rotation leaves uncovered
     bool UniqueSize = true;
     bool Center = false;     // stored for completeness; the system never sets it
+    int FitMode = fmStretch; // TFitMode
 };
 
 // ---- barcode -------------------------------------------------------------------------------

@@ -2,10 +2,10 @@
 
 #include "common/BoundedRead.h"
 #include "common/Error.h"
+#include "photo/FaceFinder.h"
+#include "photo/PhotoDecode.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 
 namespace {
 
@@ -14,59 +14,75 @@ QString tr(const char *text)
     return QCoreApplication::translate("CardPicture", text);
 }
 
-// Pictures are decoded whole, and cards are made on several threads at once: a file of a few
-// bytes that declares 60 000 x 60 000 pixels must be refused before anything is allocated.
-// The bound is on the decoded image at 4 bytes a pixel, and on the file itself.
-constexpr qint64 kMaxPictureMegabytes = 128;
-constexpr qint64 kMaxPictureBytes = kMaxPictureMegabytes * 1024 * 1024;
-
-struct Decoded
+// A face found in a decoded image, in the whole picture's coordinates.
+std::optional<QRectF> faceIn(const QImage &image, QSize size)
 {
-    QImage image;
-    QByteArray format;
-    QString problem;        // empty when the picture was read
-    bool tooLarge = false;  // the problem is the picture's size, not its content
-};
+    std::optional<QRectF> face = FindLargestFace(image);
+    if (!face || image.width() <= 0 || image.height() <= 0)
+        return face;
+    const double sx = double(size.width()) / image.width();
+    const double sy = double(size.height()) / image.height();
+    return QRectF(face->x() * sx, face->y() * sy, face->width() * sx, face->height() * sy);
+}
 
-Decoded decode(const QByteArray &bytes)
+bool covers(QSize have, QSize need)
 {
-    Decoded d;
-    if (bytes.isEmpty()) {
-        d.problem = tr("图片数据为空。");
-        return d;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(int(kMaxPictureMegabytes));
-    d.format = reader.format().toLower(); // before read(): it probes the data
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > kMaxPictureBytes) {
-        d.problem = tr("图片太大（%1 × %2 像素），无法读取。").arg(size.width()).arg(size.height());
-        d.tooLarge = true;
-        return d;
-    }
-    d.image = reader.read();
-    if (d.image.isNull())
-        d.problem = tr("无法识别的图片格式：%1").arg(reader.errorString());
-    return d;
+    return !need.isValid() ? false : have.width() >= need.width() && have.height() >= need.height();
 }
 
 } // namespace
 
-void CardPicture::loadFromBytes(const QByteArray &bytes)
+QString CardPicture::load(const QByteArray &bytes, const Request &request, bool *tooLarge)
 {
-    Decoded d = decode(bytes);
-    if (!d.problem.isEmpty())
-        throw KartovoError(d.problem);
-    m_format = d.format;
+    *tooLarge = false;
+    const PhotoHeader header = ReadPhotoHeader(bytes);
+    if (!header.problem.isEmpty()) {
+        *tooLarge = header.tooLarge;
+        return header.problem;
+    }
+    auto needed = [&](const std::optional<QRectF> &face) {
+        return request.neededSize ? request.neededSize(header.size, face) : QSize();
+    };
+    // A crop around a face shows part of the picture and so needs more of its pixels than
+    // filling the object does. Decoding a JPEG twice costs its entropy decoding twice, so the
+    // search decodes twice as large as filling needs at once: enough for a face that takes up
+    // a fair share of the picture, as in a portrait.
+    QSize first = needed(std::nullopt);
+    if (request.findFace && first.isValid())
+        first = (first * 2).boundedTo(header.size);
+    DecodedPhoto decoded = DecodePhoto(bytes, header, first);
+    if (!decoded.problem.isEmpty())
+        return decoded.problem;
+    std::optional<QRectF> face;
+    if (request.findFace) {
+        face = faceIn(decoded.image, header.size);
+        // A small face: its crop needs still more pixels.
+        const QSize need = needed(face);
+        if (face && decoded.image.size() != header.size && !covers(decoded.image.size(), need)) {
+            DecodedPhoto sharper = DecodePhoto(bytes, header, need);
+            if (!sharper.problem.isEmpty())
+                return sharper.problem;
+            decoded = std::move(sharper);
+        }
+    }
     m_bytes = bytes;
-    m_image = std::move(d.image);
+    m_format = header.format;
+    m_size = header.size;
+    m_image = std::move(decoded.image);
+    m_face = face;
+    m_faceSearched = request.findFace;
+    return QString();
 }
 
-void CardPicture::loadFromFile(const QString &path)
+void CardPicture::loadFromBytes(const QByteArray &bytes, const Request &request)
+{
+    bool tooLarge = false;
+    const QString problem = load(bytes, request, &tooLarge);
+    if (!problem.isEmpty())
+        throw KartovoError(problem);
+}
+
+void CardPicture::loadFromFile(const QString &path, const Request &request)
 {
     // A record may name anything as its picture: /dev/zero, a FIFO, a folder, a file that
     // keeps growing. Only a regular file within the bound is read, and never blocks.
@@ -75,18 +91,21 @@ void CardPicture::loadFromFile(const QString &path)
         throw KartovoError(tr("无法读取图片文件 \"%1\"：文件超过 %2 MB。").arg(path).arg(kMaxPictureMegabytes));
     if (read.status != FileReadStatus::Ok)
         throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, read.reason));
-    const QByteArray bytes = std::move(read.bytes);
-    Decoded d = decode(bytes);
-    if (!d.problem.isEmpty())
-        throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, d.tooLarge ? d.problem : tr("不是可识别的图片。")));
-    m_format = d.format;
-    m_bytes = bytes;
-    m_image = std::move(d.image);
+    bool tooLarge = false;
+    const QString problem = load(read.bytes, request, &tooLarge);
+    if (!problem.isEmpty())
+        throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, tooLarge ? problem : tr("不是可识别的图片。")));
+}
+
+void CardPicture::searchFace()
+{
+    if (m_faceSearched || m_image.isNull())
+        return;
+    m_face = faceIn(m_image, m_size);
+    m_faceSearched = true;
 }
 
 void CardPicture::clear()
 {
-    m_bytes.clear();
-    m_format.clear();
-    m_image = QImage();
+    *this = CardPicture();
 }

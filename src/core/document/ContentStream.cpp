@@ -3,7 +3,7 @@
 // names, nested ones dotted ("Effect.FontEffect.Alpha"); fonts are maps of their own.
 // Keys are written in a fixed order so that equal content gives equal bytes. A reader takes
 // the class default for a missing key and refuses a key of the wrong type or range.
-// Keys added after the first version ("Pattern", "ECLevel", "Encoding") are written only when
+// Keys added after the first version ("Pattern", "ECLevel", "Encoding", "FitMode") are written only when
 // they differ from their default, so content that does not use them keeps its old bytes; a
 // missing one means the old behaviour.
 #include "ContentStream.h"
@@ -96,6 +96,8 @@ QCborMap objectMap(const CardObject &obj)
         m.insert(QStringLiteral("Color"), qint64(o.Color));
         m.insert(QStringLiteral("UniqueSize"), o.UniqueSize);
         m.insert(QStringLiteral("Center"), o.Center);
+        if (o.FitMode != fmStretch)
+            m.insert(QStringLiteral("FitMode"), o.FitMode);
         break;
     }
     case ObjectKind::BarCode: {
@@ -302,6 +304,10 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.getColor("Color", o.Color);
         r.get("UniqueSize", o.UniqueSize);
         r.get("Center", o.Center);
+        r.get("FitMode", o.FitMode, fmStretch, fmFillFace);
+        // Painting only reads: the face is found once, here, for the designed picture.
+        if (o.FitMode == fmFillFace)
+            o.Picture.searchFace();
         break;
     }
     case ObjectKind::BarCode: {

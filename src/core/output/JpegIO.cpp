@@ -1,5 +1,7 @@
 #include "JpegIO.h"
 
+#include "photo/PhotoDecode.h"
+
 #include <QtEndian>
 
 #include <csetjmp>
@@ -116,67 +118,7 @@ QByteArray EncodeJpeg(const QImage &source, int quality, int dpi)
 
 QImage DecodeJpeg(const QByteArray &bytes, int scaleDenom)
 {
-    if (bytes.size() < 4)
-        return QImage();
-    jpeg_decompress_struct cinfo;
-    ErrorManager jerr;
-    cinfo.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = onError;
-    jerr.pub.emit_message = silent;
-    QImage image;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return QImage();
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&cinfo);
-        return QImage();
-    }
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = (scaleDenom == 2 || scaleDenom == 4 || scaleDenom == 8) ? unsigned(scaleDenom) : 1u;
-    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
-        cinfo.out_color_space = JCS_CMYK;
-    else
-        cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    jpeg_start_decompress(&cinfo);
-    // Refuse absurd sizes before allocating.
-    if (qint64(cinfo.output_width) * cinfo.output_height > 400LL * 1000 * 1000) {
-        jpeg_destroy_decompress(&cinfo);
-        return QImage();
-    }
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        jpeg_destroy_decompress(&cinfo);
-        return QImage();
-    }
-    std::vector<unsigned char> cmyk;
-    if (cinfo.out_color_space == JCS_CMYK)
-        cmyk.resize(size_t(cinfo.output_width) * 4);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        const int y = int(cinfo.output_scanline);
-        if (cinfo.out_color_space == JCS_CMYK) {
-            JSAMPROW row = cmyk.data();
-            jpeg_read_scanlines(&cinfo, &row, 1);
-            QRgb *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
-            // Adobe writes inverted CMYK; that is what almost every CMYK JPEG is.
-            for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
-                const int c = cmyk[x * 4], m = cmyk[x * 4 + 1], ye = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
-                dst[x] = qRgb(c * k / 255, m * k / 255, ye * k / 255);
-            }
-        } else {
-            JSAMPROW row = image.scanLine(y);
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-    }
-    if (cinfo.density_unit == 1 && cinfo.X_density > 0) {
-        image.setDotsPerMeterX(qRound(cinfo.X_density / 0.0254));
-        image.setDotsPerMeterY(qRound(cinfo.Y_density / 0.0254));
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return image;
+    return DecodeJpegScaled(bytes, scaleDenom);
 }
 
 JpegInfo ReadJpegInfo(const QByteArray &bytes)

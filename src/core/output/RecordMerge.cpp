@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/ImageFit.h"
 #include "document/ValuePattern.h"
 #include "store/ClientDataSet.h"
 
@@ -22,10 +23,12 @@ void applyValue(CardObject &obj, const QString &text, const QString &pictureFold
         static_cast<TBarCode &>(obj).SetBarCode(text); // throws when refused; old value stays
         break;
     case ObjectKind::Image: {
-        // Loaded into a copy first, so that a failure leaves the old picture untouched.
+        // Loaded into a copy first, so that a failure leaves the old picture untouched. A card
+        // needs no more of a camera photo's pixels than the object shows.
+        auto &image = static_cast<TRotateImage &>(obj);
         CardPicture picture;
-        picture.loadFromFile(paths::fromStoredPath(text, pictureFolder));
-        static_cast<TRotateImage &>(obj).Picture = std::move(picture);
+        picture.loadFromFile(paths::fromStoredPath(text, pictureFolder), imagefit::pictureRequest(image));
+        image.Picture = std::move(picture);
         break;
     }
     case ObjectKind::Shape:

@@ -1,6 +1,9 @@
 // Image objects: the picture turned counter-clockwise about its centre, placed in the object
-// at its own size or stretched to the object's bounds.
+// as its fit mode says (document/ImageFit.h): at its own size, stretched, fitted inside, or
+// filling the bounds cropped about the centre or around a face.
 #include "PaintInternal.h"
+
+#include "document/ImageFit.h"
 
 #include <QPainter>
 
@@ -9,18 +12,6 @@
 namespace render::detail {
 
 namespace {
-
-// The box the turned picture occupies: the rotated bounding box, or with UniqueSize a square
-// whose side is the rounded diagonal plus 2 pixels on each side, the same at every angle.
-QSize rotatedBox(const TRotateImage &obj)
-{
-    const QSize pic = obj.Picture.image().size();
-    if (obj.UniqueSize) {
-        const int side = int(std::lround(std::hypot(double(pic.width()), double(pic.height())))) + 4;
-        return QSize(side, side);
-    }
-    return rotatedSize(pic.width(), pic.height(), obj.Angle);
-}
 
 // A bitmap's transparent colour is its bottom-left pixel.
 QRgb bitmapTransparentColor(const QImage &image)
@@ -49,7 +40,7 @@ QSize imageAutoSize(const TRotateImage &obj)
 {
     if (obj.Picture.isEmpty() || obj.Picture.image().isNull())
         return QSize(obj.Width, obj.Height);
-    return rotatedBox(obj);
+    return imagefit::pictureBox(obj);
 }
 
 void paintImage(QPainter &painter, const TRotateImage &obj, const QSize &size)
@@ -57,15 +48,10 @@ void paintImage(QPainter &painter, const TRotateImage &obj, const QSize &size)
     const QImage &image = obj.Picture.image();
     if (obj.Picture.isEmpty() || image.isNull())
         return;
-    const QSize box = rotatedBox(obj);
-    if (box.isEmpty())
+    const QSize box = imagefit::pictureBox(obj);
+    const QRectF target = imagefit::boxTarget(obj, size);
+    if (box.isEmpty() || target.isEmpty())
         return;
-
-    QRectF target(QPointF(0, 0), QSizeF(box));
-    if (obj.Stretch)
-        target = QRectF(0, 0, size.width(), size.height());
-    else if (obj.Center)
-        target.moveTopLeft(QPointF((size.width() - box.width()) / 2.0, (size.height() - box.height()) / 2.0));
 
     const bool bitmap = obj.Picture.isBitmap();
     const QColor corner = bitmap ? QColor::fromRgb(bitmapTransparentColor(image)) : ToQColor(obj.Color);
@@ -77,13 +63,17 @@ void paintImage(QPainter &painter, const TRotateImage &obj, const QSize &size)
         painter.fillRect(QRectF(0, 0, box.width(), box.height()), corner);
     painter.translate(box.width() / 2.0, box.height() / 2.0);
     painter.rotate(-obj.Angle);
-    const QPointF origin(-image.width() / 2.0, -image.height() / 2.0);
+    // The decoded image may hold fewer pixels than the picture: it is drawn at the picture's size.
+    const QSizeF picture(obj.Picture.size());
+    const QRectF at(QPointF(-picture.width() / 2.0, -picture.height() / 2.0), picture);
     if (std::fmod(obj.Angle, 90.0) != 0)
         painter.setRenderHint(QPainter::Antialiasing, true);
     if (obj.Transparent && bitmap)
-        painter.drawImage(origin, withTransparentKey(image, bitmapTransparentColor(image)));
+        painter.drawImage(at, withTransparentKey(image, bitmapTransparentColor(image)));
+    else if (image.size() == obj.Picture.size())
+        painter.drawImage(at.topLeft(), image);
     else
-        painter.drawImage(origin, image);
+        painter.drawImage(at, image);
 }
 
 } // namespace render::detail

@@ -255,7 +255,7 @@ void TInspector_F::applyImage()
 {
     auto &o = static_cast<TRotateImage &>(*m_kindObject[ImageGrid]);
     QStringList t;
-    for (int r = 1; r <= ImageRow::Lock; ++r)
+    for (int r = 1; r <= ImageRow::Last; ++r)
         t << text(ImageGrid, r);
     auto row = [&t](int r) { return t.at(r - 1); };
     o.AutoSize = isYes(row(ImageRow::AutoSize));
@@ -274,6 +274,9 @@ void TInspector_F::applyImage()
     o.Height = toPixels(row(ImageRow::Height));
     o.Width = toPixels(row(ImageRow::Width));
     o.Hint = row(ImageRow::Binding);
+    applyChoice(kFitModes, row(ImageRow::FitMode), o.FitMode);
+    if (o.FitMode == fmFillFace)
+        o.Picture.searchFace(); // once per picture; painting only reads what it found
     render::applyAutoSize(o, m_resolution);
 }
 

@@ -20,7 +20,8 @@ namespace inspector {
 // Row numbers count from 1, as the grids' rows are named everywhere else.
 namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
 namespace ImageRow {
-enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock };
+enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock,
+       FitMode, Last = FitMode };
 }
 namespace BarRow {
 enum {
@@ -108,6 +109,10 @@ inline const std::array<Choice, 4> kLineTypes{{{QT_TRANSLATE_NOOP("TInspector_F"
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从上到下"), lsStraightTopToBottom},
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从左下到右上"), lsBottomLeftToTopRight},
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从左上到右下"), lsTopLeftToBottomRight}}};
+inline const std::array<Choice, 4> kFitModes{{{QT_TRANSLATE_NOOP("TInspector_F", "拉伸"), fmStretch},
+                                       {QT_TRANSLATE_NOOP("TInspector_F", "完整显示"), fmFitInside},
+                                       {QT_TRANSLATE_NOOP("TInspector_F", "填满（居中裁剪）"), fmFillCentre},
+                                       {QT_TRANSLATE_NOOP("TInspector_F", "填满（按人脸裁剪）"), fmFillFace}}};
 
 template<size_t N>
 QStringList choiceTexts(const std::array<Choice, N> &choices)

@@ -141,7 +141,7 @@ TInspector_F::TInspector_F(QWidget *parent)
     makeGrid(PageGrid, "PageProEdit", 79, 133, {tr("页面名称"), width, height, tr("背景颜色"), tr("像素")});
     makeGrid(ImageGrid, "ImageProEdit", 102, 110,
              {tr("旋转角度"), tr("图像"), tr("底色透明"), tr("自动大小"), left, top, height, width, tr("底色"),
-              tr("拉伸"), binding, hidden, lock});
+              tr("拉伸"), binding, hidden, lock, tr("适应方式")});
     makeGrid(BarcodeGrid, "BarcodeProEdit", 104, 108,
              {tr("类型"), tr("值"), tr("条码高度"), tr("检查和"), tr("条码颜色"), tr("空白颜色"), tr("系数"), tr("比率"),
               tr("显示方式"), tr("文字位置"), tr("字体"), tr("文字背景颜色"), tr("方向"), tr("对齐"), tr("自动宽度"),
@@ -322,7 +322,7 @@ void TInspector_F::editDrawnRow(Grid which, int row)
                 break;
             try {
                 CardPicture picture;
-                picture.loadFromFile(path);
+                picture.loadFromFile(path, {{}, img->FitMode == fmFillFace});
                 beginEdit();
                 img->Picture = std::move(picture);
                 render::applyAutoSize(*img, m_resolution);
@@ -430,6 +430,7 @@ QStringList TInspector_F::pickList(Grid which, int row) const
     case PageGrid: return {};
     case ImageGrid:
         if (row == ImageRow::Binding) return fields({1});
+        if (row == ImageRow::FitMode) return choiceTexts(kFitModes);
         if (row == ImageRow::Transparent || row == ImageRow::AutoSize || row == ImageRow::Stretch
             || row == ImageRow::Hidden || row == ImageRow::Lock)
             return yesNoList();
@@ -581,6 +582,7 @@ void TInspector_F::fillImage()
     setValue(ImageGrid, ImageRow::Binding, o.Hint);
     setValue(ImageGrid, ImageRow::Hidden, yesNo(!o.Visible));
     setValue(ImageGrid, ImageRow::Lock, yesNo(o.Tag == 1));
+    if (auto t = choiceText(kFitModes, o.FitMode)) setValue(ImageGrid, ImageRow::FitMode, *t);
 }
 
 void TInspector_F::fillBarcode()

@@ -431,6 +431,9 @@ void TestInspector::enumerationsAndDefaults()
     typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("45.5"));
     QCOMPARE(image->Angle, 90.0);
     QCOMPARE(log.notes.size(), 2);
+    QCOMPARE(inspector.value(Grid::ImageGrid, tr("适应方式")), tr("拉伸"));
+    pick(inspector, Grid::ImageGrid, tr("适应方式"), tr("填满（按人脸裁剪）"));
+    QCOMPARE(image->FitMode, int(fmFillFace));
 
     auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
     inspector.ShowObject(shape);
