@@ -2,6 +2,34 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CalibrationDialog</name>
+    <message>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+155"/>
+        <source>打印机校准 - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>（没有打印机）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>打印测试页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>无法在打印机 &quot;%1&quot; 上打印测试页。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>校准测试页</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CardImaging</name>
     <message>
         <location filename="../src/core/output/CardImaging.cpp" line="+38"/>
@@ -27,22 +55,31 @@
 <context>
     <name>CardPicture</name>
     <message>
-        <location filename="../src/core/document/CardPicture.cpp" line="+35"/>
+        <location filename="../src/core/photo/PhotoDecode.cpp" line="+110"/>
         <source>图片数据为空。</source>
         <translation>The picture data is empty.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+8"/>
+        <location line="+121"/>
+        <source>JPEG 数据已损坏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-103"/>
         <source>图片太大（%1 × %2 像素），无法读取。</source>
         <translation>The picture is too large to read (%1 × %2 pixels).</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-18"/>
+        <location line="+13"/>
+        <location line="+108"/>
+        <location line="+21"/>
         <source>无法识别的图片格式：%1</source>
         <translation>Unrecognised picture format: %1</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location filename="../src/core/document/CardPicture.cpp" line="+91"/>
         <source>无法读取图片文件 &quot;%1&quot;：文件超过 %2 MB。</source>
         <translation>Cannot read the picture file &quot;%1&quot;: the file is larger than %2 MB.</translation>
     </message>
@@ -56,6 +93,14 @@
         <location line="+0"/>
         <source>不是可识别的图片。</source>
         <translation>Not a recognised picture.</translation>
+    </message>
+</context>
+<context>
+    <name>CardSizeBox</name>
+    <message>
+        <location filename="../src/kartovo/pages/CardSizeBox.cpp" line="+15"/>
+        <source>自定义</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -193,7 +238,7 @@
         <translation>The page content is damaged and cannot be read (%1).</translation>
     </message>
     <message>
-        <location line="+210"/>
+        <location line="+212"/>
         <source>属性 %1 的值无效</source>
         <translation>Invalid value of property %1</translation>
     </message>
@@ -208,7 +253,7 @@
         <translation>The page content holds an unknown object type &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+102"/>
         <source>数据为空</source>
         <translation>The data is empty</translation>
     </message>
@@ -253,9 +298,17 @@
     </message>
 </context>
 <context>
+    <name>FaceFinder</name>
+    <message>
+        <location filename="../src/core/photo/FaceFinder.cpp" line="+67"/>
+        <source>找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Import</name>
     <message>
-        <location filename="../src/core/data/ImportEngine.cpp" line="+51"/>
+        <location filename="../src/core/data/ImportEngine.cpp" line="+54"/>
         <source>%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。</source>
         <translation>%1: field &quot;%2&quot; cannot take the value &quot;%3&quot;; the import was cancelled and nothing was written.</translation>
     </message>
@@ -265,12 +318,27 @@
         <translation>The table has no field &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+45"/>
+        <source>是</source>
+        <translation type="unfinished">Yes</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>否</source>
+        <translation type="unfinished">No</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>文件“%1”</source>
         <translation>File &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+49"/>
+        <source>无法记录照片中是否有人脸：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>工作表“%1”中没有列“%2”。</source>
         <translation>Sheet &quot;%1&quot; has no column &quot;%2&quot;.</translation>
     </message>
@@ -296,7 +364,7 @@
 <context>
     <name>InsertDefaults</name>
     <message>
-        <location filename="../src/core/document/InsertDefaults.cpp" line="+34"/>
+        <location filename="../src/core/document/InsertDefaults.cpp" line="+41"/>
         <source>新建文本</source>
         <translation>New text</translation>
     </message>
@@ -333,9 +401,37 @@
     </message>
 </context>
 <context>
+    <name>NumberText</name>
+    <message>
+        <location filename="../src/core/common/NumberText.cpp" line="+56"/>
+        <source>“%1”不能为空，请输入一个数值！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1”不是有效的数值：“%2”，请重新输入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1”必须是整数，请重新输入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1”必须大于 %2 且不大于 %3，请重新输入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1”必须在 %2 到 %3 之间，请重新输入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PdfFile</name>
     <message>
-        <location filename="../src/core/output/PdfFile.cpp" line="+30"/>
+        <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -355,7 +451,7 @@
         <translation>The file is incomplete (%1 bytes, expected %2 bytes)</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+30"/>
         <source>文件不完整</source>
         <translation>The file is incomplete</translation>
     </message>
@@ -363,12 +459,12 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../src/core/output/PictureExport.cpp" line="+92"/>
+        <location filename="../src/core/output/PictureExport.cpp" line="+93"/>
         <source>存放路径不能为空！</source>
         <translation>The output folder cannot be empty!</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
         <source>页面“%1”无法读取：%2</source>
         <translation>Page &quot;%1&quot; cannot be read: %2</translation>
     </message>
@@ -378,7 +474,7 @@
         <translation>Field &apos;%1&apos; not found</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+71"/>
         <source>无法生成图片 &quot;%1&quot;：%2</source>
         <translation>Cannot create the picture &quot;%1&quot;: %2</translation>
     </message>
@@ -389,9 +485,366 @@
     </message>
 </context>
 <context>
+    <name>PrintCheck</name>
+    <message>
+        <location filename="../src/core/output/PrintCheck.cpp" line="+35"/>
+        <source>图片文件不存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>无法读取图片文件 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>无法读取图片文件 %1：不是可识别的图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>文字超出页面：需要 %1 × %2 像素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>条码无法编码：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>与第 %1 条记录使用同一个图片文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>数据表没有这个字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>字段为空（证件保留设计时的内容）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>图片文件名 &quot;%1&quot; 与第 %2 条记录相同，后者的图片会被覆盖</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>全部</source>
+        <translation type="unfinished">All</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+8"/>
+        <source>记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <location line="+8"/>
+        <source>字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <location line="+8"/>
+        <source>问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrintCheckDialog</name>
+    <message>
+        <location filename="../src/kartovo/printing/PrintCheck_U.cpp" line="+22"/>
+        <source>打印前检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>检查发现 %1 个问题；这些证件会保留设计时的内容或不完整：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>全部</source>
+        <translation type="unfinished">All</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>复制</source>
+        <translation type="unfinished">Copy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保存...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>取消</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>保存检查结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>检查结果.csv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>CSV 文件 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+81"/>
+        <source>仍然打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrintRunOptionsDialog</name>
+    <message>
+        <location filename="../src/kartovo/printing/PrintRunOptions_U.cpp" line="+22"/>
+        <source>打印选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>全部（%1 条）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>记录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>例如 5-20,31</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>打印范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>第一张证件放在第一页的第几个位置（逐行从左到右），用于已用过一部分的卡纸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>起始位置：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>（不打印反面）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>反面页面：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>沿长边翻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>沿短边翻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>翻面方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrinterSettingsDialog</name>
+    <message>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-118"/>
+        <source>打印机设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>（默认打印机）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1（不可用）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印机：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>纸张：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>纵向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>横向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>方向：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印机默认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>纸盒：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>单面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>双面，沿长边翻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>双面，沿短边翻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>双面：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>校准...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProgramFolder</name>
+    <message>
+        <location filename="../src/core/common/ProgramFolder.cpp" line="+99"/>
+        <location line="+46"/>
+        <source>无法创建程序文件夹“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-32"/>
+        <source>无法创建文件夹“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>无法把示例文件“%1”复制到“%2”：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>程序文件夹“%1”不存在（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SheetPlacement</name>
+    <message>
+        <location filename="../src/core/output/SheetPlacement.cpp" line="+22"/>
+        <source>记录范围中的 &quot;%1&quot; 不是记录号或 &quot;起-止&quot; 范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>记录范围 &quot;%1&quot; 中有空的一项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>记录号从 1 开始：&quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>范围 &quot;%1&quot; 的起点大于终点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>记录 %1 超出数据表（共 %2 条记录）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>%1 需要用逗号分开的两个数，如 &quot;1.5,-0.5&quot;，而不是 &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>校准比例 %1% 不在 50% 到 200% 之间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>校准偏移 %1 毫米超出 ±50 毫米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TAddPage_F</name>
     <message>
-        <location filename="../src/kartovo/pages/AddPage_U.cpp" line="+19"/>
+        <location filename="../src/kartovo/pages/AddPage_U.cpp" line="+23"/>
         <source>增加页</source>
         <translation>Add Page</translation>
     </message>
@@ -399,6 +852,11 @@
         <location line="+7"/>
         <source>名称：</source>
         <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>证件尺寸：</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
@@ -415,6 +873,16 @@
         <location line="-2"/>
         <source>高：</source>
         <translation>Height:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>高</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/kartovo/pages/PageNameValidator.cpp" line="+22"/>
@@ -598,27 +1066,31 @@
 <context>
     <name>TInspector_F</name>
     <message>
-        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+129"/>
+        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+130"/>
         <source>属性框</source>
         <translation>Properties</translation>
     </message>
     <message>
         <location line="+8"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+163"/>
         <source>左边坐标（毫米）</source>
         <translation>Left (mm)</translation>
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+0"/>
         <source>上边坐标（毫米）</source>
         <translation>Top (mm)</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+1"/>
         <source>高度（毫米）</source>
         <translation>Height (mm)</translation>
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+0"/>
         <source>宽度（毫米）</source>
         <translation>Width (mm)</translation>
     </message>
@@ -683,8 +1155,14 @@
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="+112"/>
         <source>拉伸</source>
         <translation>Stretch</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>适应方式</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
@@ -842,8 +1320,8 @@
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+400"/>
-        <location filename="../src/kartovo/inspector/InspectorRows.h" line="+88"/>
+        <location line="+402"/>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
         <location line="+2"/>
         <source>无</source>
         <translation>None</translation>
@@ -955,6 +1433,21 @@
         <translation>Top left to bottom right</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>完整显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>填满（居中裁剪）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>填满（按人脸裁剪）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+32"/>
         <source>是</source>
         <translation>Yes</translation>
@@ -964,11 +1457,16 @@
         <source>否</source>
         <translation>No</translation>
     </message>
+    <message>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-21"/>
+        <source>“%1”无法使用：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TLoadData_F</name>
     <message>
-        <location filename="../src/tabulix/LoadData_U.cpp" line="+71"/>
+        <location filename="../src/tabulix/LoadData_U.cpp" line="+72"/>
         <location line="+173"/>
         <location line="+92"/>
         <source>导入数据</source>
@@ -1068,7 +1566,7 @@
         <translation>Importing data... %1 files found</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+77"/>
         <source>数据导入成功！</source>
         <translation>Data imported successfully!</translation>
     </message>
@@ -1076,7 +1574,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+137"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+147"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -1093,11 +1591,12 @@
     <message>
         <location line="+1"/>
         <location line="+205"/>
+        <location line="+98"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-204"/>
+        <location line="-302"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
@@ -1165,8 +1664,8 @@
     <message>
         <location line="+1"/>
         <location line="+214"/>
-        <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="+65"/>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="+229"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="+76"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
@@ -1408,17 +1907,22 @@
         <translation>Line</translation>
     </message>
     <message>
-        <location line="+87"/>
-        <source>当前模板的修改尚未保存，是否放弃这些修改？</source>
-        <translation>The changes to the current template are not saved. Discard them?</translation>
+        <location line="+83"/>
+        <source>模板“%1”的修改尚未保存，是否保存？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>保存修改</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>放弃修改</source>
-        <translation>Discard Changes</translation>
+        <source>不保存</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+68"/>
         <source>找不到帮助文件！</source>
         <translation>The help file cannot be found!</translation>
     </message>
@@ -1445,12 +1949,17 @@
         <translation>Cannot create the table folder: %1</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="+157"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="-38"/>
+        <source>%1（%2）[*] - Kartovo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+195"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+28"/>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+31"/>
         <location line="+2"/>
         <source>新建模板</source>
         <translation>New Template</translation>
@@ -1488,17 +1997,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>The template was saved successfully!</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>已存在相同名称的页面，保存失败！</source>
         <translation>A page with the same name already exists; not saved!</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <source>页面尺寸无效，宽和高必须大于 0 并且不能过大！</source>
-        <translation>Invalid page size: width and height must be greater than 0 and not too large!</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+23"/>
         <source>必须存在一页，删除失败！</source>
         <translation>A template must keep at least one page; not deleted!</translation>
     </message>
@@ -1521,7 +2025,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TMakePicture_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+29"/>
+        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+34"/>
         <source>生成图片</source>
         <translation>Create Pictures</translation>
     </message>
@@ -1566,7 +2070,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Choose the folder for the pictures</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+23"/>
+        <source>仍然输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>存放路径不能为空！</source>
         <translation>The output folder cannot be empty!</translation>
     </message>
@@ -1576,7 +2085,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>There is no table!</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+37"/>
         <source>图片输出已取消，已生成 %1 张图片。</source>
         <translation>Picture export cancelled; %1 pictures were created.</translation>
     </message>
@@ -1589,7 +2098,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TMarginSet_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MarginSet_U.cpp" line="+60"/>
+        <location filename="../src/kartovo/printing/MarginSet_U.cpp" line="+82"/>
         <source>证件打印样式</source>
         <translation>Card Print Layout</translation>
     </message>
@@ -1669,12 +2178,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+104"/>
-        <source>不是数值类型！</source>
-        <translation>Not a number!</translation>
+        <location line="+94"/>
+        <source>“%1”不是数值类型！</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+93"/>
         <source>请先保存页面！</source>
         <translation>Please save the page first!</translation>
     </message>
@@ -1773,12 +2282,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+101"/>
         <source>页码：</source>
         <translation>Page:</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+54"/>
         <source>无法开始打印。</source>
         <translation>Printing cannot start.</translation>
     </message>
@@ -1795,7 +2304,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Printing failed.</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+32"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+10"/>
         <source>没有数据，不能预览！</source>
         <translation>There is no data to preview!</translation>
     </message>
@@ -1844,12 +2353,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TSetGrid_F</name>
     <message>
-        <location filename="../src/kartovo/app/MainCommands.cpp" line="-189"/>
-        <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation>&apos;%1&apos; is not a valid integer value</translation>
-    </message>
-    <message>
-        <location filename="../src/kartovo/designer/SetGrid_U.cpp" line="+14"/>
+        <location filename="../src/kartovo/designer/SetGrid_U.cpp" line="+16"/>
         <source>显示网格</source>
         <translation>Show grid</translation>
     </message>
@@ -1869,15 +2373,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Vertical spacing:</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <source>网格间隔不能大于 %1！</source>
-        <translation>The grid spacing cannot be larger than %1!</translation>
+        <location line="+13"/>
+        <source>横向间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纵向间隔</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>TTemplateEdit_F</name>
     <message>
-        <location filename="../src/kartovo/library/TemplateEdit_U.cpp" line="+23"/>
+        <location filename="../src/kartovo/library/TemplateEdit_U.cpp" line="+27"/>
         <source>新建模板</source>
         <translation>New Template</translation>
     </message>
@@ -1895,6 +2404,11 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+1"/>
         <source>说明：</source>
         <translation>Description:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>证件尺寸：</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
@@ -1917,7 +2431,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>First page name:</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+30"/>
         <source>第一页</source>
         <translation>Page 1</translation>
     </message>
@@ -1936,11 +2450,26 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <source>页面名称不能超过%1个字节（一个汉字算两个字节），请重新输入！</source>
         <translation>A page name cannot be longer than %1 bytes (a Chinese character counts as two bytes); please enter it again!</translation>
     </message>
+    <message>
+        <location line="+7"/>
+        <source>页面宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素</source>
+        <translation type="unfinished">Resolution</translation>
+    </message>
 </context>
 <context>
     <name>TTemplateManage_F</name>
     <message>
-        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+50"/>
+        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+54"/>
         <source>模板管理</source>
         <translation>Manage Templates</translation>
     </message>
@@ -2068,12 +2597,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+7"/>
-        <location line="+130"/>
+        <location line="+137"/>
         <source>无法删除模板文件“%1”：%2</source>
         <translation>Cannot delete the template file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="-93"/>
+        <location line="-100"/>
         <source>修改保存出错，请检查是否类型下有文件被占用或已存在该类型名！</source>
         <translation>Saving the change failed; check whether a file of the type is in use or the type name already exists!</translation>
     </message>
@@ -2088,7 +2617,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Cannot create the type folder &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+32"/>
         <source>名称不能为空，请重新输入！</source>
         <translation>The name cannot be empty; please enter it again!</translation>
     </message>
@@ -2096,6 +2625,21 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+10"/>
         <source>已存在该模板，请重新输入！</source>
         <translation>That template already exists; please enter another name!</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>页面宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>页面高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>像素</source>
+        <translation type="unfinished">Resolution</translation>
     </message>
 </context>
 <context>
@@ -2130,7 +2674,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+29"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+163"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+165"/>
         <source>新建表</source>
         <translation>New Table</translation>
     </message>
@@ -2152,6 +2696,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -2198,7 +2743,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <location line="+159"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+38"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+104"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
@@ -2335,7 +2880,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Column width:</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="-153"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-155"/>
         <source>数据表“%1”的文件在载入之后已被其他程序修改（例如导入了记录）。
 重新载入：放弃这里的修改，显示文件现在的内容；
 覆盖：用这里的数据替换文件，其他程序的修改将丢失；
@@ -2347,12 +2892,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location line="+5"/>
-        <location line="+45"/>
+        <location line="+46"/>
         <source>保存数据</source>
         <translation>Save Data</translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-46"/>
         <source>重新载入</source>
         <translation>Reload</translation>
     </message>
@@ -2374,7 +2919,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location line="+4"/>
         <location line="+4"/>
-        <location line="+51"/>
+        <location line="+53"/>
         <location line="+4"/>
         <location line="+31"/>
         <location line="+5"/>
@@ -2382,17 +2927,22 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Error</translation>
     </message>
     <message>
-        <location line="-91"/>
+        <location line="-93"/>
         <source>数据文件已经存在，保存失败！</source>
         <translation>The data file already exists; not saved!</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>修改数据没有保存，是否保存？</source>
         <translation>The changed data is not saved. Save it?</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+0"/>
+        <source>不保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>数据已保存！</source>
         <translation>Data saved!</translation>
     </message>
@@ -2494,7 +3044,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Kartovo - Data Editor</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/main.cpp" line="+54"/>
+        <location filename="../src/tabulix/main.cpp" line="+56"/>
         <source>数据表文件夹“%1”不在程序文件夹“%2”之中，数据编辑程序不会在那里创建文件夹或数据表。</source>
         <translation>The table folder &quot;%1&quot; is not inside the program folder &quot;%2&quot;; the data editor will not create folders or tables there.</translation>
     </message>
@@ -2996,7 +3546,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location filename="../src/core/common/AtomicFile.cpp" line="+18"/>
         <location filename="../src/core/output/CardImaging.cpp" line="-3"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+25"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+27"/>
         <source>无法写入文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
@@ -3077,9 +3627,14 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+23"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+31"/>
         <source>无法创建文件夹 &quot;%1&quot;。</source>
         <translation>Cannot create the folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../src/core/output/PrintSettings.cpp" line="+30"/>
+        <source>无法写入文件 &quot;%1&quot;。</source>
+        <translation type="unfinished">Cannot write the file &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -3110,7 +3665,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>option %1 needs a value</translation>
     </message>
     <message>
-        <location filename="../src/cli/CliTemplate.cpp" line="+26"/>
+        <location filename="../src/cli/CliTemplate.cpp" line="+27"/>
         <source>没有数据表 &quot;%1&quot;（模板的数据文件夹中还没有数据表）</source>
         <translation>no table &quot;%1&quot; (the template&apos;s table folder holds no tables yet)</translation>
     </message>
@@ -3120,12 +3675,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>no table &quot;%1&quot; (tables: %2)</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+35"/>
         <source>找不到模板文件 &quot;%1&quot;</source>
         <translation>template file &quot;%1&quot; not found</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>模板 &quot;%1&quot; 不在某个程序文件夹的 template 文件夹中；请用 --program-folder 指定程序文件夹</source>
         <translation>template &quot;%1&quot; is not in the template folder of a program folder; name the program folder with --program-folder</translation>
     </message>
@@ -3152,45 +3707,61 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>--format must be csv or json</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="+22"/>
-        <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
-                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                         [--threads N] [--program-folder DIR]
-按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。
-默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 &quot;值_页面名&quot;。
-数据表由图片文件夹导入时，按导入时的子文件夹结构存放。</source>
-        <translation>Usage: kartovo-cli export --template FILE.tml --table NAME --out DIR
-                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                         [--threads N] [--program-folder DIR]
-Merges every record of the table into the chosen pages of the template and writes one picture
-file per record and page, at the page&apos;s resolution.
-Defaults: all pages, jpg, the table&apos;s first field as the file name. With several pages the file
-name is &quot;value_pagename&quot;.
-A table imported from a picture folder is written in the sub-folder structure of the import.</translation>
-    </message>
-    <message>
-        <location line="+14"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+42"/>
         <source>--format 只能是 jpg 或 bmp</source>
         <translation>--format must be jpg or bmp</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location filename="../src/cli/CmdPrint.cpp" line="+58"/>
+        <location filename="../src/cli/CliTemplate.cpp" line="-51"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+11"/>
         <source>模板中没有页面 &quot;%1&quot;（现有页面：%2）</source>
         <translation>the template has no page &quot;%1&quot; (pages: %2)</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location filename="../src/cli/CmdPrint.cpp" line="-11"/>
+        <location line="-9"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+5"/>
         <source>模板没有已保存的页面</source>
         <translation>the template has no saved pages</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location filename="../src/cli/CmdImport.cpp" line="+101"/>
+        <location filename="../src/cli/CmdCheck.cpp" line="+24"/>
+        <source>用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
+                        [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
+打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字
+超出对象、绑定字段为空、两条记录使用同一个图片文件；给出 --name-field 时还检查输出的
+图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
+没有问题时只输出表头，退出码为 0。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+12"/>
+        <location filename="../src/cli/CmdImport.cpp" line="+104"/>
         <location line="+25"/>
         <source>数据表 &quot;%1&quot; 没有字段 &quot;%2&quot;</source>
         <translation>table &quot;%1&quot; has no field &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>检查记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdExport.cpp" line="-44"/>
+        <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
+                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
+                         [--threads N] [--program-folder DIR] [--strict]
+按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。
+默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 &quot;值_页面名&quot;。
+数据表由图片文件夹导入时，按导入时的子文件夹结构存放。
+  --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，
+            列出问题并以退出码 3 结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>检查发现 %1 个问题，没有输出图片</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+5"/>
@@ -3203,28 +3774,20 @@ A table imported from a picture folder is written in the sub-folder structure of
         <translation>Wrote %1 pictures (%2 records) to %3</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdImport.cpp" line="-87"/>
+        <location filename="../src/cli/CmdImport.cpp" line="-90"/>
         <source>用法: kartovo-cli import --template FILE.tml --table NAME
-         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
           | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
          [--program-folder DIR]
 把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。
+--face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。
 数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
 同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
 仍未完成则不导入并给出占用者。</source>
-        <translation>Usage: kartovo-cli import --template FILE.tml --table NAME
-         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F]
-          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
-         [--program-folder DIR]
-Appends one record to the table for every picture in a picture folder (sub-folders included), or
-for every row of a workbook sheet (.xls/.xlsx/.csv).
-A table that does not exist is created from the template&apos;s data structure; the import settings are
-written as the data editor writes them.
-Only one program at a time changes a table: while another program (an import or the data editor)
-changes it, this waits at most --lock-wait seconds (default 10), then imports nothing and names the holder.</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>请给出 --folder 或 --workbook 之一</source>
         <translation>give one of --folder or --workbook</translation>
     </message>
@@ -3249,12 +3812,12 @@ changes it, this waits at most --lock-wait seconds (default 10), then imports no
         <translation>folder &quot;%1&quot; not found</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>请用 --file-name-field 或 --full-path-field 指定接收文件名或路径的字段</source>
         <translation>name the field that receives the file name or path with --file-name-field or --full-path-field</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>工作簿 &quot;%1&quot; 没有工作表</source>
         <translation>workbook &quot;%1&quot; has no sheets</translation>
     </message>
@@ -3289,29 +3852,50 @@ changes it, this waits at most --lock-wait seconds (default 10), then imports no
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="-14"/>
-        <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
-                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
-把数据表的每条记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
-间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。</source>
-        <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
-                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
-Merges every record of the table into the page (the first page by default), lays the cards out on
-A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
-prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+77"/>
         <source>请给出 --pdf 或 --printer 之一</source>
         <translation>give one of --pdf or --printer</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../src/cli/CliTemplate.cpp" line="+11"/>
         <source>页面 &quot;%1&quot; 还没有保存内容</source>
         <translation>page &quot;%1&quot; has no saved content yet</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="-19"/>
+        <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+                        [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
+                        [--back NAME [--turn long|short]] [--vector] [--strict]
+把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
+间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。
+  --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）
+  --start-slot  第一张证件放在第一页的第 N 个位置（从 1 起，逐行从左到右），用于已用过一部分的卡纸
+  --offset      本次打印整体偏移 X,Y 毫米（校准打印机，正数向右、向下）
+  --scale       本次打印整体缩放 X,Y 百分比（校准打印机，100 为不缩放）
+  --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后
+  --turn        纸张翻面的方式：long 沿长边翻（左右互换，默认），short 沿短边翻（上下互换）
+  --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
+  --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>--turn 只和 --back 一起使用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>--turn 只能是 long 或 short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>起始位置 %1 超出一页的证件数（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>数据表 &quot;%1&quot; 没有记录</source>
         <translation>table &quot;%1&quot; has no records</translation>
     </message>
@@ -3321,12 +3905,17 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
         <translation>the print layout of page &quot;%1&quot; fits no card</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+12"/>
+        <source>检查发现 %1 个问题，没有打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>打印证件</source>
         <translation>Printing cards</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+22"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;</source>
         <translation>cannot write the PDF file &quot;%1&quot;</translation>
     </message>
@@ -3346,7 +3935,7 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
         <translation>no printer &quot;%1&quot; (available: %2)</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>无法打开打印机 &quot;%1&quot;</source>
         <translation>cannot open the printer &quot;%1&quot;</translation>
     </message>
@@ -3413,29 +4002,20 @@ from such JSON (an existing file is replaced).</translation>
 
 命令:
   export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
-  print     按页面的打印样式把全部证件打印到 PDF 文件或打印机
+  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）
+  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）
   import    从图片文件夹或 Excel/CSV 工作簿导入记录到数据表
   dump      把数据表的记录输出为 CSV 或 JSON
   template  模板与 JSON 互相转换 (export / import)
 
 每个命令的选项: kartovo-cli &lt;命令&gt; --help
 界面语言: --lang en|zh_CN (默认随系统区域设置)
-成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2)。</source>
-        <translation>Usage: kartovo-cli &lt;command&gt; [options]
-
-Commands:
-  export    writes every record of a table as pictures (jpg/bmp), by a template
-  print     prints all cards with the page&apos;s print layout to a PDF file or a printer
-  import    imports records into a table from a picture folder or an Excel/CSV workbook
-  dump      writes the records of a table as CSV or JSON
-  template  converts a template to JSON and back (export / import)
-
-Options of each command: kartovo-cli &lt;command&gt; --help
-Interface language: --lang en|zh_CN (by default the system locale&apos;s)
-Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a usage error).</translation>
+成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，
+check 或 --strict 发现问题为 3)。</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+67"/>
         <source>未知命令 %1</source>
         <translation>unknown command %1</translation>
     </message>
