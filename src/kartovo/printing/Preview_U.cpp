@@ -17,12 +17,14 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,6 +56,14 @@ TPreview_F::TPreview_F(QPrinter &printer, QWidget *parent)
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("frPreview1"));
     createToolBar();
+    m_layoutHint = new QLabel(tr("此页还没有设置证件样式，证件按默认的 10 毫米大小排列。"
+                                 "请在“打印”菜单的“证件样式”中设置证件大小、行数和列数。"), this);
+    m_layoutHint->setObjectName(QStringLiteral("LayoutHint"));
+    m_layoutHint->setWordWrap(true);
+    m_layoutHint->setContentsMargins(8, 6, 8, 6);
+    m_layoutHint->setStyleSheet(QStringLiteral("background: #fff4c2; color: #5a4500;"));
+    m_layoutHint->hide();
+    layout->addWidget(m_layoutHint);
     layout->addWidget(m_preview, 1);
 
     auto *status = new QStatusBar(this);
@@ -64,6 +74,12 @@ TPreview_F::TPreview_F(QPrinter &printer, QWidget *parent)
         m_panels[i]->setFixedWidth(widths[i]);
         status->addWidget(m_panels[i]);
     }
+    m_sheetLabel = new QLabel(status);
+    m_sheetLabel->setObjectName(QStringLiteral("SheetLabel"));
+    status->addWidget(m_sheetLabel);
+    m_tableLabel = new QLabel(status);
+    m_tableLabel->setObjectName(QStringLiteral("TableLabel"));
+    status->addWidget(m_tableLabel, 1);
     layout->addWidget(status);
 
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
@@ -73,6 +89,21 @@ TPreview_F::TPreview_F(QPrinter &printer, QWidget *parent)
     });
     // The fit modes change the zoom whenever the window's size changes.
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TPreview_F::UpdateZoomLabel);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] {
+        UpdateSheetLabel();
+        // A new group of sheets opens at the top of its first sheet, not at its middle.
+        if (m_toTop) {
+            m_toTop = false;
+            m_preview->setCurrentPage(1);
+            if (auto *view = m_preview->findChild<QGraphicsView *>()) {
+                view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+                view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+            }
+        }
+    });
+    // Scrolling through the sheets moves the page label along.
+    if (auto *view = m_preview->findChild<QGraphicsView *>())
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &TPreview_F::UpdateSheetLabel);
     resize(900, 700);
     zoomPercent(100);
     UpdateZoomLabel();
@@ -203,7 +234,11 @@ QString TPreview_F::statusText(int panel) const
 void TPreview_F::LoadSheetLayout(const std::vector<PageRecord> &pages, const QString &pageName)
 {
     const auto it = std::find_if(pages.begin(), pages.end(), [&](const PageRecord &p) { return p.sName == pageName; });
-    m_layout = SheetLayout::fromValues(it != pages.end() ? ReadSheetLayout(*it) : SheetLayoutValues{});
+    const SheetLayoutValues values = it != pages.end() ? ReadSheetLayout(*it) : SheetLayoutValues{};
+    m_layout = SheetLayout::fromValues(values);
+    // A page never styled prints tiny default cards: the user is told where to set them.
+    m_layoutHint->setVisible(values.rowCount <= 0 || values.colCount <= 0 || values.reportWidth <= 0
+                             || values.reportHeight <= 0);
 }
 
 void TPreview_F::CopyPageToPreview(const QByteArray &content)
@@ -238,6 +273,7 @@ void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
     m_table.loadFromFile(tableFile);
     m_table.open();
     m_sheetCount = int(source().sheetCount());
+    m_tableLabel->setText(tr("数据表：%1（%2 条记录）").arg(QFileInfo(tableFile).completeBaseName()).arg(m_table.recordCount()));
     if (mode == Mode::Preview) {
         m_groups->clear();
         if (m_table.recordCount() > 0) {
@@ -275,7 +311,32 @@ void TPreview_F::ShowGroup()
     m_panels[1]->setText(tr("页码：") + QStringLiteral("%1 - %2").arg(range.first).arg(range.last));
     m_report.clearPages();
     BuildSheets(int(range.first), int(range.last), Mode::Preview);
+    m_toTop = true;
     m_preview->updatePreview();
+}
+
+void TPreview_F::UpdateSheetLabel()
+{
+    if (m_sheetCount <= 0) {
+        m_sheetLabel->clear();
+        return;
+    }
+    m_sheetLabel->setText(tr("第 %1 / %2 页").arg(currentSheet()).arg(m_sheetCount));
+}
+
+QString TPreview_F::sheetLabel() const
+{
+    return m_sheetLabel->text();
+}
+
+QString TPreview_F::tableLabel() const
+{
+    return m_tableLabel->text();
+}
+
+bool TPreview_F::layoutHintShown() const
+{
+    return !m_layoutHint->isHidden();
 }
 
 void TPreview_F::BuildSheets(int first, int last, Mode mode)

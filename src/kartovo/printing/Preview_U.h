@@ -68,6 +68,13 @@ public:
     void BuildSheets(int first, int last, Mode mode);
     // The preview's zoom, rounded, as "<n>%" on the zoom button and in the first status panel.
     void UpdateZoomLabel();
+    // "第 x / y 页": the sheet on view and the sheets of the table.
+    void UpdateSheetLabel();
+    // The status bar's sheet and table labels, and the hint over the sheets when the page has
+    // no card layout yet.
+    QString sheetLabel() const;
+    QString tableLabel() const;
+    bool layoutHintShown() const;
 
     // After the window has closed: true when it closed through "打印".
     bool PrintRequested() const { return m_printRequested; }
@@ -109,6 +116,10 @@ private:
     QActionGroup *m_zoomItems = nullptr;
     QButtonGroup *m_zoomButtons = nullptr;
     QLabel *m_panels[3] = {};
+    QLabel *m_sheetLabel = nullptr;   // "第 x / y 页"
+    QLabel *m_tableLabel = nullptr;   // the table shown
+    QLabel *m_layoutHint = nullptr;   // shown when the page has no card layout
+    bool m_toTop = false;             // the next generated view starts at the top of its first sheet
 
     ClientDataSet m_table;
     std::unique_ptr<TEditor_F> m_page;

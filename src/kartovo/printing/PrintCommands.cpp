@@ -84,6 +84,18 @@ bool checkRecords(const PrintSource &source, const QString &tableFile, const QSt
 
 } // namespace
 
+namespace {
+
+// The table last chosen in "选择打印数据" for each template (by its table folder), while the
+// program runs.
+QHash<QString, QString> &lastChosenTables()
+{
+    static QHash<QString, QString> tables;
+    return tables;
+}
+
+} // namespace
+
 void PreviewFirstTable(const PrintSource &source)
 {
     const QStringList tables = PrintableTables(source.tableFolder);
@@ -91,8 +103,13 @@ void PreviewFirstTable(const PrintSource &source)
         Dialogs::information(source.parent, QCoreApplication::translate("TPreview_F", "没有数据，不能预览！"));
         return;
     }
-    ShowTablePreview(source, tableFileOf(source.tableFolder, tables.first()),
-                     source.pageCaptions.value(source.pageOnView));
+    // The table last chosen for this template, when it is still there; else the first.
+    QString table = tables.first();
+    const QString last = lastChosenTables().value(QDir::cleanPath(source.tableFolder));
+    for (const QString &t : tables)
+        if (t.compare(last, Qt::CaseInsensitive) == 0)
+            table = t;
+    ShowTablePreview(source, tableFileOf(source.tableFolder, table), source.pageCaptions.value(source.pageOnView));
 }
 
 void ChooseAndPrint(const PrintSource &source)
@@ -101,6 +118,7 @@ void ChooseAndPrint(const PrintSource &source)
     dialog.LoadLists(source.tableFolder, source.pageCaptions);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    lastChosenTables().insert(QDir::cleanPath(source.tableFolder), dialog.tableName());
     const QString tableFile = tableFileOf(source.tableFolder, dialog.tableName());
     ClientDataSet table;
     table.loadFromFile(tableFile);

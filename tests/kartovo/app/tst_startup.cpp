@@ -397,7 +397,11 @@ void TestStartup::fileShortcutsAndQtTexts()
     MessageLog log;
     TMain_F w;
     const QList<std::pair<const char *, const char *>> keys{
-        {"atNew", "Ctrl+N"}, {"atOpen", "Ctrl+O"}, {"atSave", "Ctrl+S"}, {"atSaveAs", "Ctrl+Shift+S"}, {"atExit", "Ctrl+Q"}};
+        {"atNew", "Ctrl+N"}, {"atOpen", "Ctrl+O"}, {"atSave", "Ctrl+S"}, {"atSaveAs", "Ctrl+Shift+S"}, {"atExit", "Ctrl+Q"},
+        {"atPrint", "Ctrl+P"}, {"atPreview", "Ctrl+Shift+P"}, {"atUndoCmd", "Ctrl+Z"}, {"atRedoCmd", "Ctrl+Y"},
+        {"atCopy", "Ctrl+C"}, {"atCut", "Ctrl+X"}, {"atPaste", "Ctrl+V"}, {"atDelControl", "Del"},
+        {"atSelectAll", "Ctrl+A"}, {"atZoomIn", "Ctrl++"}, {"atZoomOut", "Ctrl+-"}, {"atDefaultZoom", "Ctrl+0"},
+        {"atHelp", "F1"}};
     for (const auto &[name, key] : keys)
         QCOMPARE(w.action(QLatin1String(name))->shortcut(), QKeySequence(QLatin1String(key)));
 

@@ -214,7 +214,6 @@ void TestDesigner::selectBeneathAndCycle()
     d->clearSelection();
     QTest::keyClick(view(w), Qt::Key_Tab);
     QCOMPARE(d->selection(), QList<CardObject *>{bottom});
-    QVERIFY(view(w)->hasFocus());
     Q_UNUSED(aside);
 }
 

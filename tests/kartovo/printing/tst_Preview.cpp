@@ -20,7 +20,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -70,6 +72,7 @@ private slots:
     void cleanup();
     void groupListAndLastSheet();
     void groupNavigation();
+    void firstViewAndLabels();
     void tableWithoutRecords();
     void pageWithoutRecordUsesDefaultLayout();
     void zoomControls();
@@ -155,6 +158,28 @@ void TestPreview::groupNavigation()
     QCOMPARE(firstCard(), 20 % 8);
 }
 
+// The preview opens at the top of its first sheet and says which sheet and which table it shows.
+void TestPreview::firstViewAndLabels()
+{
+    PrintFixture f;
+    QPrinter printer;
+    auto preview = openPreview(f, printer, 25, PrintFixture::pageRecord(QStringLiteral("正面"), 2, 2, 30, 20, 5, 10));
+    preview->resize(600, 400);   // smaller than a sheet at 100 %
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+    preview->ShowGroup();
+    QTRY_COMPARE(preview->sheetLabel(), QStringLiteral("第 1 / 7 页"));
+    QCOMPARE(preview->tableLabel(), QStringLiteral("数据表：人员（25 条记录）"));
+    QVERIFY(!preview->layoutHintShown());
+    auto *view = preview->frPreview1()->findChild<QGraphicsView *>();
+    QVERIFY(view);
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+    // Scrolling to the end moves the label to the last sheet.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QCOMPARE(preview->sheetLabel(), QStringLiteral("第 7 / 7 页"));
+}
+
 void TestPreview::tableWithoutRecords()
 {
     PrintFixture f;
@@ -174,6 +199,8 @@ void TestPreview::pageWithoutRecordUsesDefaultLayout()
                             QStringLiteral("新页"));
     const SheetLayout &l = preview.sheetLayout();
     QCOMPARE(l.cardsPerSheet(), qint64(1));
+    // The user is told that the page has no card layout yet.
+    QVERIFY(preview.layoutHintShown());
     QCOMPARE(l.slotRect(0), QRect(0, 0, 36, 36));
 }
 
