@@ -5,6 +5,7 @@
 #include "widgets/Icons.h"
 #include "widgets/WindowState.h"
 #include "about_U.h"
+#include "HelpWindow.h"
 #include "designer/PageView.h"
 #include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
@@ -503,32 +504,41 @@ void TMain_F::RebuildHistoryMenu()
 
 // ---- help, about, data editor --------------------------------------------------------------------
 
+QString TMain_F::helpFilePath() const
+{
+    // The guide in the interface's language first ("Kartovo_en.html"), else the Chinese one:
+    // in the program folder, beside the executable, or where an installed package keeps it
+    // (<prefix>/share/kartovo).
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString &name : {i18n::localizedFileName(QStringLiteral("Kartovo.html")), QStringLiteral("Kartovo.html")})
+        for (const QString &folder : {paths::programFolder(), appDir, appDir + QStringLiteral("/../share/kartovo")})
+            if (QFileInfo(paths::lookup(folder, name)).isFile())
+                return QDir::cleanPath(paths::lookup(folder, name));
+    return QString();
+}
+
 void TMain_F::atHelpExecute()
 {
-    // The guide ships beside the executable, which is the program folder unless that folder
-    // is read-only (an installed package) and the per-user folder stands in for it.
-    // The guide in the interface's language first ("Kartovo_en.html"), else the Chinese one; an
-    // installed package keeps them in <prefix>/share/kartovo.
-    QString path;
-    const QString appDir = QCoreApplication::applicationDirPath();
-    for (const QString &name : {i18n::localizedFileName(QStringLiteral("Kartovo.html")), QStringLiteral("Kartovo.html")}) {
-        for (const QString &folder : {paths::programFolder(), appDir, appDir + QStringLiteral("/../share/kartovo")}) {
-            if (path.isEmpty() && QFileInfo(paths::lookup(folder, name)).isFile())
-                path = paths::lookup(folder, name);
-        }
-    }
+    const QString path = helpFilePath();
     if (path.isEmpty()) {
         Dialogs::information(this, tr("找不到帮助文件！"));
         return;
     }
-    // A desktop without a browser: the user is told where the guide is.
-    if (!m_openUrl(QUrl::fromLocalFile(path)))
-        Dialogs::information(this, tr("无法打开帮助文件，请用浏览器打开：\n%1").arg(QDir::toNativeSeparators(path)));
+    // A desktop without a browser: the guide opens in a window of the program.
+    if (!m_openUrl(QUrl::fromLocalFile(path))) {
+        auto *help = new THelpWindow(path, this);
+        help->show();
+    }
 }
 
 void TMain_F::atAboutExecute()
 {
-    Tabout_F dlg(this, m_openUrl);
+    // The link lines open the guide and the program folder.
+    QStringList links;
+    if (const QString guide = helpFilePath(); !guide.isEmpty())
+        links << QDir::toNativeSeparators(guide);
+    links << QDir::toNativeSeparators(QDir::cleanPath(paths::programFolder()));
+    Tabout_F dlg(this, m_openUrl, links);
     dlg.exec();
 }
 

@@ -175,6 +175,8 @@ public:
     void atPreviewExecute();
     void atOutputPictureExecute();
     void atHelpExecute();
+    // The user guide's file; empty when it is nowhere to be found.
+    QString helpFilePath() const;
     void atAboutExecute();
 
     // Tab change handling (also after a page is deleted).

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tabout_F::Tabout_F(QWidget *parent, UrlOpener opener)
+Tabout_F::Tabout_F(QWidget *parent, UrlOpener opener, const QStringList &links)
     : QDialog(parent)
     , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &u) { return QDesktopServices::openUrl(u); }))
 {
@@ -20,15 +20,21 @@ Tabout_F::Tabout_F(QWidget *parent, UrlOpener opener)
     title->setFont(f);
     layout->addWidget(title);
     layout->addWidget(new QLabel(tr("证件设计与批量打印系统"), this));
+    auto *what = new QLabel(tr("设计证件、胸卡和证书（文字、照片、条码、图形），绑定数据字段，"
+                               "从照片文件夹或工作簿导入持证人，批量打印或为每张证件输出一张图片。"
+                               "同时提供数据编辑程序 Tabulix 和命令行程序 kartovo-cli。"), this);
+    what->setWordWrap(true);
+    layout->addWidget(what);
+    layout->addWidget(new QLabel(tr("程序版本：%1").arg(QStringLiteral(KARTOVO_VERSION)), this));
+    layout->addWidget(new QLabel(tr("版权所有 © 2026 Kartovo 开发组。保留所有权利。"), this));
     layout->addWidget(new QLabel(tr("Kartovo 开发组"), this));
 
     // Each link line opens its own text, so what the user reads is what gets opened.
-    const QStringList links = {QStringLiteral("https://kartovo.example.org"),
-                               QStringLiteral("mailto:support@kartovo.example.org")};
     for (const QString &text : links) {
         auto *label = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(text.toHtmlEscaped()), this);
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        connect(label, &QLabel::linkActivated, this, [this, text] { m_opener(QUrl(text)); });
+        const QUrl url = QUrl(text).scheme().size() > 1 ? QUrl(text) : QUrl::fromLocalFile(text);
+        connect(label, &QLabel::linkActivated, this, [this, url] { m_opener(url); });
         layout->addWidget(label);
         m_links.append(label);
     }

@@ -1,5 +1,6 @@
-// The about box: program name and version, the maker's contact lines and two link lines that
-// open with the desktop's default handler.
+// The about box: program name and version, what the program is and its licence, the maker's
+// line and the link lines (a web address or a local path) that open with the desktop's default
+// handler.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +16,8 @@ class Tabout_F : public QDialog
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    explicit Tabout_F(QWidget *parent = nullptr, UrlOpener opener = {});
+    // links: the texts of the link lines; each opens itself (a local path as a file).
+    explicit Tabout_F(QWidget *parent = nullptr, UrlOpener opener = {}, const QStringList &links = {});
 
     QList<QLabel *> linkLines() const { return m_links; }
 

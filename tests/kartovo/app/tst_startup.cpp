@@ -7,6 +7,7 @@
 #include "widgets/Progress_U.h"
 #include "widgets/QtTranslations.h"
 #include "app/about_U.h"
+#include "app/HelpWindow.h"
 #include "designer/editframe_U.h"
 #include "designer/MyRuler.h"
 #include "inspector/Inspector_U.h"
@@ -15,6 +16,7 @@
 #include "document/Editor_U.h"
 
 #include <QAction>
+#include <QTextBrowser>
 #include <QDockWidget>
 #include <QButtonGroup>
 #include <QDir>
@@ -357,24 +359,35 @@ void TestStartup::helpFile()
     QCOMPARE(log.messages.size(), 1);
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.file(QStringLiteral("kartovo.HTML")))});
 
-    // No browser on the desktop: the user learns where the guide is.
+    // No browser on the desktop: the guide opens in a window of the program.
+    WriteFileAtomic(folder.file(QStringLiteral("kartovo.HTML")), "<html><body><h1>使用说明</h1></body></html>");
     w.setUrlOpener([](const QUrl &) { return false; });
     w.action(QStringLiteral("atHelp"))->trigger();
-    QCOMPARE(log.messages.size(), 2);
-    QVERIFY(log.last().contains(QDir::toNativeSeparators(folder.file(QStringLiteral("kartovo.HTML")))));
+    QCOMPARE(log.messages.size(), 1);
+    auto *help = w.findChild<THelpWindow *>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("使用说明")));
+    help->close();
 }
 
 void TestStartup::aboutAndProgressWindows()
 {
-    // A link line of the about box opens its own text.
+    // A link line of the about box opens its own text: a web address as it is, a path as a file.
     QList<QUrl> opened;
-    Tabout_F about(nullptr, [&](const QUrl &url) { opened.append(url); return true; });
+    Tabout_F about(nullptr, [&](const QUrl &url) { opened.append(url); return true; },
+                   {QStringLiteral("https://example.com/x"), QStringLiteral("/tmp/guide.html")});
     QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
     QCOMPARE(about.linkLines().size(), 2);
     for (QLabel *line : about.linkLines())
         emit line->linkActivated(QString());
-    QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[0].toString(), about.linkLines()[0]->text().section(QLatin1Char('>'), 1).section(QLatin1Char('<'), 0, 0));
+    QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/x")), QUrl::fromLocalFile(QStringLiteral("/tmp/guide.html"))}));
+    // It says what the program is, its version and its licence.
+    QStringList texts;
+    for (const QLabel *l : about.findChildren<QLabel *>())
+        texts << l->text();
+    QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("程序版本：")));
+    QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("版权所有")));
 
     // The progress window advances one step at a time and refuses every request to close.
     TProgress_F progress;
