@@ -34,9 +34,10 @@ function(kartovo_tests)
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     add_test(NAME ${_target} COMMAND ${_target})
     # The programs' language follows the locale; the tests expect the default, Chinese, on
-    # every desktop (a test of another language sets its own).
+    # every desktop (a test of another language sets its own). What the programs keep per
+    # user (window places) goes to a folder of each test, never to the tester's own.
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KARTOVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE="
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KARTOVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=;LANGUAGE=;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${_target}"
       TIMEOUT 600
       LABELS "${_prefix}")
   endforeach()

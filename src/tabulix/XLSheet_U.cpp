@@ -3,7 +3,11 @@
 #include "Dialogs.h"
 #include "InputBoxes.h"
 #include "LoadData_U.h"
+#include "PhotoThumbnails.h"
 #include "SheetView.h"
+#include "common/ProgramFolder.h"
+#include "widgets/Icons.h"
+#include "widgets/WindowState.h"
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "data/TableCellNames.h"
@@ -54,6 +58,8 @@ TXLSheetDesigner::TXLSheetDesigner(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildMenus();
     resize(899, 576);
+    // Where the user left the window last time.
+    restoreWindowState(this, QStringLiteral("Tabulix"));
     FormCreate();
 }
 
@@ -154,6 +160,9 @@ void TXLSheetDesigner::buildLayout()
     Grid = new SheetView(central);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(DataSheet);
+    Thumbnails = new PhotoThumbnails(Grid);
+    Grid->setItemDelegate(Thumbnails);
+    connect(Thumbnails, &PhotoThumbnails::thumbnailReady, Grid->viewport(), qOverload<>(&QWidget::update));
     Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
     Grid->fitTitleColumn();
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -223,7 +232,17 @@ void TXLSheetDesigner::buildMenus()
     ToolBar1 = addToolBar(tr("工具栏"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(24, 24));
+    using icons::Glyph;
+    const std::pair<const char *, Glyph> glyphs[] = {
+        {"myNewTable", Glyph::New},   {"myRename", Glyph::Text},       {"myDeleteTable", Glyph::DelPage},
+        {"mySave", Glyph::Save},      {"myUndo", Glyph::Undo},         {"myClear", Glyph::Delete},
+        {"myRefresh", Glyph::Open},   {"XLCut", Glyph::Cut},           {"XLCopy", Glyph::Copy},
+        {"XLPaste", Glyph::Paste},    {"XLInsertRows", Glyph::AddPage}, {"XLDeleteRows", Glyph::DelPage},
+        {"myFind", Glyph::ZoomIn},    {"myLoadData", Glyph::Image},    {"AFExit", Glyph::Exit}};
+    for (const auto &[name, glyph] : glyphs)
+        act(name)->setIcon(icons::icon(glyph));
     for (const char *n : {"myNewTable", "myRename", "myDeleteTable", "mySave"})
         ToolBar1->addAction(act(n));
     ToolBar1->addSeparator();
@@ -293,6 +312,16 @@ void TXLSheetDesigner::start(const QString &tableFolderArgument, const QString &
         QFile::remove(fieldListFile);
         m_fields = ReadFieldList(cdsFieldList);
         const QStringList names = FieldNames(m_fields);
+        // Picture fields show a thumbnail of their photo; paths stored relative to the program
+        // folder are read from there.
+        QStringList pictureFields;
+        for (const FieldListEntry &f : m_fields)
+            if (f.controlType == 1)
+                pictureFields << f.name;
+        const QString programFolder = paths::programFolderOfTableFolder(TableFolder);
+        Thumbnails->setPictureFields(pictureFields, [programFolder](const QString &value) {
+            return paths::fromStoredPath(value.trimmed(), programFolder);
+        });
         DataSheet->setTitles(names);
         cb_Field->addItems(names);
         if (ListBox1->count() == 0)
@@ -597,5 +626,6 @@ void TXLSheetDesigner::closeEvent(QCloseEvent *event)
     }
     Grid->setModel(nullptr);
     m_lock.reset();
+    saveWindowState(this, QStringLiteral("Tabulix"));
     event->accept();
 }

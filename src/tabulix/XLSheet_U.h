@@ -20,6 +20,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class PhotoThumbnails;
 class SheetView;
 class TableSheetModel;
 
@@ -37,6 +38,7 @@ public:
     void start(const QString &tableFolderArgument, const QString &fieldListFile);
 
     const QString &tableFolder() const { return TableFolder; }
+    PhotoThumbnails *thumbnails() const { return Thumbnails; }
     const FieldList &fieldList() const { return m_fields; }
     bool isModified() const { return Modified; }
     int loadedIndex() const { return LoadedIndex; }
@@ -109,6 +111,7 @@ private:
     class QLineEdit *focusedEdit() const;
 
     QString TableFolder;
+    PhotoThumbnails *Thumbnails = nullptr;   // the grid's cells of picture fields
     ClientDataSet cdsFieldList;
     FieldList m_fields;
     ClientDataSet cds;

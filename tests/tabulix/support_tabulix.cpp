@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -86,6 +87,8 @@ QList<QStringList> readTableTexts(const QString &path, QStringList *fieldNames)
 EditorFixture::EditorFixture() : m_oldCwd(QDir::currentPath())
 {
     QDir::setCurrent(m_dir.path());
+    // The window's place is kept per user: here, per test.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral(".user-config")));
 }
 
 EditorFixture::~EditorFixture() { QDir::setCurrent(m_oldCwd); }

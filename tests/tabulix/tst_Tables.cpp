@@ -5,6 +5,7 @@
 #include "SheetView.h"
 #include "LoadData_U.h"
 #include "XLSheet_U.h"
+#include "PhotoThumbnails.h"
 #include "common/AtomicFile.h"
 #include "data/TableSheetModel.h"
 
@@ -85,6 +86,8 @@ private slots:
     void findPanelSteps();
     void importKeepsUnsavedEdits();
     void hundredThousandRows();
+    void photoThumbnails();
+    void windowPlaceRemembered();
 };
 
 void tst_Tables::newTable_data()
@@ -645,6 +648,58 @@ void tst_Tables::importKeepsUnsavedEdits()
     const QList<QStringList> stored = readTableTexts(fx.tablePath(QStringLiteral("t")));
     QCOMPARE(stored.size(), 3);
     QCOMPARE(stored.at(0).at(0), QStringLiteral("edited"));
+}
+
+// A picture field's cells show a thumbnail of the photo, decoded off the GUI thread; a path
+// stored relative to the program folder is read from there; a missing file shows its path only.
+void tst_Tables::photoThumbnails()
+{
+    MessageLog log;
+    EditorFixture fx;
+    // The program folder: the table folder lies below its "table" folder.
+    const QString program = fx.root() + QStringLiteral("/prog");
+    const QString tables = program + QStringLiteral("/table/卡");
+    QDir().mkpath(tables);
+    QDir().mkpath(program + QStringLiteral("/template"));
+    QDir().mkpath(program + QStringLiteral("/photos"));
+    QImage photo(300, 400, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(photo.save(program + QStringLiteral("/photos/a.jpg")));
+    writeTable(tables + QStringLiteral("/t.DBF"), {textField(QStringLiteral("name")), textField(QStringLiteral("photo"))},
+               {{QStringLiteral("1"), QStringLiteral("photos/a.jpg")}, {QStringLiteral("2"), QStringLiteral("photos/gone.jpg")}});
+    writeFieldList(fx.root() + QStringLiteral("/fields.cds"), kFields);
+    TXLSheetDesigner w;
+    w.start(tables, fx.root() + QStringLiteral("/fields.cds"));
+    w.show();
+    PhotoThumbnails *thumbs = w.thumbnails();
+    QVERIFY(thumbs);
+    QTRY_VERIFY(!thumbs->thumbnail(QStringLiteral("photos/a.jpg")).isNull());
+    const QImage t = thumbs->thumbnail(QStringLiteral("photos/a.jpg"));
+    QCOMPARE(t.height(), 48);
+    QCOMPARE(t.width(), 36);
+    QCOMPARE(QColor(t.pixel(18, 24)).green() > 80, true);
+    thumbs->thumbnail(QStringLiteral("photos/gone.jpg"));
+    thumbs->waitForDecodes();
+    QTest::qWait(20);
+    QVERIFY(thumbs->thumbnail(QStringLiteral("photos/gone.jpg")).isNull());
+    QVERIFY(log.messages.isEmpty());
+}
+
+// The window opens where and as large as the user left it.
+void tst_Tables::windowPlaceRemembered()
+{
+    MessageLog log;
+    EditorFixture fx;
+    QDir().mkpath(fx.tableFolder());
+    {
+        TXLSheetDesigner w;
+        fx.start(w, kFields);
+        w.show();
+        w.resize(640, 480);
+        QVERIFY(w.close());
+    }
+    TXLSheetDesigner again;
+    QCOMPARE(again.size(), QSize(640, 480));
 }
 
 void tst_Tables::hundredThousandRows()
