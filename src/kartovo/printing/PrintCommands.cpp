@@ -61,6 +61,16 @@ std::optional<PrinterChoice> keptChoice(const PrintSource &source, const PrintSe
     return settings.printerFor(source.templatePath, page);
 }
 
+// Keeps a choice for a page. A template never saved has no file to keep it by: it lasts until
+// the program ends.
+void keepChoice(const PrintSource &source, PrintSettings &settings, const QString &page, const PrinterChoice &choice)
+{
+    if (source.templatePath.isEmpty())
+        unsavedChoices().insert(page, choice);
+    else
+        settings.setPrinterFor(source.templatePath, page, choice);
+}
+
 // The check over the records the run takes; true when it may go on.
 bool checkRecords(const PrintSource &source, const QString &tableFile, const QString &pageName, const PrintRunOptions &run)
 {
@@ -145,7 +155,7 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
         printer.setPageLayout(reportprint::DefaultSheetLayout());
         printer.setPrintRange(QPrinter::AllPages);
         // The printer, paper, tray and duplex kept for this page, with the printer's correction.
-        const PrintSettings settings(source.programFolder);
+        PrintSettings settings(source.programFolder);
         if (const std::optional<PrinterChoice> kept = keptChoice(source, settings, pageName))
             ApplyPrinterChoice(printer, *kept);
         TPreview_F preview(printer, source.parent);
@@ -169,6 +179,13 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
             if (source.parent)
                 source.parent->repaint();
             if (reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount())) {
+                // What was chosen in the print dialog lasts for this page, as a choice made in
+                // "打印机设置..." does; a settings file that cannot be written does not stop the print.
+                try {
+                    keepChoice(source, settings, pageName, PrinterChoiceOf(printer));
+                } catch (const KartovoError &e) {
+                    Dialogs::warning(source.parent, e.message());
+                }
                 // The printer may have been changed in the print dialog: its own correction.
                 preview.PrinterCalibration = settings.calibrationFor(printer.printerName());
                 preview.LoadTable(tableFile, TPreview_F::Mode::Print);
@@ -190,9 +207,5 @@ void PrinterSetup(const PrintSource &source)
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPrinterChoice(printer, dialog.choice());
-    // A template never saved has no file to keep the choice by: it lasts until the program ends.
-    if (source.templatePath.isEmpty())
-        unsavedChoices().insert(page, dialog.choice());
-    else
-        settings.setPrinterFor(source.templatePath, page, dialog.choice());
+    keepChoice(source, settings, page, dialog.choice());
 }

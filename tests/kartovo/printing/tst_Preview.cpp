@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include "output/PrintSettings.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -335,9 +337,10 @@ void TestPreview::printToPdf()
     f.writeTable(QStringLiteral("人员"), 25);
     const QString pdf = f.programFolder() + QStringLiteral("sheets.pdf");
     const PageRecord saved = PrintFixture::pageRecord(QStringLiteral("背面"), 2, 2, 30, 20, 5, 10);
-    const PrintSource source = sourceFor(f, {saved}, {QStringLiteral("正面"), QStringLiteral("背面")}, [](int tab) {
+    PrintSource source = sourceFor(f, {saved}, {QStringLiteral("正面"), QStringLiteral("背面")}, [](int tab) {
         return PrintFixture::pageContent(tab == 1 ? QColor(0, 0, 0) : QColor(255, 255, 255));
     });
+    source.templatePath = f.programFolder() + QStringLiteral("template/卡.tml");
 
     int minSheet = 0, maxSheet = 0;
     reportprint::SetPageSetupRunner([](QPrinter &printer, QWidget *) {
@@ -396,6 +399,11 @@ void TestPreview::printToPdf()
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.left() + 2, r.top() + 2, dpi)) < 60, true);
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.right() - 2, r.bottom() - 2, dpi)) < 60, true);
     QCOMPARE(qGray(poppler::pixelAtUnits(page1, r.right() + 6, r.top() + 2, dpi)) > 200, true);
+
+    // What the print took (landscape paper) is kept for the page, for the next preview and print.
+    const std::optional<PrinterChoice> kept = PrintSettings(f.programFolder()).printerFor(source.templatePath, QStringLiteral("背面"));
+    QVERIFY(kept);
+    QVERIFY(kept->landscape);
 }
 
 // The print composes its sheets on a pool thread and paints them onto the printer on this
