@@ -104,6 +104,29 @@
     </message>
 </context>
 <context>
+    <name>CardSizes</name>
+    <message>
+        <location filename="../src/core/document/CardSizes.cpp" line="+13"/>
+        <source>ID-1 / CR80 证卡（85.6 × 54 毫米）</source>
+        <translation>ID-1 / CR80 card (85.6 × 54 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CR79 证卡（83.9 × 51 毫米）</source>
+        <translation>CR79 card (83.9 × 51 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A6 胸卡（105 × 148 毫米）</source>
+        <translation>A6 badge (105 × 148 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A4 证书（297 × 210 毫米）</source>
+        <translation>A4 certificate (297 × 210 mm)</translation>
+    </message>
+</context>
+<context>
     <name>ClientDataSet</name>
     <message>
         <location filename="../src/core/store/ClientDataSet.cpp" line="+51"/>
