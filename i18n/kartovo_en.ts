@@ -2581,7 +2581,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <source>像素：</source>
-        <translation>Pixels:</translation>
+        <translation>Resolution (dpi):</translation>
     </message>
     <message>
         <location line="+57"/>
@@ -4028,7 +4028,7 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
 export 把整个模板（模板记录、数据结构、各页面及其全部对象属性，图片为 base64）
 以 JSON 写到标准输出；import 由这样的 JSON 写出模板文件（已存在的文件被替换）。</source>
         <translation>Usage: kartovo-cli template export FILE.tml
-      kartovo-cli template import FILE.json FILE.tml
+       kartovo-cli template import FILE.json FILE.tml
 export writes the whole template (template record, data structure, every page with all its
 objects&apos; properties, pictures as base64) as JSON to standard output; import writes a template file
 from such JSON (an existing file is replaced).</translation>
