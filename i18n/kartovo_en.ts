@@ -4088,8 +4088,8 @@ check 或 --strict 发现问题为 3)。</source>
 
 Commands:
   export    writes every record of a table as pictures (jpg/bmp), by a template
-  print     prints cards with the page&apos;s print layout to a PDF file or a printer (optionally
-            chosen records, start slot, calibration, two-sided, vector output)
+  print     prints cards with the page&apos;s print layout to a PDF file or a printer (optional:
+            records, start slot, calibration, two-sided, vector output)
   check     checks every record before printing or export and lists the problems as CSV
             (exit code 3 when there are problems)
   import    imports records into a table from a picture folder or an Excel/CSV workbook
