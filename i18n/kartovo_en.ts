@@ -6,27 +6,27 @@
     <message>
         <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+155"/>
         <source>打印机校准 - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer Calibration - %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>（没有打印机）</source>
-        <translation type="unfinished"></translation>
+        <translation>(no printer)</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>打印测试页</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Test Sheet</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>无法在打印机 &quot;%1&quot; 上打印测试页。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot print the test sheet on the printer &quot;%1&quot;.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>校准测试页</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibration test sheet</translation>
     </message>
 </context>
 <context>
@@ -63,7 +63,7 @@
         <location line="+8"/>
         <location line="+121"/>
         <source>JPEG 数据已损坏</source>
-        <translation type="unfinished"></translation>
+        <translation>the JPEG data is damaged</translation>
     </message>
     <message>
         <location line="-103"/>
@@ -100,7 +100,30 @@
     <message>
         <location filename="../src/kartovo/pages/CardSizeBox.cpp" line="+15"/>
         <source>自定义</source>
-        <translation type="unfinished"></translation>
+        <translation>Custom</translation>
+    </message>
+</context>
+<context>
+    <name>CardSizes</name>
+    <message>
+        <location filename="../src/core/document/CardSizes.cpp" line="+13"/>
+        <source>ID-1 / CR80 证卡（85.6 × 54 毫米）</source>
+        <translation>ID-1 / CR80 card (85.6 × 54 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CR79 证卡（83.9 × 51 毫米）</source>
+        <translation>CR79 card (83.9 × 51 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A6 胸卡（105 × 148 毫米）</source>
+        <translation>A6 badge (105 × 148 mm)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A4 证书（297 × 210 毫米）</source>
+        <translation>A4 certificate (297 × 210 mm)</translation>
     </message>
 </context>
 <context>
@@ -302,7 +325,7 @@
     <message>
         <location filename="../src/core/photo/FaceFinder.cpp" line="+67"/>
         <source>找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）</source>
-        <translation type="unfinished"></translation>
+        <translation>The face detection data cannot be found (haarcascade_frontalface_alt2.xml of the Debian package opencv-data)</translation>
     </message>
 </context>
 <context>
@@ -320,12 +343,12 @@
     <message>
         <location line="+45"/>
         <source>是</source>
-        <translation type="unfinished">Yes</translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>否</source>
-        <translation type="unfinished">No</translation>
+        <translation>No</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -335,7 +358,7 @@
     <message>
         <location line="+49"/>
         <source>无法记录照片中是否有人脸：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot record whether the photos show a face: %1</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -405,27 +428,27 @@
     <message>
         <location filename="../src/core/common/NumberText.cpp" line="+56"/>
         <source>“%1”不能为空，请输入一个数值！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; cannot be empty; please enter a number!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>“%1”不是有效的数值：“%2”，请重新输入！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; is not a valid number: &quot;%2&quot;; please enter it again!</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>“%1”必须是整数，请重新输入！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; must be a whole number; please enter it again!</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>“%1”必须大于 %2 且不大于 %3，请重新输入！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; must be greater than %2 and not greater than %3; please enter it again!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>“%1”必须在 %2 到 %3 之间，请重新输入！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; must be from %2 to %3; please enter it again!</translation>
     </message>
 </context>
 <context>
@@ -489,75 +512,75 @@
     <message>
         <location filename="../src/core/output/PrintCheck.cpp" line="+35"/>
         <source>图片文件不存在：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>The picture file does not exist: %1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>无法读取图片文件 %1：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the picture file %1: %2</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>无法读取图片文件 %1：不是可识别的图片</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the picture file %1: not a recognised picture</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素</source>
-        <translation type="unfinished"></translation>
+        <translation>The text does not fit its object: it needs %1 × %2 pixels, the object is %3 × %4 pixels</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>文字超出页面：需要 %1 × %2 像素</source>
-        <translation type="unfinished"></translation>
+        <translation>The text runs off the page: it needs %1 × %2 pixels</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>条码无法编码：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>The barcode cannot be encoded: %1</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>与第 %1 条记录使用同一个图片文件：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Uses the same picture file as record %1: %2</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>数据表没有这个字段</source>
-        <translation type="unfinished"></translation>
+        <translation>The table has no such field</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>字段为空（证件保留设计时的内容）</source>
-        <translation type="unfinished"></translation>
+        <translation>The field is empty (the card keeps the designed content)</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>图片文件名 &quot;%1&quot; 与第 %2 条记录相同，后者的图片会被覆盖</source>
-        <translation type="unfinished"></translation>
+        <translation>The picture file name &quot;%1&quot; is the same as that of record %2, whose picture will be overwritten</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>全部</source>
-        <translation type="unfinished">All</translation>
+        <translation>All</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+8"/>
         <source>记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Record</translation>
     </message>
     <message>
         <location line="-8"/>
         <location line="+8"/>
         <source>字段</source>
-        <translation type="unfinished"></translation>
+        <translation>Field</translation>
     </message>
     <message>
         <location line="-8"/>
         <location line="+8"/>
         <source>问题</source>
-        <translation type="unfinished"></translation>
+        <translation>Problem</translation>
     </message>
 </context>
 <context>
@@ -565,67 +588,67 @@
     <message>
         <location filename="../src/kartovo/printing/PrintCheck_U.cpp" line="+22"/>
         <source>打印前检查</source>
-        <translation type="unfinished"></translation>
+        <translation>Check Before Printing</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>检查发现 %1 个问题；这些证件会保留设计时的内容或不完整：</source>
-        <translation type="unfinished"></translation>
+        <translation>The check found %1 problems; these cards will keep the designed content or be incomplete:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Record</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>字段</source>
-        <translation type="unfinished"></translation>
+        <translation>Field</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>问题</source>
-        <translation type="unfinished"></translation>
+        <translation>Problem</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>全部</source>
-        <translation type="unfinished">All</translation>
+        <translation>All</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>复制</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>保存...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save...</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>取消</source>
-        <translation type="unfinished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>保存检查结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Check Results</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>检查结果.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>check-results.csv</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>CSV 文件 (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV files (*.csv)</translation>
     </message>
     <message>
         <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+81"/>
         <source>仍然打印</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Anyway</translation>
     </message>
 </context>
 <context>
@@ -633,62 +656,62 @@
     <message>
         <location filename="../src/kartovo/printing/PrintRunOptions_U.cpp" line="+22"/>
         <source>打印选项</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Options</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>全部（%1 条）</source>
-        <translation type="unfinished"></translation>
+        <translation>All (%1 records)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>记录：</source>
-        <translation type="unfinished"></translation>
+        <translation>Records:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>例如 5-20,31</source>
-        <translation type="unfinished"></translation>
+        <translation>e.g. 5-20,31</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>打印范围：</source>
-        <translation type="unfinished"></translation>
+        <translation>Print range:</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>第一张证件放在第一页的第几个位置（逐行从左到右），用于已用过一部分的卡纸</source>
-        <translation type="unfinished"></translation>
+        <translation>The slot on the first sheet that takes the first card (counted row by row, left to right), for a partly used sheet of cards</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>起始位置：</source>
-        <translation type="unfinished"></translation>
+        <translation>Start slot:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>（不打印反面）</source>
-        <translation type="unfinished"></translation>
+        <translation>(no back side)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>反面页面：</source>
-        <translation type="unfinished"></translation>
+        <translation>Back page:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>沿长边翻</source>
-        <translation type="unfinished"></translation>
+        <translation>Flip on long edge</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>沿短边翻</source>
-        <translation type="unfinished"></translation>
+        <translation>Flip on short edge</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>翻面方式：</source>
-        <translation type="unfinished"></translation>
+        <translation>Turn sheets:</translation>
     </message>
 </context>
 <context>
@@ -696,77 +719,77 @@
     <message>
         <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-118"/>
         <source>打印机设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer Setup</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>（默认打印机）</source>
-        <translation type="unfinished"></translation>
+        <translation>(default printer)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1（不可用）</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (not available)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>打印机：</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>纸张：</source>
-        <translation type="unfinished"></translation>
+        <translation>Paper:</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>纵向</source>
-        <translation type="unfinished"></translation>
+        <translation>Portrait</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>横向</source>
-        <translation type="unfinished"></translation>
+        <translation>Landscape</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>方向：</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientation:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>打印机默认</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer default</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>纸盒：</source>
-        <translation type="unfinished"></translation>
+        <translation>Paper tray:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>单面</source>
-        <translation type="unfinished"></translation>
+        <translation>One-sided</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>双面，沿长边翻</source>
-        <translation type="unfinished"></translation>
+        <translation>Two-sided, flip on long edge</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>双面，沿短边翻</source>
-        <translation type="unfinished"></translation>
+        <translation>Two-sided, flip on short edge</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>双面：</source>
-        <translation type="unfinished"></translation>
+        <translation>Two-sided:</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>校准...</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibrate...</translation>
     </message>
 </context>
 <context>
@@ -775,22 +798,22 @@
         <location filename="../src/core/common/ProgramFolder.cpp" line="+99"/>
         <location line="+46"/>
         <source>无法创建程序文件夹“%1”。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create the program folder &quot;%1&quot;.</translation>
     </message>
     <message>
         <location line="-32"/>
         <source>无法创建文件夹“%1”。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create the folder &quot;%1&quot;.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>无法把示例文件“%1”复制到“%2”：%3</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot copy the sample file &quot;%1&quot; to &quot;%2&quot;: %3</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>程序文件夹“%1”不存在（%2）。</source>
-        <translation type="unfinished"></translation>
+        <translation>The program folder &quot;%1&quot; does not exist (%2).</translation>
     </message>
 </context>
 <context>
@@ -798,47 +821,47 @@
     <message>
         <location filename="../src/core/output/SheetPlacement.cpp" line="+22"/>
         <source>记录范围中的 &quot;%1&quot; 不是记录号或 &quot;起-止&quot; 范围</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; in the record range is neither a record number nor a &quot;first-last&quot; range</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>记录范围 &quot;%1&quot; 中有空的一项</source>
-        <translation type="unfinished"></translation>
+        <translation>The record range &quot;%1&quot; has an empty item</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>记录号从 1 开始：&quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Record numbers start at 1: &quot;%1&quot;</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>范围 &quot;%1&quot; 的起点大于终点</source>
-        <translation type="unfinished"></translation>
+        <translation>The range &quot;%1&quot; starts after its end</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>记录 %1 超出数据表（共 %2 条记录）</source>
-        <translation type="unfinished"></translation>
+        <translation>Record %1 is beyond the end of the table (%2 records)</translation>
     </message>
     <message>
         <location line="+69"/>
         <source>%1 需要用逗号分开的两个数，如 &quot;1.5,-0.5&quot;，而不是 &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 needs two numbers separated by a comma, such as &quot;1.5,-0.5&quot;, not &quot;%2&quot;</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>校准比例 %1% 不在 50% 到 200% 之间</source>
-        <translation type="unfinished"></translation>
+        <translation>The calibration scale %1% is not between 50% and 200%</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>校准偏移 %1 毫米超出 ±50 毫米</source>
-        <translation type="unfinished"></translation>
+        <translation>The calibration offset %1 mm is beyond ±50 mm</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%</source>
-        <translation type="unfinished"></translation>
+        <translation>Calibration test sheet  Printer: %1  %2  Offset %3, %4 mm  Scale %5%, %6%</translation>
     </message>
 </context>
 <context>
@@ -856,7 +879,7 @@
     <message>
         <location line="+3"/>
         <source>证件尺寸：</source>
-        <translation type="unfinished"></translation>
+        <translation>Card size:</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -877,12 +900,12 @@
     <message>
         <location line="+17"/>
         <source>宽</source>
-        <translation type="unfinished"></translation>
+        <translation>Width</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>高</source>
-        <translation type="unfinished"></translation>
+        <translation>Height</translation>
     </message>
     <message>
         <location filename="../src/kartovo/pages/PageNameValidator.cpp" line="+22"/>
@@ -1162,7 +1185,7 @@
     <message>
         <location line="+0"/>
         <source>适应方式</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit mode</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1435,17 +1458,17 @@
     <message>
         <location line="+2"/>
         <source>完整显示</source>
-        <translation type="unfinished"></translation>
+        <translation>Whole picture</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>填满（居中裁剪）</source>
-        <translation type="unfinished"></translation>
+        <translation>Fill (crop centre)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>填满（按人脸裁剪）</source>
-        <translation type="unfinished"></translation>
+        <translation>Fill (crop to face)</translation>
     </message>
     <message>
         <location line="+32"/>
@@ -1460,7 +1483,7 @@
     <message>
         <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-21"/>
         <source>“%1”无法使用：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; cannot be used: %2</translation>
     </message>
 </context>
 <context>
@@ -1909,17 +1932,17 @@
     <message>
         <location line="+83"/>
         <source>模板“%1”的修改尚未保存，是否保存？</source>
-        <translation type="unfinished"></translation>
+        <translation>The changes to the template &quot;%1&quot; are not saved. Save them?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>保存修改</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Changes</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>不保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Don&apos;t Save</translation>
     </message>
     <message>
         <location line="+68"/>
@@ -1951,7 +1974,7 @@
     <message>
         <location filename="../src/kartovo/app/MainPages.cpp" line="-38"/>
         <source>%1（%2）[*] - Kartovo</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
         <location line="+195"/>
@@ -2072,7 +2095,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+23"/>
         <source>仍然输出</source>
-        <translation type="unfinished"></translation>
+        <translation>Export Anyway</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2180,7 +2203,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+94"/>
         <source>“%1”不是数值类型！</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; is not a number!</translation>
     </message>
     <message>
         <location line="+93"/>
@@ -2375,12 +2398,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+13"/>
         <source>横向间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal spacing</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>纵向间隔</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical spacing</translation>
     </message>
 </context>
 <context>
@@ -2408,7 +2431,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+2"/>
         <source>证件尺寸：</source>
-        <translation type="unfinished"></translation>
+        <translation>Card size:</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2453,17 +2476,17 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+7"/>
         <source>页面宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Page width</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>页面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Page height</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>像素</source>
-        <translation type="unfinished">Resolution</translation>
+        <translation>Resolution</translation>
     </message>
 </context>
 <context>
@@ -2558,7 +2581,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <source>像素：</source>
-        <translation>Pixels:</translation>
+        <translation>Resolution (dpi):</translation>
     </message>
     <message>
         <location line="+57"/>
@@ -2629,17 +2652,17 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+8"/>
         <source>页面宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Page width</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>页面高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Page height</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>像素</source>
-        <translation type="unfinished">Resolution</translation>
+        <translation>Resolution</translation>
     </message>
 </context>
 <context>
@@ -2939,7 +2962,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location line="+0"/>
         <source>不保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Don&apos;t Save</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -3634,7 +3657,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location filename="../src/core/output/PrintSettings.cpp" line="+30"/>
         <source>无法写入文件 &quot;%1&quot;。</source>
-        <translation type="unfinished">Cannot write the file &quot;%1&quot;.</translation>
+        <translation>Cannot write the file &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -3731,7 +3754,14 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
 超出对象、绑定字段为空、两条记录使用同一个图片文件；给出 --name-field 时还检查输出的
 图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
 没有问题时只输出表头，退出码为 0。</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
+                         [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
+Checks every record of the table before printing or export: picture files that are missing or
+cannot be read, barcode values that cannot be encoded, bound text that does not fit its object,
+bound fields that are empty, two records using the same picture file; with --name-field it also
+checks for duplicate output picture file names. The problems are written to standard output as
+CSV (Record,Field,Problem); the exit code is 3 when there are problems. With no problems only the
+header row is written and the exit code is 0.</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -3744,7 +3774,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
     <message>
         <location line="+2"/>
         <source>检查记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking records</translation>
     </message>
     <message>
         <location filename="../src/cli/CmdExport.cpp" line="-44"/>
@@ -3756,12 +3786,21 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
 数据表由图片文件夹导入时，按导入时的子文件夹结构存放。
   --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，
             列出问题并以退出码 3 结束</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kartovo-cli export --template FILE.tml --table NAME --out DIR
+                          [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
+                          [--threads N] [--program-folder DIR] [--strict]
+Merges every record of the table into the chosen pages of the template and writes one picture
+file per record and page, at the page&apos;s resolution.
+Defaults: all pages, jpg, the table&apos;s first field as the file name. With several pages the file
+name is &quot;value_pagename&quot;.
+A table imported from a picture folder is written in the sub-folder structure of the import.
+  --strict  check all records first (as kartovo-cli check does, and for duplicate file names);
+            when there are problems, write nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
         <location line="+62"/>
         <source>检查发现 %1 个问题，没有输出图片</source>
-        <translation type="unfinished"></translation>
+        <translation>the check found %1 problems; no pictures were written</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -3784,7 +3823,19 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
 数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
 同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
 仍未完成则不导入并给出占用者。</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kartovo-cli import --template FILE.tml --table NAME
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
+         [--program-folder DIR]
+Appends one record to the table for every picture in a picture folder (sub-folders included), or
+for every row of a workbook sheet (.xls/.xlsx/.csv).
+The field named by --face-field records whether a face was found in the photo (Yes/No; empty when
+the file is not a readable picture).
+A table that does not exist is created from the template&apos;s data structure; the import settings are
+written as the data editor writes them.
+Only one program at a time changes a table: while another program (an import or the data editor)
+changes it, this waits at most --lock-wait seconds (default 10), then imports nothing and names the
+holder.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -3877,22 +3928,43 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
   --turn        纸张翻面的方式：long 沿长边翻（左右互换，默认），short 沿短边翻（上下互换）
   --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
   --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                         (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+                         [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
+                         [--back NAME [--turn long|short]] [--vector] [--strict]
+Merges the records of the table into the page (the first page by default), lays the cards out on
+A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
+prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.
+  --records     print only these records (record numbers from 1 and ranges, e.g. 5-20,31)
+  --start-slot  put the first card in slot N of the first sheet (from 1, row by row from left to
+                right), for a partly used sheet of cards
+  --offset      shift this whole print run by X,Y millimetres (printer calibration; positive
+                values move right and down)
+  --scale       scale this whole print run by X,Y percent (printer calibration; 100 means no
+                scaling)
+  --back        two-sided: after each front sheet print a sheet of this page as the back; each
+                back card lands behind its front card
+  --turn        how the sheet is turned over: long flips on the long edge (left and right swap;
+                the default), short flips on the short edge (top and bottom swap)
+  --vector      vector output: text stays searchable text, barcodes, lines and shapes are vectors,
+                pictures are embedded once at their own resolution
+  --strict      check all records first (as kartovo-cli check does); when there are problems,
+                print nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>--turn 只和 --back 一起使用</source>
-        <translation type="unfinished"></translation>
+        <translation>--turn is used only together with --back</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>--turn 只能是 long 或 short</source>
-        <translation type="unfinished"></translation>
+        <translation>--turn must be long or short</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>起始位置 %1 超出一页的证件数（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>start slot %1 is beyond the number of cards on a sheet (%2)</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -3907,7 +3979,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
     <message>
         <location line="+12"/>
         <source>检查发现 %1 个问题，没有打印</source>
-        <translation type="unfinished"></translation>
+        <translation>the check found %1 problems; nothing was printed</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -3956,7 +4028,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
 export 把整个模板（模板记录、数据结构、各页面及其全部对象属性，图片为 base64）
 以 JSON 写到标准输出；import 由这样的 JSON 写出模板文件（已存在的文件被替换）。</source>
         <translation>Usage: kartovo-cli template export FILE.tml
-      kartovo-cli template import FILE.json FILE.tml
+       kartovo-cli template import FILE.json FILE.tml
 export writes the whole template (template record, data structure, every page with all its
 objects&apos; properties, pictures as base64) as JSON to standard output; import writes a template file
 from such JSON (an existing file is replaced).</translation>
@@ -4012,7 +4084,22 @@ from such JSON (an existing file is replaced).</translation>
 界面语言: --lang en|zh_CN (默认随系统区域设置)
 成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，
 check 或 --strict 发现问题为 3)。</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: kartovo-cli &lt;command&gt; [options]
+
+Commands:
+  export    writes every record of a table as pictures (jpg/bmp), by a template
+  print     prints cards with the page&apos;s print layout to a PDF file or a printer (optional:
+            records, start slot, calibration, two-sided, vector output)
+  check     checks every record before printing or export and lists the problems as CSV
+            (exit code 3 when there are problems)
+  import    imports records into a table from a picture folder or an Excel/CSV workbook
+  dump      writes the records of a table as CSV or JSON
+  template  converts a template to JSON and back (export / import)
+
+Options of each command: kartovo-cli &lt;command&gt; --help
+Interface language: --lang en|zh_CN (by default the system locale&apos;s)
+Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a
+usage error, 3 when check or --strict finds problems).</translation>
     </message>
     <message>
         <location line="+67"/>

@@ -5,7 +5,8 @@ copy SOURCE_ROOT COPY_ROOT: copies src/ to a scratch folder in the shape lupdate
 
 Many source files translate through a file-local helper,
     QString tr(const char *text) { return QCoreApplication::translate("Context", text); }
-(or a header that declares one), and call it as tr("...") from free functions. lupdate cannot
+(or a local lambda auto tr = [](const char *text) { return QCoreApplication::translate(...); },
+or a header that declares one), and call it as tr("...") from free functions. lupdate cannot
 tell the context of such calls: it drops them or files them under the enclosing namespace. In
 the copy each of those calls is written out as QCoreApplication::translate("Context", "..."),
 on the same line, so lupdate sees the context the program uses at run time and the locations
@@ -20,7 +21,7 @@ import shutil
 import sys
 
 WRAPPER = re.compile(
-    r'QString\s+tr\s*\(\s*const\s+char\s*\*\s*\w*\s*\)\s*\{\s*'
+    r'(?:QString\s+tr|auto\s+tr\s*=\s*\[\s*\])\s*\(\s*const\s+char\s*\*\s*\w*\s*\)\s*\{\s*'
     r'return\s+QCoreApplication::translate\(\s*"([^"]+)"')
 DECLARATION = re.compile(r'QString\s+tr\s*\(\s*const\s+char\s*\*\s*\w*\s*\)\s*;')
 INCLUDE = re.compile(r'#\s*include\s+"([^"]+)"')
