@@ -4,7 +4,7 @@
 <context>
     <name>CalibrationDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+155"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+159"/>
         <source>打印机校准 - %1</source>
         <translation>Printer Calibration - %1</translation>
     </message>
@@ -14,7 +14,27 @@
         <translation>(no printer)</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+3"/>
+        <source>向右偏移（毫米）：</source>
+        <translation>Shift right (mm):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>向下偏移（毫米）：</source>
+        <translation>Shift down (mm):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>横向比例（%）：</source>
+        <translation>Horizontal scale (%):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>纵向比例（%）：</source>
+        <translation>Vertical scale (%):</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>打印测试页</source>
         <translation>Print Test Sheet</translation>
     </message>
@@ -341,17 +361,7 @@
         <translation>The table has no field &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+45"/>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+48"/>
         <source>文件“%1”</source>
         <translation>File &quot;%1&quot;</translation>
     </message>
@@ -646,7 +656,7 @@
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+81"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+91"/>
         <source>仍然打印</source>
         <translation>Print Anyway</translation>
     </message>
@@ -717,7 +727,37 @@
 <context>
     <name>PrinterSettingsDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-118"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-176"/>
+        <source>自动选择</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>手动送纸</source>
+        <translation>Manual feed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>上纸盒</source>
+        <translation>Upper tray</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>中纸盒</source>
+        <translation>Middle tray</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>下纸盒</source>
+        <translation>Lower tray</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>大容量纸盒</source>
+        <translation>Large-capacity tray</translation>
+    </message>
+    <message>
+        <location line="+50"/>
         <source>打印机设置</source>
         <translation>Printer Setup</translation>
     </message>
@@ -1084,6 +1124,14 @@
         <location line="+35"/>
         <source>字段名不能为空！</source>
         <translation>A field name cannot be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <location filename="../src/kartovo/app/HelpWindow.cpp" line="+14"/>
+        <source>帮助说明</source>
+        <translation>User Guide</translation>
     </message>
 </context>
 <context>
@@ -1597,7 +1645,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+147"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+148"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -1945,19 +1993,12 @@
         <translation>Don&apos;t Save</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+70"/>
         <source>找不到帮助文件！</source>
         <translation>The help file cannot be found!</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>无法打开帮助文件，请用浏览器打开：
-%1</source>
-        <translation>Cannot open the help file; please open it in a web browser:
-%1</translation>
-    </message>
-    <message>
-        <location line="+17"/>
+        <location line="+29"/>
         <source>请先保存模板！</source>
         <translation>Please save the template first!</translation>
     </message>
@@ -2235,7 +2276,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TPreview_F</name>
     <message>
-        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+36"/>
+        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+38"/>
         <source>页宽</source>
         <translation>Page width</translation>
     </message>
@@ -2255,7 +2296,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Preview</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+10"/>
+        <source>此页还没有设置证件样式，证件按默认的 10 毫米大小排列。请在“打印”菜单的“证件样式”中设置证件大小、行数和列数。</source>
+        <translation>This page has no card layout yet; cards are laid out at the default size of 10 mm. Set the card size, rows and columns in &quot;Card Layout&quot; of the &quot;Print&quot; menu.</translation>
+    </message>
+    <message>
+        <location line="+101"/>
         <source>100%</source>
         <translation>100%</translation>
     </message>
@@ -2305,12 +2351,22 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+71"/>
+        <source>数据表：%1（%2 条记录）</source>
+        <translation>Table: %1 (%2 records)</translation>
+    </message>
+    <message>
+        <location line="+35"/>
         <source>页码：</source>
         <translation>Page:</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+13"/>
+        <source>第 %1 / %2 页</source>
+        <translation>Sheet %1 / %2</translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>无法开始打印。</source>
         <translation>Printing cannot start.</translation>
     </message>
@@ -2327,7 +2383,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Printing failed.</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+10"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+22"/>
         <source>没有数据，不能预览！</source>
         <translation>There is no data to preview!</translation>
     </message>
@@ -2691,12 +2747,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TXLSheetDesigner</name>
     <message>
-        <location filename="../src/tabulix/XLSheet_U.cpp" line="+49"/>
+        <location filename="../src/tabulix/XLSheet_U.cpp" line="+53"/>
         <source>数据编辑</source>
         <translation>Data Editor</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+31"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+165"/>
         <source>新建表</source>
         <translation>New Table</translation>
@@ -2765,20 +2821,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location line="+159"/>
+        <location line="+172"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+104"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-157"/>
+        <location line="-170"/>
         <location line="+1"/>
-        <location line="+157"/>
+        <location line="+170"/>
         <source>删除单元格</source>
         <translation>Delete Cells</translation>
     </message>
     <message>
-        <location line="-156"/>
+        <location line="-169"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -2853,7 +2909,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Field:</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+58"/>
         <source>文件(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -2878,7 +2934,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+108"/>
         <source>无法创建文件夹“%1”</source>
         <translation>Cannot create the folder &quot;%1&quot;</translation>
     </message>
@@ -3050,11 +3106,26 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location line="+1"/>
+        <source>设计证件、胸卡和证书（文字、照片、条码、图形），绑定数据字段，从照片文件夹或工作簿导入持证人，批量打印或为每张证件输出一张图片。同时提供数据编辑程序 Tabulix 和命令行程序 kartovo-cli。</source>
+        <translation>Design ID cards, badges and certificates (text, photos, barcodes, shapes), bind them to data fields, import card holders from a photo folder or a workbook, and print them in batches or write one picture per card. Comes with the data editor Tabulix and the command-line program kartovo-cli.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>程序版本：%1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>版权所有 © 2026 Kartovo 开发组。保留所有权利。</source>
+        <translation>Copyright © 2026 the Kartovo developers. All rights reserved.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Kartovo 开发组</source>
         <translation>The Kartovo developers</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+12"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
@@ -3650,7 +3721,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+31"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+37"/>
         <source>无法创建文件夹 &quot;%1&quot;。</source>
         <translation>Cannot create the folder &quot;%1&quot;.</translation>
     </message>

@@ -122,7 +122,8 @@ struct FolderWalk
                 values[size_t(pathField)] = paths::join(stored, name);
             if (faceField >= 0) {
                 const std::optional<bool> face = FileShowsFace(fullPath);
-                values[size_t(faceField)] = !face ? QString() : *face ? tr("是") : tr("否");
+                // Stored data: the same words whatever the interface language.
+                values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
             }
             appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
             if (++seen % kReportEvery == 0 && progress.report)

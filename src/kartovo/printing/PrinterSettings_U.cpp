@@ -21,8 +21,12 @@ namespace {
 const QList<QPair<QPrinter::PaperSource, const char *>> &trays()
 {
     static const QList<QPair<QPrinter::PaperSource, const char *>> list{
-        {QPrinter::Auto, "自动选择"}, {QPrinter::Manual, "手动送纸"}, {QPrinter::Upper, "上纸盒"},
-        {QPrinter::Middle, "中纸盒"}, {QPrinter::Lower, "下纸盒"}, {QPrinter::LargeCapacity, "大容量纸盒"}};
+        {QPrinter::Auto, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "自动选择")},
+        {QPrinter::Manual, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "手动送纸")},
+        {QPrinter::Upper, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "上纸盒")},
+        {QPrinter::Middle, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "中纸盒")},
+        {QPrinter::Lower, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "下纸盒")},
+        {QPrinter::LargeCapacity, QT_TRANSLATE_NOOP("PrinterSettingsDialog", "大容量纸盒")}};
     return list;
 }
 
@@ -155,7 +159,10 @@ CalibrationDialog::CalibrationDialog(const QString &printerName, const Calibrati
     setWindowTitle(tr("打印机校准 - %1").arg(printerName.isEmpty() ? tr("（没有打印机）") : printerName));
     auto *form = new QFormLayout;
     const double values[4] = {c.offsetXmm, c.offsetYmm, c.scaleXPercent, c.scaleYPercent};
-    const char *labels[4] = {"向右偏移（毫米）：", "向下偏移（毫米）：", "横向比例（%）：", "纵向比例（%）：" };
+    const char *labels[4] = {QT_TRANSLATE_NOOP("CalibrationDialog", "向右偏移（毫米）："),
+                             QT_TRANSLATE_NOOP("CalibrationDialog", "向下偏移（毫米）："),
+                             QT_TRANSLATE_NOOP("CalibrationDialog", "横向比例（%）："),
+                             QT_TRANSLATE_NOOP("CalibrationDialog", "纵向比例（%）：")};
     for (int i = 0; i < 4; ++i) {
         m_boxes[i] = new QDoubleSpinBox(this);
         m_boxes[i]->setDecimals(2);
