@@ -49,8 +49,11 @@ void SheetView::setZoom(int percent)
     if (percent == m_zoom)
         return;
     const double factor = double(percent) / m_zoom;
-    if (m_zoom == 100)
+    if (m_zoom == 100) {
         m_baseFontSize = font().pointSize() > 0 ? font().pointSize() : 8;
+        m_baseColumnWidth = horizontalHeader()->defaultSectionSize();
+        m_baseRowHeight = verticalHeader()->defaultSectionSize();
+    }
     m_zoom = percent;
     QFont f = font();
     f.setPointSizeF(m_baseFontSize * percent / 100.0);
@@ -59,10 +62,19 @@ void SheetView::setZoom(int percent)
     QHeaderView *v = verticalHeader();
     h->setFont(f);
     v->setFont(f);
-    h->setDefaultSectionSize(qMax(1, qRound(h->defaultSectionSize() * factor)));
+    // A new default size also resizes the sections that had the old one: take every width
+    // before, so that none is scaled twice. Defaults come from the 100 % sizes, so that
+    // zooming back and forth does not drift.
+    QList<int> widths;
     for (int c = 0; c < h->count(); ++c)
-        h->resizeSection(c, qMax(1, qRound(h->sectionSize(c) * factor)));
-    v->setDefaultSectionSize(qMax(1, qRound(v->defaultSectionSize() * factor)));
+        widths.append(h->sectionSize(c));
+    // Columns of the default width take the new default; others (fitted or set by hand) scale.
+    const int oldDefault = h->defaultSectionSize();
+    const int columnWidth = qMax(1, qRound(m_baseColumnWidth * percent / 100.0));
+    h->setDefaultSectionSize(columnWidth);
+    for (int c = 0; c < h->count(); ++c)
+        h->resizeSection(c, widths.at(c) == oldDefault ? columnWidth : qMax(1, qRound(widths.at(c) * factor)));
+    v->setDefaultSectionSize(qMax(1, qRound(m_baseRowHeight * percent / 100.0)));
     fitTitleColumn();
 }
 

@@ -49,4 +49,7 @@ private:
     EditMode m_editMode = EditMode::None;
     int m_zoom = 100;
     int m_baseFontSize = 8;
+    // The default column width and row height at 100 %, from which every zoom is taken.
+    int m_baseColumnWidth = 0;
+    int m_baseRowHeight = 0;
 };

@@ -201,6 +201,30 @@ void TMain_F::DesignPage(TEditor_F *surface)
         m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
 }
 
+void TMain_F::ToggleDesigner()
+{
+    TEditFrame_F *frame = activeFrame();
+    if (!frame)
+        return;
+    if (m_designer->isActive()) {
+        m_designer->clearSelection();
+        m_designer->setActive(false);
+    } else {
+        m_designer->setDesignedView(frame->pageView());
+        m_designer->setActive(true);
+    }
+}
+
+QString TMain_F::CommandHint(const QString &caption, const QKeySequence &key)
+{
+    QString hint = caption;
+    while (hint.endsWith(QLatin1Char('.')))
+        hint.chop(1);
+    if (!key.isEmpty())
+        hint += QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText));
+    return hint;
+}
+
 void TMain_F::PlacePage(TEditor_F *surface)
 {
     if (TEditFrame_F *frame = frameOf(this, surface))

@@ -37,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -102,6 +103,9 @@ TMain_F::TMain_F(QWidget *parent)
     createMenus();
     createToolBar();
     createStatusBar();
+    // Ctrl+F12 starts and stops the designer on the page shown.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12), this), &QShortcut::activated, this,
+            &TMain_F::ToggleDesigner);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -186,6 +190,7 @@ void TMain_F::createActions()
         a->setObjectName(QString::fromLatin1(d.name));
         if (!d.key.isEmpty())
             a->setShortcut(d.key);
+        a->setToolTip(CommandHint(d.text, d.key));
         const auto handler = d.handler;
         connect(a, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     }
@@ -214,12 +219,14 @@ void TMain_F::createActions()
         a->setObjectName(QString::fromLatin1(t.name));
         const QString cls = QString::fromLatin1(t.className);
         const int shape = t.shape;
+        a->setToolTip(CommandHint(t.text, {}));
         connect(a, &QAction::triggered, this, [this, cls, shape] { ToolExecute(cls, shape); });
     }
 
     auto *inspectorAction = new QAction(tr("属性窗体"), this);
     inspectorAction->setObjectName(QStringLiteral("atInspector"));
     inspectorAction->setCheckable(true);
+    inspectorAction->setToolTip(CommandHint(inspectorAction->text(), {}));
     connect(inspectorAction, &QAction::triggered, this, &TMain_F::atInspectorExecute);
 }
 
@@ -318,6 +325,8 @@ void TMain_F::createMenus()
     add(help, "atHelp");
     help->addSeparator();
     add(help, "atAbout");
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->setToolTipsVisible(true);
 }
 
 void TMain_F::createToolBar()
@@ -341,6 +350,7 @@ void TMain_F::createToolBar()
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         QAction *a = action(QString::fromLatin1(actionName));
+        b->setToolTip(a->toolTip());
         if (tool) {
             b->setCheckable(true);
             m_toolGroup->addButton(b);

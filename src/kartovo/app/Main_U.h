@@ -8,6 +8,7 @@
 #include "document/TemplateDocument.h"
 #include "settings/RecentList.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QStringList>
 #include <QUrl>
@@ -76,6 +77,10 @@ public:
     // A new page at the end of the document; a used name is refused with a KartovoError.
     TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
     void DesignPage(TEditor_F *surface);
+    // Stops the designer on the page shown, or starts it again (Ctrl+F12).
+    void ToggleDesigner();
+    // A command's hint: its caption without the trailing dots, and its shortcut if it has one.
+    static QString CommandHint(const QString &caption, const QKeySequence &key);
     void PlacePage(TEditor_F *surface);
     void ShowPageSize();
     void ShowSelection();

@@ -74,6 +74,9 @@ public:
     void setSelection(const QList<CardObject *> &objects);
     void clearSelection();
 
+    // The object a plain click at the point takes (topmost; an unfilled shape by its outline).
+    CardObject *objectAt(const QPointF &pagePoint) const;
+
     // The class of the object the next click inserts; empty for the selection tool.
     QString insertionClass() const { return m_insertionClass; }
     void setInsertionClass(const QString &className);
@@ -141,7 +144,6 @@ private:
     int snapX(double x) const;
     int snapY(double y) const;
     QRect hitBounds(const CardObject *object) const;
-    CardObject *objectAt(const QPointF &pagePoint) const;
     // Every object whose bounds hold the point, the topmost first.
     QList<CardObject *> objectsAt(const QPointF &pagePoint) const;
     // Alt+click: the object beneath the selected one at the point (the top one again after the

@@ -4,8 +4,12 @@
 #include "document/Editor_U.h"
 #include "render/PagePainter.h"
 
+#include "document/CardObjects.h"
+
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 PageView::PageView(TEditor_F *page, QWidget *parent)
     : QWidget(parent), m_page(page)
@@ -37,6 +41,46 @@ QPointF PageView::toPage(const QPointF &viewPoint) const
 QPointF PageView::toView(const QPointF &pagePoint) const
 {
     return pagePoint * zoomFactor();
+}
+
+QString PageView::objectHint(const CardObject &object)
+{
+    QString kind;
+    switch (object.kind()) {
+    case ObjectKind::Text: kind = tr("文本"); break;
+    case ObjectKind::Image: kind = tr("图片"); break;
+    case ObjectKind::BarCode: kind = tr("条码"); break;
+    case ObjectKind::Line: kind = tr("直线"); break;
+    case ObjectKind::Shape:
+        switch (static_cast<const TShape &>(object).Shape) {
+        case stRoundRect:
+        case stRoundSquare: kind = tr("圆角矩形"); break;
+        case stEllipse: kind = tr("椭圆"); break;
+        case stCircle: kind = tr("圆形"); break;
+        default: kind = tr("矩形"); break;
+        }
+        break;
+    }
+    if (object.Hint.isEmpty())
+        return kind;
+    return tr("%1：%2").arg(kind, object.Hint);
+}
+
+bool PageView::event(QEvent *event)
+{
+    // Hints are shown while the page is designed: over an object its kind and bound field.
+    if (event->type() == QEvent::ToolTip && m_designer) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const CardObject *hit = m_designer->objectAt(toPage(help->pos()));
+        if (hit) {
+            QToolTip::showText(help->globalPos(), objectHint(*hit), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PageView::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class CardObject;
 class DesignSurface;
 
 class PageView : public QWidget
@@ -32,7 +33,11 @@ public:
     QPointF toPage(const QPointF &viewPoint) const;
     QPointF toView(const QPointF &pagePoint) const;
 
+    // The hint the designer shows over an object: its kind and, when bound, its data field.
+    static QString objectHint(const CardObject &object);
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

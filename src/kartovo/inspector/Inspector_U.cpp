@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -166,10 +167,34 @@ TInspector_F::TInspector_F(QWidget *parent)
         return ok ? std::optional<QFont>(f) : std::nullopt;
     };
     m_choosePicture = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            tr("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;"
-                                               "所有文件 (*)"));
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), pictureFileFilter());
     };
+}
+
+QString TInspector_F::pictureFileFilter()
+{
+    // Only what the picture reader loads; metafiles (*.emf, *.wmf) are not among them.
+    return tr("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico);;所有文件 (*)");
+}
+
+// Enter, F2 or Space on a drawn row opens its dialog, as a click on its value cell does.
+bool TInspector_F::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int which = 0; which < GridCount; ++which) {
+            if (watched != m_grids[which])
+                continue;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_F2 || key->key() == Qt::Key_Space;
+            const int row = m_grids[which]->currentRow() + 1;
+            if (opens && !(key->modifiers() & ~Qt::KeypadModifier) && isDrawnRow(Grid(which), row)) {
+                editDrawnRow(Grid(which), row);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The page name row takes no more than its page record holds, so the tab, the caption and the
@@ -202,6 +227,7 @@ QTableWidget *TInspector_F::makeGrid(Grid which, const char *name, int keyWidth,
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table->setItemDelegate(new InspectorDelegate(this, which));
+    table->installEventFilter(this);
     for (int r = 0; r < keys.size(); ++r) {
         auto *key = new QTableWidgetItem(keys.at(r));
         key->setFlags(Qt::ItemIsEnabled);

@@ -79,8 +79,10 @@ public:
     void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
     void setPictureChooser(PictureChooser chooser) { m_choosePicture = std::move(chooser); }
 
-    // Opens the dialog of a drawn row (a click on its value cell does the same).
+    // Opens the dialog of a drawn row (a click on its value cell, Enter, F2 or Space does the same).
     void editDrawnRow(Grid which, int row);
+    // The filter of the picture row's file dialog.
+    static QString pictureFileFilter();
 
 signals:
     // The user hid the window with its close box.
@@ -91,6 +93,9 @@ signals:
     void changed(TEditor_F *page);
     // The lock row switched an object's lock.
     void lockChanged(CardObject *object, bool locked);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTableWidget *makeGrid(Grid which, const char *name, int keyWidth, int valueWidth,

@@ -11,7 +11,9 @@
 #include "document/TemplateChecks.h"
 #include "common/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -26,7 +28,60 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// Everything still inside a folder, hidden entries included, as paths relative to it.
+QStringList leftovers(const QString &folder)
+{
+    QStringList rest;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi = it.nextFileInfo();
+        if (!fi.isDir() || fi.isSymLink())
+            rest.append(QDir(folder).relativeFilePath(fi.filePath()));
+    }
+    rest.sort();
+    return rest;
+}
+
+// A type folder whose templates are gone may still hold entries the tree walk passes over:
+// names beginning with a dot, such as a file manager's ".directory". They belong to the
+// folder, so they go with it. Anything else left means the walk failed; then nothing more
+// is removed here.
+bool removeHiddenRest(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    for (const QString &rel : leftovers(folder)) {
+        const QStringList parts = rel.split(QLatin1Char('/'));
+        if (std::none_of(parts.begin(), parts.end(), [](const QString &p) { return p.startsWith(QLatin1Char('.')); }))
+            return false;
+    }
+    return QDir(folder).removeRecursively();
+}
+
+// What stayed in a folder whose deletion failed, and why, one line each (the first twenty).
+QString leftoverReport(const QString &folder)
+{
+    const QStringList rest = leftovers(folder);
+    QStringList lines;
+    for (const QString &rel : rest.mid(0, 20)) {
+        const QFileInfo fi(QDir(folder).filePath(rel));
+        const bool folderLocked = !QFileInfo(fi.absolutePath()).isWritable();
+        lines.append(folderLocked ? QCoreApplication::translate("TTemplateManage_F", "%1（所在文件夹不允许删除其中的文件）")
+                                        .arg(QDir::toNativeSeparators(rel))
+                                  : QCoreApplication::translate("TTemplateManage_F", "%1（文件被占用或没有删除权限）")
+                                        .arg(QDir::toNativeSeparators(rel)));
+    }
+    if (rest.size() > 20)
+        lines.append(QCoreApplication::translate("TTemplateManage_F", "……另有 %1 项").arg(rest.size() - 20));
+    if (rest.isEmpty())
+        lines.append(QCoreApplication::translate("TTemplateManage_F", "（文件夹本身无法删除）"));
+    return lines.join(QLatin1Char('\n'));
+}
 
 const QString tml = QStringLiteral(".tml");
 
@@ -360,12 +415,12 @@ void TTemplateManage_F::ToolButton8Click()
         return;
     if (kind == TypeNode) {
         const QString folder = NodeFolderPath(selected);
-        if (!DeleteFolderTree(folder, true)) {
+        if (!DeleteFolderTree(folder, true) && !removeHiddenRest(folder)) {
             // Show what is left of the type rather than what was there.
             qDeleteAll(selected->takeChildren());
             FillFolderTree(selected, folder, true);
-            Dialogs::error(this, tr("无法删除类型文件夹“%1”：其中有文件被占用或没有删除权限。")
-                                   .arg(QDir::toNativeSeparators(folder)));
+            Dialogs::error(this, tr("无法删除类型文件夹“%1”，以下内容没有删除：\n%2")
+                                   .arg(QDir::toNativeSeparators(folder), leftoverReport(folder)));
             return;
         }
     } else {

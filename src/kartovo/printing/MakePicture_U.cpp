@@ -8,6 +8,7 @@
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
+#include "fields/SelectTable_U.h"
 #include "output/CardBatch.h"
 #include "output/PictureExport.h"
 #include "output/PrintCheck.h"
@@ -111,9 +112,9 @@ void TMakePicture_F::FormShow()
 
     m_tableList->clear();
     m_fileName->clear();
-    QStringList tables;
-    if (!m_tableFolder.isEmpty())
-        ListDataTables(m_tableFolder, tables);
+    // The template's own tables, as the print command offers them: tables in sub-folders
+    // belong to other templates and cannot be loaded from this folder.
+    const QStringList tables = PrintableTables(m_tableFolder);
     if (tables.isEmpty())
         return;
     m_tableList->addItems(tables);

@@ -460,11 +460,19 @@ void TPreview_F::changeEvent(QEvent *event)
 
 void TPreview_F::keyPressEvent(QKeyEvent *event)
 {
-    // Scrolling and paging keys go to the preview; Escape still closes the window.
+    // Scrolling and paging keys go to the preview; Escape still closes the window. A key the
+    // preview does not take comes back up to this window while it is being passed on: it is
+    // then left to the outer call, which hands it to the dialog.
+    if (m_forwardingKey) {
+        event->ignore();
+        return;
+    }
     if (event->key() != Qt::Key_Escape) {
         if (auto *view = m_preview->findChild<QGraphicsView *>()) {
             event->ignore();
+            m_forwardingKey = true;
             QCoreApplication::sendEvent(view, event);
+            m_forwardingKey = false;
             if (event->isAccepted())
                 return;
         }

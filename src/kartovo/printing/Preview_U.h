@@ -130,5 +130,6 @@ private:
     int m_sheetCount = 0;
     int m_groupFirst = 1;
     bool m_printRequested = false;
+    bool m_forwardingKey = false;   // a key on its way to the preview
     std::exception_ptr m_error;
 };

@@ -111,6 +111,18 @@ private slots:
         touch(root + QStringLiteral("/sub/readonly.jpg"));
         touch(root + QStringLiteral("/sub/inner/x.jpg"));
         QFile::setPermissions(root + QStringLiteral("/sub/readonly.jpg"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        // The read-only file needs the permission fix only where a file's own read-only flag
+        // forbids deleting it (Windows). On Linux and other POSIX systems only the folder's
+        // permissions decide, so there the file goes with or without the fix and this case
+        // cannot tell them apart. Where the flag does block a plain deletion, the probe below
+        // proves it, so that the case then really depends on the fix.
+#ifdef Q_OS_WIN
+        touch(root + QStringLiteral("/probe.jpg"));
+        QFile::setPermissions(root + QStringLiteral("/probe.jpg"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        QVERIFY(!QFile::remove(root + QStringLiteral("/probe.jpg")));
+        QFile::setPermissions(root + QStringLiteral("/probe.jpg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::remove(root + QStringLiteral("/probe.jpg")));
+#endif
 
         // Names beginning with "." are skipped: the folder holding one cannot be removed, so
         // removing folders reports failure while deleting files only succeeds.

@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -91,6 +94,9 @@ private slots:
     void gridDialog_data();
     void gridDialog();
     void alignAndSize();
+    void orderAndGridVerbs();
+    void alignAndSizeDialogsThroughMenu_data();
+    void alignAndSizeDialogsThroughMenu();
 };
 
 void TestDesigner::moveAndResizeSnapToGrid_data()
@@ -510,11 +516,128 @@ void TestDesigner::alignAndSize()
     c.setBounds(QRect(100, 0, 10, 10));
     AlignObjects(objects, AlignChoice::SpaceEqually, AlignChoice::NoChange, QSize(300, 200));
     QCOMPARE(b.Left, 50);
+    b.Width = 25; // the largest is neither the first nor the last
     SizeObjects(objects, SizeChoice::GrowToLargest, 0, SizeChoice::Value, 33);
-    QCOMPARE(QSize(c.Width, c.Height), QSize(10, 33));
+    QCOMPARE(QSize(a.Width, a.Height), QSize(25, 33));
+    QCOMPARE(QSize(c.Width, c.Height), QSize(25, 33));
     b.Width = 4;
     SizeObjects(objects, SizeChoice::ShrinkToSmallest, 0, SizeChoice::NoChange, 0);
     QCOMPARE(a.Width, 4);
+}
+
+// "对齐网格", "对象提前" and "对象提后" from the menu: the grid moves only what may move, the
+// order commands keep the selected objects' order among themselves, and each is one undo step.
+void TestDesigner::orderAndGridVerbs()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    DesignSurface *d = w.designer();
+    d->setGridStepX(8);
+    d->setGridStepY(8);
+    CardObject *a = addShape(w, QRect(13, 5, 20, 20));
+    CardObject *b = addShape(w, QRect(30, 43, 20, 20));
+    CardObject *c = addShape(w, QRect(67, 61, 20, 20));
+    CardObject *e = addShape(w, QRect(100, 100, 20, 20));
+    TEditor_F *page = w.ActivePageSurface();
+    d->setSelection({c});
+    w.action(QStringLiteral("atLock"))->trigger();
+
+    d->setSelection({a, b, c});
+    w.action(QStringLiteral("atAlignToGrid"))->trigger();
+    QCOMPARE(a->bounds(), QRect(16, 8, 20, 20));
+    QCOMPARE(b->bounds(), QRect(32, 40, 20, 20));
+    QCOMPARE(c->bounds(), QRect(67, 61, 20, 20)); // locked
+    // Undo rebuilds the page's objects: take them again by place.
+    w.action(QStringLiteral("atUndoCmd"))->trigger();
+    a = page->objectAt(0);
+    b = page->objectAt(1);
+    c = page->objectAt(2);
+    e = page->objectAt(3);
+    QCOMPARE(a->bounds(), QRect(13, 5, 20, 20));
+    QCOMPARE(b->bounds(), QRect(30, 43, 20, 20));
+
+    auto order = [page] {
+        QList<CardObject *> objects;
+        for (int i = 0; i < page->objectCount(); ++i)
+            objects.append(page->objectAt(i));
+        return objects;
+    };
+    d->setSelection({b, a}); // selected in the other order: the page order among them stays
+    w.action(QStringLiteral("atBringToFront"))->trigger();
+    QCOMPARE(order(), (QList<CardObject *>{c, e, a, b}));
+    w.action(QStringLiteral("atSendToBack"))->trigger();
+    QCOMPARE(order(), (QList<CardObject *>{a, b, c, e}));
+    d->setSelection({e});
+    w.action(QStringLiteral("atSendToBack"))->trigger();
+    QCOMPARE(order(), (QList<CardObject *>{e, a, b, c}));
+    w.action(QStringLiteral("atUndoCmd"))->trigger();
+    QCOMPARE(page->objectAt(3)->bounds(), QRect(100, 100, 20, 20));
+    QCOMPARE(page->objectAt(0)->bounds(), QRect(13, 5, 20, 20));
+}
+
+void TestDesigner::alignAndSizeDialogsThroughMenu_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("firstChoice");  // horizontal / width
+    QTest::addColumn<int>("secondChoice"); // vertical / height
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QList<QRect>>("after");
+    const QList<QRect> before{QRect(10, 10, 20, 20), QRect(50, 40, 40, 10), QRect(120, 90, 10, 30)};
+    QTest::newRow("left sides, bottoms") << "atAlign" << int(AlignChoice::LeftTop) << int(AlignChoice::RightBottom)
+                                         << true
+                                         << QList<QRect>{QRect(10, 10, 20, 20), QRect(10, 20, 40, 10),
+                                                         QRect(10, 0, 10, 30)};
+    QTest::newRow("align cancelled") << "atAlign" << int(AlignChoice::Centers) << int(AlignChoice::Centers) << false
+                                     << before;
+    QTest::newRow("grow to largest, shrink to smallest")
+        << "atSize" << int(SizeChoice::GrowToLargest) << int(SizeChoice::ShrinkToSmallest) << true
+        << QList<QRect>{QRect(10, 10, 40, 10), QRect(50, 40, 40, 10), QRect(120, 90, 40, 10)};
+    QTest::newRow("shrink width, grow height")
+        << "atSize" << int(SizeChoice::ShrinkToSmallest) << int(SizeChoice::GrowToLargest) << true
+        << QList<QRect>{QRect(10, 10, 10, 30), QRect(50, 40, 10, 30), QRect(120, 90, 10, 30)};
+}
+
+// "对齐..." and "大小..." open the designer's dialogs; the choices made there with the mouse
+// apply to the selection, its first object being the reference.
+void TestDesigner::alignAndSizeDialogsThroughMenu()
+{
+    QFETCH(QString, command);
+    QFETCH(int, firstChoice);
+    QFETCH(int, secondChoice);
+    QFETCH(bool, accept);
+    QFETCH(QList<QRect>, after);
+    Fixture f;
+    TMain_F w;
+    w.show();
+    QList<CardObject *> objects{addShape(w, QRect(10, 10, 20, 20)), addShape(w, QRect(50, 40, 40, 10)),
+                                addShape(w, QRect(120, 90, 10, 30))};
+    w.designer()->setSelection(objects);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QDialog *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        QCOMPARE(dlg->objectName(), command == QLatin1String("atAlign") ? QStringLiteral("TAlignDialog")
+                                                                         : QStringLiteral("TSizeDialog"));
+        const QList<QGroupBox *> boxes = dlg->findChildren<QGroupBox *>();
+        QCOMPARE(boxes.size(), 2);
+        const int choices[2] = {firstChoice, secondChoice};
+        for (int i = 0; i < 2; ++i) {
+            auto *radio = boxes.at(i)->findChild<QRadioButton *>(QStringLiteral("choice%1").arg(choices[i]));
+            QVERIFY(radio);
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
+            QVERIFY(radio->isChecked());
+        }
+        for (QAbstractButton *b : dlg->findChild<QDialogButtonBox *>()->buttons()) {
+            if (b->text() == (accept ? QStringLiteral("Ok") : QStringLiteral("Cancel")))
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        answered = true;
+    });
+    w.action(command)->trigger();
+    QVERIFY(answered);
+    for (int i = 0; i < objects.size(); ++i)
+        QCOMPARE(objects.at(i)->bounds(), after.at(i));
 }
 
 QTEST_MAIN(TestDesigner)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -111,6 +112,9 @@ private slots:
     void editsAreUndoSteps();
     void noGridOutlivesItsPage();
     void drawnRowsOpenRealDialogs();
+    void keyboardOpensDrawnRows_data();
+    void keyboardOpensDrawnRows();
+    void pictureFilterOffersOnlyReadableFormats();
 };
 
 void TestInspector::millimetres()
@@ -628,6 +632,79 @@ void TestInspector::drawnRowsOpenRealDialogs()
     });
     clickValue(Grid::ShapeGrid, tr("填充颜色"));
     QCOMPARE(shape->Brush.Color, TColor(0x563412));
+}
+
+void TestInspector::keyboardOpensDrawnRows_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<QString>("opened"); // which dialog opens, or none
+    QTest::newRow("font, Enter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_Return) << "font";
+    QTest::newRow("font, keypad Enter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_Enter) << "font";
+    QTest::newRow("back colour, F2") << int(Grid::TextGrid) << tr("文字背景颜色") << int(Qt::Key_F2) << "color";
+    QTest::newRow("fill colour, Space") << int(Grid::ShapeGrid) << tr("填充颜色") << int(Qt::Key_Space) << "color";
+    QTest::newRow("picture, Enter") << int(Grid::ImageGrid) << tr("图像") << int(Qt::Key_Return) << "picture";
+    QTest::newRow("font, a letter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_A) << "";
+    QTest::newRow("typed row, Enter") << int(Grid::ShapeGrid) << tr("边框大小") << int(Qt::Key_Return) << "";
+}
+
+// The keyboard walks to a drawn row and opens its dialog with Enter, F2 or Space.
+void TestInspector::keyboardOpensDrawnRows()
+{
+    QFETCH(int, which);
+    QFETCH(QString, key);
+    QFETCH(int, pressed);
+    QFETCH(QString, opened);
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    CardObject *objects[] = {page.addObject(std::make_unique<TAALabel>()), page.addObject(std::make_unique<TShape>()),
+                             page.addObject(std::make_unique<TRotateImage>())};
+    TInspector_F inspector;
+    QStringList calls;
+    inspector.setColorChooser([&calls](QWidget *, const QColor &) {
+        calls << QStringLiteral("color");
+        return std::optional<QColor>();
+    });
+    inspector.setFontChooser([&calls](QWidget *, const QFont &) {
+        calls << QStringLiteral("font");
+        return std::optional<QFont>();
+    });
+    inspector.setPictureChooser([&calls](QWidget *) {
+        calls << QStringLiteral("picture");
+        return QString();
+    });
+    inspector.show();
+    for (CardObject *o : objects) {
+        if ((o->kind() == ObjectKind::Text) == (which == Grid::TextGrid)
+            && (o->kind() == ObjectKind::Shape) == (which == Grid::ShapeGrid))
+            inspector.ShowObject(o);
+    }
+    QTableWidget *table = inspector.grid(Grid(which));
+    QVERIFY(QTest::qWaitForWindowActive(&inspector));
+    table->setFocus();
+    // Start on the row above and go down with the arrow key, as a person would.
+    const int row = inspector.rowOf(Grid(which), key);
+    QVERIFY2(row > 1, qPrintable(key));
+    table->setCurrentCell(row - 2, 1);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentRow(), row - 1);
+    QTest::keyClick(table, Qt::Key(pressed));
+    QCOMPARE(calls, opened.isEmpty() ? QStringList() : QStringList{opened});
+}
+
+// The picture row's file dialog offers what the reader loads; metafiles always failed to load.
+void TestInspector::pictureFilterOffersOnlyReadableFormats()
+{
+    const QString filter = TInspector_F::pictureFileFilter();
+    QVERIFY(!filter.contains(QStringLiteral("emf")));
+    QVERIFY(!filter.contains(QStringLiteral("wmf")));
+    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    const QString patterns = first.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const QString &pattern : patterns.split(QLatin1Char(' '))) {
+        QVERIFY2(pattern.startsWith(QStringLiteral("*.")), qPrintable(pattern));
+        QVERIFY2(readable.contains(pattern.mid(2).toLatin1()), qPrintable(pattern));
+    }
 }
 
 QTEST_MAIN(TestInspector)

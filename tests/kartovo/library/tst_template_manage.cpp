@@ -145,12 +145,20 @@ void TestTemplateManage::deleteLeavesTableFolders_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("gone");
     QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("hidden"); // files a file manager leaves in the folders
 
     QTest::newRow("type") << "A" << "删除选择的类型名，包含的模板也将一起删除，是否继续?"
-                          << QStringList{"template/A"} << QStringList{"template/C/w.tml"};
+                          << QStringList{"template/A"} << QStringList{"template/C/w.tml"} << QStringList{};
+    // The hidden files go with the type folder; another type's stay.
+    QTest::newRow("type with hidden files")
+        << "A" << "删除选择的类型名，包含的模板也将一起删除，是否继续?" << QStringList{"template/A"}
+        << QStringList{"template/C/w.tml", "template/C/.directory"}
+        << QStringList{"template/A/.directory", "template/A/Sub/.directory", "template/A/.thumbs/x.png",
+                       "template/C/.directory"};
     QTest::newRow("template") << "A/x" << "删除选择的模板，是否继续？"
                               << QStringList{"template/A/x.tml"}
-                              << QStringList{"template/A/Sub/y.tml", "template/C/w.tml"};
+                              << QStringList{"template/A/Sub/y.tml", "template/C/w.tml", "template/A/.directory"}
+                              << QStringList{"template/A/.directory"};
 }
 
 void TestTemplateManage::deleteLeavesTableFolders()
@@ -159,12 +167,15 @@ void TestTemplateManage::deleteLeavesTableFolders()
     QFETCH(QString, question);
     QFETCH(QStringList, gone);
     QFETCH(QStringList, kept);
+    QFETCH(QStringList, hidden);
     m_folder->writeTemplate(QStringLiteral("template/A/x.tml"));
     m_folder->writeTemplate(QStringLiteral("template/A/Sub/y.tml"));
     m_folder->writeTemplate(QStringLiteral("template/C/w.tml"));
     m_folder->touch(QStringLiteral("table/A/x/名单.DBF"));
     m_folder->touch(QStringLiteral("table/A/Sub/y/名单.DBF"));
     const QStringList tables{"table/A/x/名单.DBF", "table/A/Sub/y/名单.DBF"};
+    for (const QString &f : hidden)
+        m_folder->touch(f);
 
     TTemplateManage_F &dlg = openManager();
     QVERIFY(selectNode(dlg.TreeView1, node));
@@ -184,6 +195,7 @@ void TestTemplateManage::deleteLeavesTableFolders()
         QVERIFY2(!m_folder->exists(f), qPrintable(f));
     for (const QString &f : kept + tables)
         QVERIFY2(m_folder->exists(f), qPrintable(f));
+    QCOMPARE(m_folder->messages.size(), 2); // the question only, no error
     QVERIFY(!findNode(dlg.TreeView1, node));
     QVERIFY(findNode(dlg.TreeView1, QStringLiteral("C/w")));
 }

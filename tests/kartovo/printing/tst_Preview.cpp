@@ -84,6 +84,9 @@ private slots:
     void chooserLists();
     void printToPdf();
     void printIsPaintedAsDirectly();
+    void printRangeAndCopies_data();
+    void printRangeAndCopies();
+    void keysReachThePreviewAndActivationResetsZoom();
 };
 
 void TestPreview::init()
@@ -477,6 +480,125 @@ void TestPreview::printIsPaintedAsDirectly()
     QCOMPARE(poppler::pageCount(direct), 6);
     for (int pageNo = 1; pageNo <= 6; ++pageNo)
         QCOMPARE(poppler::renderPage(relayed, pageNo, 50), poppler::renderPage(direct, pageNo, 50));
+}
+
+void TestPreview::printRangeAndCopies_data()
+{
+    QTest::addColumn<int>("range");       // QPrinter::PrintRange
+    QTest::addColumn<int>("onView");      // the sheet shown when "打印" is pressed
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("pages"); // the cards of each printed page, by colour
+    // 25 records, four to a sheet: sheet 1 "0123", 2 "4567", ... sheet 7 "0---".
+    QTest::newRow("current sheet") << int(QPrinter::CurrentPage) << 2 << 0 << 0 << 1 << false
+                                   << QStringList{"4567"};
+    QTest::newRow("range") << int(QPrinter::PageRange) << 1 << 2 << 3 << 1 << false
+                           << QStringList{"4567", "0123"};
+    QTest::newRow("copies, collated") << int(QPrinter::PageRange) << 1 << 6 << 7 << 2 << true
+                                      << QStringList{"4567", "0---", "4567", "0---"};
+    QTest::newRow("copies, uncollated") << int(QPrinter::PageRange) << 1 << 6 << 7 << 2 << false
+                                        << QStringList{"4567", "4567", "0---", "0---"};
+}
+
+// What the print dialog asks for is what reaches the paper: the sheet on view, a range of
+// sheets, several copies in either order (a PDF printer leaves copies to the program).
+void TestPreview::printRangeAndCopies()
+{
+    if (!poppler::available())
+        QSKIP("poppler-utils (pdfinfo, pdftoppm) is not installed");
+    QFETCH(int, range);
+    QFETCH(int, onView);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QStringList, pages);
+    PrintFixture f;
+    f.writeTable(QStringLiteral("人员"), 25);
+    const QString pdf = f.programFolder() + QStringLiteral("sheets.pdf");
+    const PageRecord saved = PrintFixture::pageRecord(QStringLiteral("正面"), 2, 2, 30, 20, 5, 10);
+    const PrintSource source = sourceFor(f, {saved}, {QStringLiteral("正面")}, [](int) {
+        return PrintFixture::pageContent(QColor(255, 255, 255));
+    });
+    reportprint::SetPrintDialogRunner([&](QPrinter &printer, QWidget *, int, int) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PrintRange(range));
+        printer.setFromTo(from, to);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        return true;
+    });
+    onNextModal("TSelectTable_F", [](QDialog *d) { static_cast<TSelectTable_F *>(d)->accept(); });
+    onNextModal("PrintRunOptionsDialog", [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    });
+    onNextModal("TPreview_F", [onView](QDialog *d) {
+        auto *preview = static_cast<TPreview_F *>(d);
+        preview->frPreview1()->setCurrentPage(onView);
+        preview->button(QStringLiteral("frSpeedButton10"))->click();   // "打印"
+    });
+    ChooseAndPrint(source);
+
+    QCOMPARE(poppler::pageCount(pdf), int(pages.size()));
+    const int dpi = 50;
+    const SheetLayout layout = SheetLayout::fromValues(ReadSheetLayout(saved));
+    for (int pageNo = 1; pageNo <= pages.size(); ++pageNo) {
+        const QImage page = poppler::renderPage(pdf, pageNo, dpi);
+        QString cards;
+        for (int slot = 0; slot < 4; ++slot) {
+            const QRect r = layout.slotRect(slot);
+            const int rec = recordOfColour(poppler::pixelAtUnits(page, r.center().x(), r.center().y(), dpi), 8);
+            cards += rec >= 0 ? QChar(u'0' + rec) : (rec == -1 ? QChar(u'-') : QChar(u'?'));
+        }
+        QCOMPARE(cards, pages.at(pageNo - 1));
+    }
+}
+
+// Scrolling keys pressed on the preview window move the sheet on view; Escape still closes
+// the window. When the window becomes active again, it shows 100 %.
+void TestPreview::keysReachThePreviewAndActivationResetsZoom()
+{
+    PrintFixture f;
+    QPrinter printer;
+    auto preview = openPreview(f, printer, 25, PrintFixture::pageRecord(QStringLiteral("正面"), 2, 2, 30, 20, 5, 10));
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    preview->zoomAction(QStringLiteral("200%"))->trigger();
+    auto *view = preview->frPreview1()->findChild<QGraphicsView *>();
+    QVERIFY(view);
+    QScrollBar *bar = view->verticalScrollBar();
+    const int start = bar->value();
+    QTest::keyClick(preview.get(), Qt::Key_PageDown);
+    const int afterPageDown = bar->value();
+    QVERIFY(afterPageDown > start);
+    QTest::keyClick(preview.get(), Qt::Key_Down);
+    QVERIFY(bar->value() > afterPageDown);
+    // A key the preview does not take comes back to the window, which must not pass it on
+    // again (it once did, endlessly).
+    const int beforeEnd = bar->value();
+    QTest::keyClick(preview.get(), Qt::Key_End);
+    QCOMPARE(bar->value(), beforeEnd);
+    QTest::keyClick(preview.get(), Qt::Key_PageUp);
+    QVERIFY(bar->value() < beforeEnd);
+    QCOMPARE(preview->button(QStringLiteral("ZoomBtn"))->text(), QStringLiteral("200%"));
+
+    // Away to another window and back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(preview->button(QStringLiteral("ZoomBtn"))->text(), QStringLiteral("200%"));
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    QCOMPARE(preview->button(QStringLiteral("ZoomBtn"))->text(), QStringLiteral("100%"));
+    QCOMPARE(preview->frPreview1()->zoomFactor(), 1.0);
+    QVERIFY(preview->button(QStringLiteral("frSpeedButton2"))->isChecked());
+
+    QTest::keyClick(preview.get(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
 }
 
 QTEST_MAIN(TestPreview)

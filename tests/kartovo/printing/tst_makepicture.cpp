@@ -106,7 +106,14 @@ std::unique_ptr<TMakePicture_F> TestMakePicture::makeDialog(const QString &table
 
 void TestMakePicture::opening()
 {
+    // Another template's tables lie in sub-folders; they are not this template's.
+    QDir().mkpath(m_tables + QStringLiteral("背面卡/"));
+    writeTable(m_tables + QStringLiteral("背面卡/二班.DBF"), 1);
+    QDir().mkpath(m_tables + QStringLiteral("旧卡/"));
+    writeTable(m_tables + QStringLiteral("旧卡/三班.DBF"), 1);
     auto dlg = makeDialog(m_tables);
+    QCOMPARE(dlg->cb_TableList()->count(), 1);
+    QVERIFY(m_messages.isEmpty());
     QCOMPARE(dlg->windowTitle(), QStringLiteral("生成图片"));
     QCOMPARE(dlg->CheckListBox1()->count(), 2);
     QCOMPARE(dlg->CheckListBox1()->item(0)->text(), QStringLiteral("正面"));
