@@ -462,6 +462,54 @@
     </message>
 </context>
 <context>
+    <name>PageView</name>
+    <message>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+50"/>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>条码</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>圆角矩形</source>
+        <translation>Rounded Rectangle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>圆形</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
@@ -1137,7 +1185,7 @@
 <context>
     <name>TInspector_F</name>
     <message>
-        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+130"/>
+        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+131"/>
         <source>属性框</source>
         <translation>Properties</translation>
     </message>
@@ -1242,12 +1290,12 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+47"/>
+        <location line="+71"/>
         <source>值</source>
         <translation>Value</translation>
     </message>
     <message>
-        <location line="-47"/>
+        <location line="-71"/>
         <source>条码高度</source>
         <translation>Bar height</translation>
     </message>
@@ -1381,17 +1429,17 @@
         <translation>Size</translation>
     </message>
     <message>
-        <location line="+14"/>
-        <source>图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;所有文件 (*)</source>
-        <translation>Picture files (*.jpg *.jpeg *.bmp *.png *.gif *.ico *.emf *.wmf);;All files (*)</translation>
+        <location line="+20"/>
+        <source>图片文件 (*.jpg *.jpeg *.bmp *.png *.gif *.ico);;所有文件 (*)</source>
+        <translation>Picture files (*.jpg *.jpeg *.bmp *.png *.gif *.ico);;All files (*)</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+41"/>
         <source>属性</source>
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+402"/>
+        <location line="+403"/>
         <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
         <location line="+2"/>
         <source>无</source>
@@ -1645,7 +1693,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+148"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+152"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -1661,24 +1709,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+205"/>
+        <location line="+211"/>
         <location line="+98"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-302"/>
+        <location line="-308"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+227"/>
+        <location line="+233"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-226"/>
+        <location line="-232"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -1694,54 +1742,54 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+216"/>
+        <location line="+222"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-215"/>
+        <location line="-221"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+215"/>
+        <location line="+221"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-214"/>
-        <location line="+215"/>
+        <location line="-220"/>
+        <location line="+221"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-214"/>
-        <location line="+215"/>
+        <location line="-220"/>
+        <location line="+221"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-214"/>
-        <location line="+215"/>
+        <location line="-220"/>
+        <location line="+221"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-214"/>
+        <location line="-220"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+214"/>
+        <location line="+220"/>
         <location filename="../src/kartovo/app/MainCommands.cpp" line="+229"/>
         <location filename="../src/kartovo/app/MainPages.cpp" line="+76"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-213"/>
+        <location line="-219"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -1767,18 +1815,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+192"/>
+        <location line="+198"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-191"/>
-        <location line="+193"/>
+        <location line="-197"/>
+        <location line="+199"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-192"/>
+        <location line="-198"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -1833,42 +1881,42 @@
         <translation>About...</translation>
     </message>
     <message>
-        <location line="+20"/>
-        <location line="+164"/>
+        <location line="+21"/>
+        <location line="+169"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-163"/>
-        <location line="+164"/>
+        <location line="-168"/>
+        <location line="+169"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-163"/>
-        <location line="+164"/>
+        <location line="-168"/>
+        <location line="+169"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-163"/>
-        <location line="+164"/>
+        <location line="-168"/>
+        <location line="+169"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-168"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+164"/>
+        <location line="+169"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-163"/>
+        <location line="-168"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -1883,12 +1931,12 @@
         <translation>Circle</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>属性窗体</source>
         <translation>Property Window</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>文件</source>
         <translation>File</translation>
     </message>
@@ -1938,12 +1986,12 @@
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>工具栏</source>
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+30"/>
         <source>新建</source>
         <translation>New</translation>
     </message>
@@ -2018,7 +2066,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+195"/>
+        <location line="+219"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -2089,7 +2137,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TMakePicture_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+34"/>
+        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+35"/>
         <source>生成图片</source>
         <translation>Create Pictures</translation>
     </message>
@@ -2548,7 +2596,27 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TTemplateManage_F</name>
     <message>
-        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+54"/>
+        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+74"/>
+        <source>%1（所在文件夹不允许删除其中的文件）</source>
+        <translation>%1 (its folder does not allow deleting files in it)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1（文件被占用或没有删除权限）</source>
+        <translation>%1 (the file is in use or may not be deleted)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>……另有 %1 项</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>（文件夹本身无法删除）</source>
+        <translation>(the folder itself cannot be deleted)</translation>
+    </message>
+    <message>
+        <location line="+27"/>
         <source>模板管理</source>
         <translation>Manage Templates</translation>
     </message>
@@ -2671,8 +2739,10 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+8"/>
-        <source>无法删除类型文件夹“%1”：其中有文件被占用或没有删除权限。</source>
-        <translation>Cannot delete the type folder &quot;%1&quot;: a file in it is in use or may not be deleted.</translation>
+        <source>无法删除类型文件夹“%1”，以下内容没有删除：
+%2</source>
+        <translation>Cannot delete the type folder &quot;%1&quot;; these were not deleted:
+%2</translation>
     </message>
     <message>
         <location line="+7"/>
