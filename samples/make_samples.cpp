@@ -10,6 +10,7 @@
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
 #include "settings/CrypIni.h"
+#include "render/PagePainter.h"
 #include "settings/RecentList.h"
 #include "store/ClientDataSet.h"
 #include "common/AtomicFile.h"
@@ -163,6 +164,15 @@ std::unique_ptr<TRotateImage> logo(const QRect &r)
 
 const TColor kNavy = RGBColor(0x1f, 0x4e, 0x79);
 
+// The page as the designer would save it: every auto-sized object has the size of what it shows,
+// so that its selection frame and its handles lie round it.
+QByteArray designedContent(TEditor_F &page)
+{
+    for (int i = 0; i < page.objectCount(); ++i)
+        render::applyAutoSize(*page.objectAt(i), kDpi);
+    return page.SaveContent();
+}
+
 QByteArray frontPage(const QString &programFolder, int width, int height)
 {
     TEditor_F page(QStringLiteral("正面"), width, height, kDpi);
@@ -213,7 +223,7 @@ QByteArray frontPage(const QString &programFolder, int width, int height)
     code->SetBarCode(QStringLiteral("100001"));
     page.addObject(std::move(code));
 
-    return page.SaveContent();
+    return designedContent(page);
 }
 
 QByteArray backPage(int width, int height)
@@ -240,7 +250,7 @@ QByteArray backPage(int width, int height)
     rule->LineSettings.Width = 2;
     rule->SignPlaces = spNoWhere;
     page.addObject(std::move(rule));
-    return page.SaveContent();
+    return designedContent(page);
 }
 
 PageRecord pageRecord(const QString &name, const QByteArray &content, int width, int height)

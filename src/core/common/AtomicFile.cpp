@@ -75,6 +75,10 @@ int RemoveSaveLeftovers(const QString &folder)
             }
             continue;
         }
+        // An import journal (".学生.DBF.import") is no leftover of a file ".学生.DBF": it is settled
+        // by its table's next opening, not removed.
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".import"), Qt::CaseInsensitive))
+            continue;
         const auto m = temporary.match(name);
         if (!m.hasMatch())
             continue;

@@ -3,7 +3,9 @@
 #include "Error.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
@@ -81,8 +83,17 @@ bool FileWriteLock::tryAcquire(int waitMs)
     // Age alone never makes a lock stale: the data editor may hold a table for hours. Only a
     // lock whose process is gone is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(qMax(0, waitMs)))
-        return false;
+    if (!lock->tryLock(qMax(0, waitMs))) {
+        // A holder killed between making its lock file and writing its process id into it
+        // leaves an empty file that names nobody: after a second it is taken over too.
+        const QFileInfo file(m_key);
+        if (lock->error() != QLockFile::LockFailedError || !file.isFile() || file.size() != 0
+            || file.lastModified().msecsTo(QDateTime::currentDateTime()) < 1000)
+            return false;
+        QFile::remove(m_key);
+        if (!lock->tryLock(0))
+            return false;
+    }
     held.byFile.insert(m_key, HeldLocks::Entry{1, std::move(lock)});
     m_held = true;
     return true;
