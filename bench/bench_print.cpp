@@ -150,8 +150,6 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString tableFile = writeTable(dir.path(), records);
-    const QString tmp = dir.path() + QStringLiteral("/tmp");
-    QDir().mkpath(tmp);
     std::unique_ptr<TEditor_F> page = typicalCard();
     PageRecord rec;
     rec.sName = page->Caption;
@@ -193,7 +191,6 @@ int main(int argc, char **argv)
     QPrinter &printer = reportprint::ReportPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
     TPreview_F preview(printer);
-    preview.TmpFolder = tmp;
     preview.Threads = threads;
     QElapsedTimer t;
     t.start();

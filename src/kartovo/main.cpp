@@ -1,5 +1,6 @@
 // Kartovo, the card designer.
 #include "app/Main_U.h"
+#include "app/StartPrint.h"
 #include "i18n/Language.h"
 #include "widgets/Dialogs.h"
 #include "widgets/QtTranslations.h"
@@ -45,15 +46,30 @@ int main(int argc, char *argv[])
     // Tabulix, started from here, works on the same program folder.
     qputenv("KARTOVO_HOME", QFile::encodeName(paths::programFolder()));
 
+    // kartovo ... --print TABLE [--records 3,5-7] FILE.tml: the data editor's "打印选中的记录...".
+    // Every part of it is checked before any window opens.
+    const QStringList arguments = paths::withoutProgramFolderOption(args).mid(1);
+    std::optional<StartPrintRequest> startPrint;
+    try {
+        startPrint = ParseStartPrint(arguments, paths::programFolder());
+    } catch (const KartovoError &e) {
+        std::fprintf(stderr, "kartovo: %s\n", e.message().toLocal8Bit().constData());
+        Dialogs::error(nullptr, e.message());
+        return 1;
+    }
+
     // The main window makes the program's folders and the inspector; it opens the template
     // named on the command line, or else the newest recent one (or a blank one), when it is
     // first shown.
     TMain_F mainWindow;
-    const QStringList arguments = paths::withoutProgramFolderOption(args).mid(1);
-    for (const QString &a : arguments) {
-        if (a.endsWith(QStringLiteral(".tml"), Qt::CaseInsensitive)) {
-            mainWindow.setStartTemplate(QFileInfo(a).absoluteFilePath());
-            break;
+    if (startPrint) {
+        mainWindow.setStartPrint(*startPrint);
+    } else {
+        for (const QString &a : arguments) {
+            if (a.endsWith(QStringLiteral(".tml"), Qt::CaseInsensitive)) {
+                mainWindow.setStartTemplate(QFileInfo(a).absoluteFilePath());
+                break;
+            }
         }
     }
     mainWindow.show();

@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -54,6 +55,9 @@ TXLSheetDesigner::TXLSheetDesigner(QWidget *parent) : QMainWindow(parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     DataSheet = new TableSheetModel(this);
     DataSheet->setObjectName(QStringLiteral("DataSheet"));
+    m_launchProcess = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
     buildActions();
     buildLayout();
     buildMenus();
@@ -107,6 +111,9 @@ void TXLSheetDesigner::buildActions()
     makeAction("AFRowDefHeight", tr("行高度..."), &TXLSheetDesigner::AFRowDefHeight);
     makeAction("AFColDefWidth", tr("列宽度..."), &TXLSheetDesigner::AFColDefWidth);
     makeAction("myLoadData", tr("导入数据"), &TXLSheetDesigner::myLoadDataExecute);
+    QAction *print = makeAction("myPrintSelected", tr("打印选中的记录..."), &TXLSheetDesigner::myPrintSelectedExecute);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setToolTip(tr("在 Kartovo 中打印选中的行的证件 (Ctrl+P)"));
 }
 
 void TXLSheetDesigner::buildLayout()
@@ -209,6 +216,8 @@ void TXLSheetDesigner::buildMenus()
     for (const char *n : {"myNewTable", "myRename", "myDeleteTable", "N26", "mySave"})
         file->addAction(act(n));
     file->addSeparator();
+    file->addAction(act("myPrintSelected"));
+    file->addSeparator();
     file->addAction(act("AFExit"));
 
     QMenu *edit = bar->addMenu(tr("编辑(&E)"));
@@ -240,7 +249,8 @@ void TXLSheetDesigner::buildMenus()
         {"mySave", Glyph::Save},      {"myUndo", Glyph::Undo},         {"myClear", Glyph::Delete},
         {"myRefresh", Glyph::Open},   {"XLCut", Glyph::Cut},           {"XLCopy", Glyph::Copy},
         {"XLPaste", Glyph::Paste},    {"XLInsertRows", Glyph::AddPage}, {"XLDeleteRows", Glyph::DelPage},
-        {"myFind", Glyph::ZoomIn},    {"myLoadData", Glyph::Image},    {"AFExit", Glyph::Exit}};
+        {"myFind", Glyph::ZoomIn},    {"myLoadData", Glyph::Image},    {"myPrintSelected", Glyph::Preview},
+        {"AFExit", Glyph::Exit}};
     for (const auto &[name, glyph] : glyphs)
         act(name)->setIcon(icons::icon(glyph));
     for (const char *n : {"myNewTable", "myRename", "myDeleteTable", "mySave"})
@@ -261,6 +271,7 @@ void TXLSheetDesigner::buildMenus()
     ToolBar1->addWidget(cb_Zoom);
     ToolBar1->addAction(act("myFind"));
     ToolBar1->addAction(act("myLoadData"));
+    ToolBar1->addAction(act("myPrintSelected"));
     ToolBar1->addSeparator();
     ToolBar1->addAction(act("AFExit"));
 

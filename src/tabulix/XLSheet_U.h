@@ -9,8 +9,11 @@
 
 #include <QMainWindow>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -24,11 +27,20 @@ class PhotoThumbnails;
 class SheetView;
 class TableSheetModel;
 
+// Rows (0-based, any order, repeats allowed) as 1-based record numbers and ranges: "3,5-7".
+QString RecordRangeText(std::vector<int> rows);
+// The template whose table folder tableFolder is: the same path below programFolder's
+// "template" tree, with ".tml"; empty when there is no such template file.
+QString TemplateOfTableFolder(const QString &tableFolder, const QString &programFolder);
+
 class TXLSheetDesigner : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // Starts a program with an argument list, without waiting.
+    using ProcessLauncher = std::function<bool(const QString &program, const QStringList &arguments)>;
+
     explicit TXLSheetDesigner(QWidget *parent = nullptr);
     ~TXLSheetDesigner() override;
 
@@ -49,6 +61,10 @@ public:
     QListWidget *tableList() const { return ListBox1; }
     ClientDataSet &table() { return cds; }
     QString statusText(int panel) const;
+    // How "打印选中的记录..." starts the designer (tests put a stand-in here).
+    void setProcessLauncher(ProcessLauncher launcher) { m_launchProcess = std::move(launcher); }
+    // The table records that the grid's selection touches (0-based, ascending).
+    std::vector<int> selectedRecords() const;
 
 public slots:
     void SetTableFolder(const QString &folder);
@@ -76,6 +92,7 @@ public slots:
     void XLDeleteRows();
     void AFRowDefHeight();
     void AFColDefWidth();
+    void myPrintSelectedExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,6 +140,7 @@ private:
     int FindRow = -1;
     bool Modified = false;
     bool m_listUpdating = false;
+    ProcessLauncher m_launchProcess;
 
     QListWidget *ListBox1 = nullptr;
     QWidget *pnl_Find = nullptr;

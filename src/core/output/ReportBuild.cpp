@@ -1,7 +1,7 @@
 #include "ReportBuild.h"
 
 #include "CardBatch.h"
-#include "CardImaging.h"
+#include "PdfFile.h"
 #include "PdfImages.h"
 
 #include "common/Error.h"
@@ -10,22 +10,13 @@
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 
 namespace {
-
-// Card pictures of a preview are scratch files deleted with their folder, so a plain write
-// is enough: no temporary file, no sync.
-void writeScratchFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw KartovoError(QCoreApplication::translate("files", "无法写入文件 \"%1\"：%2").arg(path, f.errorString()));
-}
 
 // Report units of the paper, for mirroring a back across it.
 QSizeF paperUnits(const QPageLayout &layout)
@@ -54,8 +45,13 @@ struct Painted
     std::shared_ptr<TEditor_F> page;
 };
 
-void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &card, PdfImageLedger *ledger)
+void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &card, PdfImageLedger *ledger,
+               const SheetPrintOptions &options)
 {
+    if (card.page && options.handOverCard) {
+        options.handOverCard(card.page, card.rect, toDevice);
+        return;
+    }
     if (card.page) {
         PaintCardVector(painter, *card.page, card.rect, toDevice, ledger);
         return;
@@ -115,8 +111,7 @@ SheetRange ClampSheets(const SheetSource &source, std::int64_t first, std::int64
     return r.isEmpty() ? SheetRange{} : r;
 }
 
-int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t first, std::int64_t last,
-                       const QString &tmpFolder)
+int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t first, std::int64_t last)
 {
     const SheetRange sheets = ClampSheets(source, first, last);
     if (sheets.isEmpty())
@@ -126,7 +121,7 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
     const QSizeF paper = paperUnits(report.pageLayout());
 
     CardBatchOptions options;
-    options.output = CardBatchOptions::Output::ImageAndJpeg;
+    options.output = CardBatchOptions::Output::Image;
     options.fitTo = QSize(int(std::clamp<std::int64_t>(layout.cardWidth, 1, 1 << 20)),
                           int(std::clamp<std::int64_t>(layout.cardHeight, 1, 1 << 20)));
     options.threads = source.threads;
@@ -144,7 +139,6 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
                 QRectF rect = PlaceRunCard(layout, source.startSlot, span.first + card.index).rect;
                 if (side == source.back)
                     rect = BackRect(rect, paper, source.turn);
-                writeScratchFile(NewCardTempPath(tmpFolder), card.jpeg);
                 sheet->pictures.push_back({rect.toRect(), std::move(card.image)});
             });
         }
@@ -185,7 +179,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                     break;
                 startPage();
                 for (const Painted &p : held[side])
-                    paintCard(painter, toDevice, p, source.imageLedger);
+                    paintCard(painter, toDevice, p, source.imageLedger, options);
                 result.cards += int(held[side].size());
                 if (options.progress)
                     options.progress(result.cards, total);
@@ -220,7 +214,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                 Painted p{QRectF(place.rect), std::move(card.image), std::move(card.page)};
                 if (side == 1)
                     p.rect = BackRect(p.rect, paper, source.turn);
-                paintCard(painter, toDevice, p, source.imageLedger);
+                paintCard(painter, toDevice, p, source.imageLedger, options);
                 ++result.cards;
                 if (repeats > 1)
                     held[side].push_back(std::move(p));
@@ -248,5 +242,33 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
         if (!result.cancelled)
             repeatSheet();
     }
+    return result;
+}
+
+SheetPrintResult PrintSheetsToPdf(const QString &path, const QPageLayout &paper, const QString &title,
+                                  SheetSource source, const SheetPrintOptions &options)
+{
+    PdfFileOutput pdf(path);
+    QPdfWriter &writer = pdf.writer();
+    writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF()));
+    writer.setTitle(title);
+    pdf.setFixTextMaps(source.vector);
+    PdfImageLedger photos;
+    if (source.vector) {
+        source.imageLedger = &photos;
+        pdf.setImageLedger(&photos);
+    }
+    const auto failed = [&] {
+        return KartovoError(QCoreApplication::translate("PdfFile", "无法写入 PDF 文件 \"%1\"：%2")
+                                .arg(path, QCoreApplication::translate("PdfFile", "打印没有完成")));
+    };
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw failed();
+    const SheetPrintResult result = PrintSheets(painter, writer, source, options);
+    if (!painter.end())
+        throw failed();
+    if (!result.cancelled)
+        pdf.commit();
     return result;
 }

@@ -8,17 +8,21 @@
 #include "SheetLayout.h"
 #include "SheetPlacement.h"
 
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CardTemplate;
 class PdfImageLedger;
 class TEditor_F;
 class ClientDataSet;
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -59,12 +63,10 @@ void PaintCardVector(QPainter &painter, const TEditor_F &page, const QRectF &bou
 SheetRange ClampSheets(const SheetSource &source, std::int64_t first, std::int64_t last);
 
 // Adds the sheets first..last to report (each followed by its back sheet when the source has
-// a back page). Each card is fitted into its cell (W x H report
-// units taken as pixels, never enlarged), written as a JPEG into tmpFolder under a new name
-// and placed in its slot. Returns the number of sheets added. Throws KartovoError when a
-// picture cannot be written.
-int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t first, std::int64_t last,
-                       const QString &tmpFolder);
+// a back page). Each card is fitted into its cell (W x H report units taken as pixels, never
+// enlarged) and placed in its slot as a picture held in memory; nothing is written to disk.
+// Returns the number of sheets added.
+int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t first, std::int64_t last);
 
 struct SheetPrintOptions
 {
@@ -77,6 +79,12 @@ struct SheetPrintOptions
     const std::atomic_bool *cancel = nullptr;
     // On the calling thread, for each object the merge left as designed: the row and the reason.
     std::function<void(int row, const QString &message)> mergeProblem;
+    // The vector path: each card handed over here (the filled page, its slot in report units
+    // and the transform to the device) instead of painted on the painter, in paint order
+    // with the page breaks; whoever takes it paints it with PaintCardVector. Lets the cards be
+    // made on one thread and painted on the thread that owns the printer.
+    std::function<void(std::shared_ptr<const TEditor_F> page, const QRectF &bounds, const QTransform &toDevice)>
+        handOverCard;
 };
 
 struct SheetPrintResult
@@ -92,3 +100,11 @@ struct SheetPrintResult
 // printer makes each pair one sheet. Nothing is painted when the range is empty.
 SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const SheetSource &source,
                              const SheetPrintOptions &options);
+
+// PrintSheets into the PDF file at path, on paper (its margins are left out: the cards are
+// placed from the paper's corner), with title as the document's title. On the vector path the
+// text is made searchable and JPEG photos keep their own bytes (PdfTextMap.h, PdfImages.h).
+// The file is written whole (PdfFile.h): path is replaced only by a complete run; a cancelled
+// run leaves it as it was. Runs on any thread. Throws KartovoError naming path.
+SheetPrintResult PrintSheetsToPdf(const QString &path, const QPageLayout &paper, const QString &title,
+                                  SheetSource source, const SheetPrintOptions &options);

@@ -13,6 +13,7 @@
 #include "library/TemplateEdit_U.h"
 #include "library/TemplateManage_U.h"
 #include "library/TemplateSaveAs_U.h"
+#include "printing/PrintCommands.h"
 
 #include "common/Error.h"
 #include "common/Paths.h"
@@ -446,7 +447,15 @@ void TMain_F::startUp()
         LoadHistory();
     } else {
         m_history->load();
-        OpenTemplate(m_startTemplate);
+        // The print waits until the window is up; it is not offered on a template that could
+        // not be opened.
+        if (OpenTemplate(m_startTemplate) && m_startPrint) {
+            const PrintPreset preset{m_startPrint->tableName, m_startPrint->records};
+            QMetaObject::invokeMethod(
+                this, [this, preset] { runCommand([this, preset] { ChooseAndPrint(printSource(), preset); }); },
+                Qt::QueuedConnection);
+        }
+        m_startPrint.reset();
     }
     // There is always an open template from here on: when the newest recent one could not
     // be read, a blank one keeps the window usable.

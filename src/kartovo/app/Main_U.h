@@ -5,6 +5,8 @@
 // design surface in MainCommands.cpp.
 #pragma once
 
+#include "StartPrint.h"
+
 #include "document/TemplateDocument.h"
 #include "settings/RecentList.h"
 
@@ -117,6 +119,14 @@ public:
     void RebuildHistoryMenu();
     // A template to open at start in place of the newest recent one (a double-clicked file).
     void setStartTemplate(const QString &path) { m_startTemplate = path; }
+    // A print to go to once the window is up (started from the data editor): its template
+    // opens in place of the newest recent one and "打印..." follows with its table chosen and
+    // its records filled in.
+    void setStartPrint(const StartPrintRequest &request)
+    {
+        m_startPrint = request;
+        m_startTemplate = request.templatePath;
+    }
     QMenu *historyMenu() const { return m_historyMenu; }
 
     // ---- options ----
@@ -225,6 +235,7 @@ private:
     std::unique_ptr<RecentList> m_history;
     bool m_started = false;
     QString m_startTemplate;
+    std::optional<StartPrintRequest> m_startPrint;
     bool m_suppressTabChange = false;
 
     DesignSurface *m_designer = nullptr;

@@ -201,6 +201,9 @@ void TPreview_F::createToolBar()
     bar->addSeparator();
 
     QToolButton *setup = addButton("frSpeedButton12", tr("打印设置"), "document-page-setup");
+    QToolButton *vector = addButton("VectorOutput", tr("矢量输出"), "draw-bezier-curves");
+    vector->setCheckable(true);
+    vector->setToolTip(tr("打印时文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次"));
     QToolButton *print = addButton("frSpeedButton10", tr("打印"), "document-print");
     QToolButton *close = addButton("frSpeedButton11", tr("Close preview"), "window-close");
     connect(setup, &QToolButton::clicked, this, [this] { runGuarded([this] { pageSetup(); }); });
@@ -209,6 +212,16 @@ void TPreview_F::createToolBar()
         accept();
     });
     connect(close, &QToolButton::clicked, this, &TPreview_F::reject);
+}
+
+bool TPreview_F::vectorOutput() const
+{
+    return button(QStringLiteral("VectorOutput"))->isChecked();
+}
+
+void TPreview_F::setVectorOutput(bool on)
+{
+    button(QStringLiteral("VectorOutput"))->setChecked(on);
 }
 
 QToolButton *TPreview_F::button(const QString &name) const
@@ -354,7 +367,7 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
         // Built aside and then added, so that nothing the window shows changes while the
         // work runs.
         Report built;
-        work.run([&] { BuildPreviewSheets(built, source, first, last, TmpFolder); }, BackgroundWork::Input::Held);
+        work.run([&] { BuildPreviewSheets(built, source, first, last); }, BackgroundWork::Input::Held);
         for (int i = 0; i < built.pageCount(); ++i)
             m_report.addPage() = std::move(built.page(i));
         return;
@@ -384,16 +397,32 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
     // Set only when the wait is cut short (the application quits); printing has no cancel.
     options.cancel = work.cancelFlag();
 
+    source.vector = vectorOutput();
+    if (source.vector && m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        // A PDF file gets the vector path the command line writes: the whole file made on the
+        // pool thread, the text searchable, the photos as their own bytes.
+        const QString file = m_printer.outputFileName();
+        const QPageLayout paper = m_printer.pageLayout();
+        const QString title = m_printer.docName();
+        work.run([&] { PrintSheetsToPdf(file, paper, title, source, options); }, BackgroundWork::Input::Held);
+        return;
+    }
+
     QPainter painter;
     if (!painter.begin(&m_printer)) {
         const QString file = m_printer.outputFileName();
         throw KartovoError(file.isEmpty() ? tr("无法开始打印。")
                                           : tr("无法写入文件 \"%1\"。").arg(file));
     }
-    // The sheets are composed on the pool thread; the cards are painted onto the printer here.
-    reportprint::ComposeOffThread(painter, m_printer, work, [&](QPainter &p, QPagedPaintDevice &device) {
-        PrintSheets(p, device, source, options);
-    });
+    // The sheets are composed on the pool thread; the cards are painted onto the printer here
+    // (on the vector path the filled pages are handed over and painted here by the page painter).
+    reportprint::ComposeOffThread(painter, m_printer, work,
+                                  [&](QPainter &p, QPagedPaintDevice &device, const reportprint::CardHandOver &handOver) {
+                                      SheetPrintOptions o = options;
+                                      if (source.vector)
+                                          o.handOverCard = handOver;
+                                      PrintSheets(p, device, source, o);
+                                  });
     if (!painter.end())
         throw KartovoError(tr("打印失败。"));
 }

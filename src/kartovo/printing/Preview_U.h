@@ -41,7 +41,6 @@ public:
     ~TPreview_F() override;
 
     int GroupSize = kSheetGroupSize;
-    QString TmpFolder;   // the preview's card pictures are written here
     int Threads = 0;     // card engine threads; 0: one per core
     // A production run: the records (0-based; empty: all), the slot the first card takes,
     // a back page (each sheet followed by its backs, turned as Turn says) and the printer's
@@ -50,6 +49,11 @@ public:
     int StartSlot = 0;
     SheetTurn Turn = SheetTurn::LongEdge;
     Calibration PrinterCalibration;
+    // "矢量输出": the print paints each card with the page painter (text as text, codes and
+    // shapes as paths, pictures at their own resolution) instead of as a picture of the card.
+    // The preview itself always shows pictures. Shown and changed by the toolbar's toggle.
+    bool vectorOutput() const;
+    void setVectorOutput(bool on);
     // The back page from its content stream; empty: no backs.
     void CopyBackToPreview(const QByteArray &content);
 

@@ -34,15 +34,23 @@ struct PrintSource
 // "预览": the first table of the table folder on the page on view; "没有数据，不能预览！" when
 // the folder holds no table.
 void PreviewFirstTable(const PrintSource &source);
-// "打印...": table and page chosen in "选择打印数据", the records, start slot and back page in
-// "打印选项", then the preview.
-void ChooseAndPrint(const PrintSource &source);
+// What a print started from the data editor brings along: the table to offer first and the
+// records (1-based numbers and ranges, "3,5-7") to fill in.
+struct PrintPreset
+{
+    QString table;
+    QString records;
+};
+
+// "打印...": table and page chosen in "选择打印数据", the records, start slot, back page and
+// "矢量输出" in "打印选项", then the preview. A preset chooses the table and fills in the
+// records; the person still confirms both.
+void ChooseAndPrint(const PrintSource &source, const PrintPreset &preset = {});
 // The preview of tableFile on the page named pageName and, when the person presses "打印",
 // the print dialog and the printing. Every record the run takes is checked first; when the
 // check finds problems they are listed, and the run goes on only on "仍然打印". The printer
-// kept for the page ("打印机设置...") and its calibration are used. The temporary folder of
-// card pictures is made first and deleted with its content afterwards; after an error it
-// stays until the next preview ends.
+// kept for the page ("打印机设置...") and its calibration are used, and "矢量输出" as run says
+// (or as it was kept for the page); what the print took is kept for the page.
 void ShowTablePreview(const PrintSource &source, const QString &tableFile, const QString &pageName,
                       const PrintRunOptions &run = {});
 // "打印机设置...": printer, paper, orientation, tray and duplex for the page on view, kept for

@@ -5,6 +5,7 @@
 
 #include "common/Error.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet, const QStringList &pages,
-                                             const QString &frontPage, QWidget *parent)
+                                             const QString &frontPage, bool vector, QWidget *parent)
     : QDialog(parent), m_recordCount(recordCount)
 {
     setObjectName(QStringLiteral("PrintRunOptionsDialog"));
@@ -24,6 +25,7 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
     auto *records = new QHBoxLayout;
     m_all = new QRadioButton(tr("全部（%1 条）").arg(recordCount), this);
     auto *some = new QRadioButton(tr("记录："), this);
+    some->setObjectName(QStringLiteral("someRecords"));
     m_range = new QLineEdit(this);
     m_range->setPlaceholderText(tr("例如 5-20,31"));
     m_all->setChecked(true);
@@ -45,6 +47,11 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
     m_turn = new QComboBox(this);
     m_turn->addItems({tr("沿长边翻"), tr("沿短边翻")});
     form->addRow(tr("翻面方式："), m_turn);
+    m_vector = new QCheckBox(tr("矢量输出"), this);
+    m_vector->setObjectName(QStringLiteral("vector"));
+    m_vector->setChecked(vector);
+    m_vector->setToolTip(tr("打印时文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次"));
+    form->addRow(QString(), m_vector);
 
     auto *box = new QVBoxLayout(this);
     box->addLayout(form);
@@ -72,6 +79,13 @@ bool PrintRunOptionsDialog::take()
     o.startSlot = m_start->value() - 1;
     o.backPage = m_back->currentData().toString();
     o.turn = m_turn->currentIndex() == 1 ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
+    o.vector = m_vector->isChecked();
     m_options = o;
     return true;
+}
+
+void PrintRunOptionsDialog::setRecords(const QString &text)
+{
+    m_range->setText(text);
+    findChild<QRadioButton *>(QStringLiteral("someRecords"))->setChecked(true);
 }

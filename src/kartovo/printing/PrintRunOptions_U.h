@@ -1,5 +1,6 @@
 // "打印选项": which records a print takes (all or a range), the slot of the first sheet the
-// first card goes into, and the page printed on the backs with the way the sheet is turned.
+// first card goes into, the page printed on the backs with the way the sheet is turned, and
+// whether the cards are printed as vectors.
 #pragma once
 
 #include "output/SheetPlacement.h"
@@ -7,8 +8,10 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -20,6 +23,7 @@ struct PrintRunOptions
     int startSlot = 0;           // 0-based
     QString backPage;            // empty: no backs
     SheetTurn turn = SheetTurn::LongEdge;
+    std::optional<bool> vector;  // "矢量输出"; none: what was kept for the page
 };
 
 class PrintRunOptionsDialog : public QDialog
@@ -28,7 +32,10 @@ class PrintRunOptionsDialog : public QDialog
 public:
     // pages: the template's page captions; frontPage is left out of the back choice.
     PrintRunOptionsDialog(int recordCount, int cardsPerSheet, const QStringList &pages, const QString &frontPage,
-                          QWidget *parent = nullptr);
+                          bool vector, QWidget *parent = nullptr);
+
+    // Starts with these records (1-based numbers and ranges, "3,5-7") chosen in place of all.
+    void setRecords(const QString &text);
 
     const PrintRunOptions &options() const { return m_options; }
     // Reads the boxes into options(); shows why and returns false when the range is wrong.
@@ -39,6 +46,7 @@ public:
     QSpinBox *startSlotBox() const { return m_start; }
     QComboBox *backBox() const { return m_back; }
     QComboBox *turnBox() const { return m_turn; }
+    QCheckBox *vectorBox() const { return m_vector; }
 
 private:
     int m_recordCount = 0;
@@ -48,4 +56,5 @@ private:
     QSpinBox *m_start = nullptr;
     QComboBox *m_back = nullptr;
     QComboBox *m_turn = nullptr;
+    QCheckBox *m_vector = nullptr;
 };

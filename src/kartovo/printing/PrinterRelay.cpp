@@ -3,6 +3,8 @@
 #include "widgets/Progress_U.h"
 
 #include "common/Error.h"
+#include "document/Editor_U.h"
+#include "output/ReportBuild.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -21,10 +23,13 @@
 namespace reportprint {
 namespace {
 
-// One call for the real printer.
+// One call for the real printer: a page break, a picture, or a card on the vector path.
 struct PaintCommand
 {
     bool newPage = false;
+    std::shared_ptr<const TEditor_F> card;
+    QRectF cardBounds;
+    QTransform toDevice;
     QTransform transform;
     QPainter::RenderHints hints;
     QRectF target;
@@ -183,6 +188,8 @@ private:
             return false;
         if (c.newPage) {
             m_printer.newPage();
+        } else if (c.card) {
+            PaintCardVector(m_painter, *c.card, c.cardBounds, c.toDevice);
         } else {
             m_painter.save();
             m_painter.setTransform(c.transform);
@@ -202,7 +209,7 @@ private:
 } // namespace
 
 void ComposeOffThread(QPainter &painter, QPrinter &printer, BackgroundWork &work,
-                      const std::function<void(QPainter &, QPagedPaintDevice &)> &compose)
+                      const std::function<void(QPainter &, QPagedPaintDevice &, const CardHandOver &)> &compose)
 {
     Metrics metrics{};
     for (int id = 1; id < kMetricCount; ++id)
@@ -217,6 +224,14 @@ void ComposeOffThread(QPainter &painter, QPrinter &printer, BackgroundWork &work
         if (!queue.push(std::move(c)))
             replayer.wake();
     };
+    const CardHandOver handOver = [&send](std::shared_ptr<const TEditor_F> page, const QRectF &bounds,
+                                          const QTransform &toDevice) {
+        PaintCommand c;
+        c.card = std::move(page);
+        c.cardBounds = bounds;
+        c.toDevice = toDevice;
+        send(std::move(c));
+    };
     try {
         work.run(
             [&] {
@@ -226,7 +241,7 @@ void ComposeOffThread(QPainter &painter, QPrinter &printer, BackgroundWork &work
                     QPainter p;
                     if (!p.begin(&standIn))
                         throw KartovoError(QCoreApplication::translate("TPreview_F", "打印失败。"));
-                    compose(p, standIn);
+                    compose(p, standIn, handOver);
                     p.end();
                 }
                 unsupported = engine.unsupported();

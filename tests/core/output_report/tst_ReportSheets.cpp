@@ -99,9 +99,8 @@ private slots:
 void TestReportSheets::previewGroup()
 {
     CardFixture f(5);
-    QTemporaryDir tmp;
     Report report;
-    QCOMPARE(BuildPreviewSheets(report, f.source(), 1, 10, tmp.path()), 2);
+    QCOMPARE(BuildPreviewSheets(report, f.source(), 1, 10), 2);
     QCOMPARE(report.pageCount(), 2);
     QCOMPARE(int(report.page(0).pictures.size()), 4);
     QCOMPARE(int(report.page(1).pictures.size()), 1);
@@ -110,13 +109,11 @@ void TestReportSheets::previewGroup()
     QCOMPARE(fifth.bounds, f.layout.slotRect(0));
     QCOMPARE(fifth.picture.size(), QSize(72, 54));
     QCOMPARE(fifth.picture.pixelColor(36, 27).rgb(), f.colours.at(4).rgb());
-    // Every card is also a picture file of its own in the temporary folder.
-    QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 5);
 
     // A group past the records adds nothing; one starting inside is cut at the last sheet.
-    QCOMPARE(BuildPreviewSheets(report, f.source(), 3, 12, tmp.path()), 0);
+    QCOMPARE(BuildPreviewSheets(report, f.source(), 3, 12), 0);
     report.clearPages();
-    QCOMPARE(BuildPreviewSheets(report, f.source(), 2, 12, tmp.path()), 1);
+    QCOMPARE(BuildPreviewSheets(report, f.source(), 2, 12), 1);
     QCOMPARE(report.page(0).pictures.front().picture.pixelColor(36, 27).rgb(), f.colours.at(4).rgb());
 }
 

@@ -38,8 +38,6 @@ namespace {
 std::unique_ptr<TPreview_F> openPreview(PrintFixture &f, QPrinter &printer, int records, const PageRecord &page)
 {
     auto preview = std::make_unique<TPreview_F>(printer);
-    preview->TmpFolder = f.tmpFolder();
-    QDir().mkpath(f.tmpFolder());
     preview->LoadSheetLayout({page}, page.sName);
     preview->CopyPageToPreview(page.bContext);
     preview->LoadTable(f.writeTable(QStringLiteral("人员"), records), TPreview_F::Mode::Preview);
@@ -79,7 +77,7 @@ private slots:
     void pageWithoutRecordUsesDefaultLayout();
     void zoomControls();
     void previewCommand();
-    void damagedTableLeavesTmp();
+    void damagedTable();
     void noTable();
     void chooserLists();
     void printToPdf();
@@ -124,7 +122,6 @@ void TestPreview::groupListAndLastSheet()
     QCOMPARE(recordOfColour(pictureCentre(last.pictures[0]), 8), 24 % 8);
     // Cards are fitted into their cell: 30 x 20 mm is 108 x 72 units; the page is 100 x 60.
     QCOMPARE(last.pictures[0].picture.size(), QSize(100, 60));
-    QCOMPARE(QDir(f.tmpFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 25);
 }
 
 void TestPreview::groupNavigation()
@@ -263,14 +260,14 @@ void TestPreview::previewCommand()
     bool seen = false;
     QString title;
     bool maximised = false;
-    int pictures = 0;
+    bool tmpMade = true;
     QColor corner;
     onNextModal("TPreview_F", [&](QDialog *d) {
         auto *preview = static_cast<TPreview_F *>(d);
         seen = true;
         title = preview->windowTitle();
         maximised = preview->windowState() & Qt::WindowMaximized;
-        pictures = QDir(f.tmpFolder()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size();
+        tmpMade = QFileInfo::exists(f.tmpFolder());
         corner = preview->report().page(0).pictures[0].picture.pixelColor(2, 2);
         preview->button(QStringLiteral("frSpeedButton11"))->click();   // "Close preview"
     });
@@ -278,13 +275,13 @@ void TestPreview::previewCommand()
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("预览"));
     QVERIFY(maximised);
-    QCOMPARE(pictures, 5);                  // the cards of the group, in the temporary folder
+    QVERIFY(!tmpMade);                      // the cards are held in memory, not written to "tmp"
     QCOMPARE(corner, QColor(255, 0, 0));    // the page's background as the main window holds it
     QCOMPARE(contentAsked, 0);
     QVERIFY(!QFileInfo::exists(f.tmpFolder()));
 }
 
-void TestPreview::damagedTableLeavesTmp()
+void TestPreview::damagedTable()
 {
     PrintFixture f;
     QFile bad(f.tableFolder() + QStringLiteral("坏表.DBF"));
@@ -293,7 +290,7 @@ void TestPreview::damagedTableLeavesTmp()
     bad.close();
     const PrintSource source = sourceFor(f, {}, {QStringLiteral("正面")}, [](int) { return PrintFixture::pageContent(); });
     QVERIFY_THROWS_EXCEPTION(KartovoError, PreviewFirstTable(source));
-    QVERIFY(QFileInfo(f.tmpFolder()).isDir());
+    QVERIFY(!QFileInfo::exists(f.tmpFolder()));
 }
 
 void TestPreview::noTable()

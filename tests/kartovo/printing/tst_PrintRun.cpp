@@ -151,8 +151,9 @@ private slots:
     void runOptions()
     {
         Dialogs::setHandler([](const Dialogs::Message &) { return true; });
-        PrintRunOptionsDialog dialog(10, 6, {QStringLiteral("正面"), QStringLiteral("背面")}, QStringLiteral("正面"));
+        PrintRunOptionsDialog dialog(10, 6, {QStringLiteral("正面"), QStringLiteral("背面")}, QStringLiteral("正面"), true);
         QCOMPARE(dialog.startSlotBox()->maximum(), 6);
+        QVERIFY(dialog.vectorBox()->isChecked());   // as it was kept for the page
         QCOMPARE(dialog.backBox()->count(), 2);   // none, or "背面"
         QVERIFY(dialog.take());
         QVERIFY(dialog.options().rows.empty());   // every record
@@ -170,6 +171,10 @@ private slots:
         QCOMPARE(dialog.options().startSlot, 3);
         QCOMPARE(dialog.options().backPage, QStringLiteral("背面"));
         QVERIFY(dialog.options().turn == SheetTurn::ShortEdge);
+        QCOMPARE(dialog.options().vector, std::optional<bool>(true));
+        dialog.vectorBox()->setChecked(false);
+        QVERIFY(dialog.take());
+        QCOMPARE(dialog.options().vector, std::optional<bool>(false));
     }
 
     // Three records from slot 2 with their backs: the preview shows each sheet and its back.
