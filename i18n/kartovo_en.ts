@@ -513,6 +513,7 @@
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+262"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -535,6 +536,11 @@
         <location line="+30"/>
         <source>文件不完整</source>
         <translation>The file is incomplete</translation>
+    </message>
+    <message>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+1"/>
+        <source>打印没有完成</source>
+        <translation>the print did not complete</translation>
     </message>
 </context>
 <context>
@@ -704,7 +710,7 @@
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+91"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+128"/>
         <source>仍然打印</source>
         <translation>Print Anyway</translation>
     </message>
@@ -712,7 +718,7 @@
 <context>
     <name>PrintRunOptionsDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrintRunOptions_U.cpp" line="+22"/>
+        <location filename="../src/kartovo/printing/PrintRunOptions_U.cpp" line="+23"/>
         <source>打印选项</source>
         <translation>Print Options</translation>
     </message>
@@ -727,7 +733,7 @@
         <translation>Records:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>例如 5-20,31</source>
         <translation>e.g. 5-20,31</translation>
     </message>
@@ -770,6 +776,16 @@
         <location line="+1"/>
         <source>翻面方式：</source>
         <translation>Turn sheets:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>矢量输出</source>
+        <translation>Vector output</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>打印时文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次</source>
+        <translation>Prints text as searchable text, barcodes, lines and shapes as vectors, and each picture once at its own resolution</translation>
     </message>
 </context>
 <context>
@@ -950,6 +966,44 @@
         <location line="+35"/>
         <source>校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%</source>
         <translation>Calibration test sheet  Printer: %1  %2  Offset %3, %4 mm  Scale %5%, %6%</translation>
+    </message>
+</context>
+<context>
+    <name>StartPrint</name>
+    <message>
+        <location filename="../src/kartovo/app/StartPrint.cpp" line="+29"/>
+        <source>命令行参数 %1 后面缺少值。</source>
+        <translation>The command-line argument %1 needs a value.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>命令行参数 %1 只能出现一次。</source>
+        <translation>The command-line argument %1 may be given only once.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>命令行参数 --records 只能和 --print 一起使用。</source>
+        <translation>The command-line argument --records is used only with --print.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>打印需要恰好一个模板文件（.tml），却给出了 %1 个参数：%2</source>
+        <translation>Printing needs exactly one template file (.tml), but %1 arguments were given: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1”不是模板库“%2”中的模板文件（.tml）。</source>
+        <translation>“%1” is not a template file (.tml) in the template library “%2”.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>模板“%1”没有名为“%2”的数据表。</source>
+        <translation>The template “%1” has no data table named “%2”.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>要打印的记录“%1”无效：%2</source>
+        <translation>The records to print “%1” are not valid: %2</translation>
     </message>
 </context>
 <context>
@@ -1693,7 +1747,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+152"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+153"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -1710,12 +1764,12 @@
     <message>
         <location line="+1"/>
         <location line="+211"/>
-        <location line="+98"/>
+        <location line="+106"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-308"/>
+        <location line="-316"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
@@ -2026,7 +2080,7 @@
         <translation>Line</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+91"/>
         <source>模板“%1”的修改尚未保存，是否保存？</source>
         <translation>The changes to the template &quot;%1&quot; are not saved. Save them?</translation>
     </message>
@@ -2390,6 +2444,16 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
+        <source>矢量输出</source>
+        <translation>Vector output</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印时文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次</source>
+        <translation>Prints text as searchable text, barcodes, lines and shapes as vectors, and each picture once at its own resolution</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>打印</source>
         <translation>Print</translation>
     </message>
@@ -2399,7 +2463,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+81"/>
         <source>数据表：%1（%2 条记录）</source>
         <translation>Table: %1 (%2 records)</translation>
     </message>
@@ -2414,7 +2478,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Sheet %1 / %2</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+77"/>
         <source>无法开始打印。</source>
         <translation>Printing cannot start.</translation>
     </message>
@@ -2424,8 +2488,8 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Cannot write the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location filename="../src/kartovo/printing/PrinterRelay.cpp" line="+228"/>
+        <location line="+12"/>
+        <location filename="../src/kartovo/printing/PrinterRelay.cpp" line="+243"/>
         <location line="+13"/>
         <source>打印失败。</source>
         <translation>Printing failed.</translation>
@@ -2817,12 +2881,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TXLSheetDesigner</name>
     <message>
-        <location filename="../src/tabulix/XLSheet_U.cpp" line="+53"/>
+        <location filename="../src/tabulix/XLSheet_U.cpp" line="+54"/>
         <source>数据编辑</source>
         <translation>Data Editor</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+34"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+165"/>
         <source>新建表</source>
         <translation>New Table</translation>
@@ -2845,6 +2909,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+81"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>
@@ -2891,20 +2956,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location line="+172"/>
+        <location line="+179"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+104"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-170"/>
+        <location line="-177"/>
         <location line="+1"/>
-        <location line="+170"/>
+        <location line="+177"/>
         <source>删除单元格</source>
         <translation>Delete Cells</translation>
     </message>
     <message>
-        <location line="-169"/>
+        <location line="-176"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -2932,6 +2997,16 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+1"/>
         <source>导入数据</source>
         <translation>Import Data</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印选中的记录...</source>
+        <translation>Print Selected Records...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>在 Kartovo 中打印选中的行的证件 (Ctrl+P)</source>
+        <translation>Print the cards of the selected rows in Kartovo (Ctrl+P)</translation>
     </message>
     <message>
         <location line="+27"/>
@@ -2984,7 +3059,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>编辑(&amp;E)</source>
         <translation>&amp;Edit</translation>
     </message>
@@ -3004,7 +3079,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+110"/>
         <source>无法创建文件夹“%1”</source>
         <translation>Cannot create the folder &quot;%1&quot;</translation>
     </message>
@@ -3040,13 +3115,14 @@ Overwrite: replace the file with the data here; the other program&apos;s changes
 Save As: save the data here as a new table and leave the file as it is.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+0"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+5"/>
         <location line="+46"/>
         <source>保存数据</source>
         <translation>Save Data</translation>
     </message>
     <message>
-        <location line="-46"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-46"/>
         <source>重新载入</source>
         <translation>Reload</translation>
     </message>
@@ -3081,17 +3157,44 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The data file already exists; not saved!</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-10"/>
+        <source>没有打开的数据表。</source>
+        <translation>No data table is open.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>请先选中要打印的记录（行）。</source>
+        <translation>Select the records (rows) to print first.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+17"/>
         <source>修改数据没有保存，是否保存？</source>
         <translation>The changed data is not saved. Save it?</translation>
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+0"/>
         <source>不保存</source>
         <translation>Don&apos;t Save</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+7"/>
+        <source>数据表已重新载入或另存为新表，请重新选中要打印的记录。</source>
+        <translation>The data table was reloaded or saved as a new table; select the records to print again.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>找不到数据表文件夹“%1”所属的模板，无法打印。</source>
+        <translation>The template that the data table folder “%1” belongs to cannot be found; nothing can be printed.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>无法启动“%1”。</source>
+        <translation>Cannot start “%1”.</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+14"/>
         <source>数据已保存！</source>
         <translation>Data saved!</translation>
     </message>
@@ -3710,7 +3813,6 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location filename="../src/core/common/AtomicFile.cpp" line="+18"/>
         <location filename="../src/core/output/CardImaging.cpp" line="-3"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+27"/>
         <source>无法写入文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
@@ -3756,7 +3858,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Cannot read the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location filename="../src/core/common/FileLock.cpp" line="+44"/>
+        <location filename="../src/core/common/FileLock.cpp" line="+46"/>
         <source>未知程序</source>
         <translation>unknown program</translation>
     </message>
@@ -3771,7 +3873,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>process %1, program %2, host %3</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+71"/>
         <source>文件“%1”正由另一个程序修改（%2），请等它完成后再试</source>
         <translation>The file &quot;%1&quot; is being changed by another program (%2); try again when it has finished</translation>
     </message>
@@ -3791,12 +3893,8 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+37"/>
-        <source>无法创建文件夹 &quot;%1&quot;。</source>
-        <translation>Cannot create the folder &quot;%1&quot;.</translation>
-    </message>
-    <message>
         <location filename="../src/core/output/PrintSettings.cpp" line="+30"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-68"/>
         <source>无法写入文件 &quot;%1&quot;。</source>
         <translation>Cannot write the file &quot;%1&quot;.</translation>
     </message>
