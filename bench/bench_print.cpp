@@ -238,6 +238,16 @@ int main(int argc, char **argv)
     std::printf("processor time per card: bare %.2f ms, print %.2f ms (bare = %.0f %% of print)\n", bareCpu * 1e3,
                 printCpu * 1e3, 100.0 * bareCpu / printCpu);
     std::printf("PDF: %.1f MB\n", QFileInfo(pdf).size() / 1e6);
+    // The same sheets with "矢量输出", as the designer prints them to a PDF file.
+    const QString vectorPdf = dir.path() + QStringLiteral("/vector.pdf");
+    printer.setOutputFileName(vectorPdf);
+    preview.setVectorOutput(true);
+    t.restart();
+    preview.LoadTable(tableFile, TPreview_F::Mode::Print);
+    const double vectorAll = seconds(t);
+    preview.setVectorOutput(false);
+    std::printf("print all to PDF, vector: %7.2f s  %7.1f cards/s, PDF %.1f MB\n", vectorAll, records / vectorAll,
+                QFileInfo(vectorPdf).size() / 1e6);
 
     // Where printing spends its time, in processor time of one thread: painting a card (done
     // by the worker threads) and embedding it in the PDF (done by the painting thread, where
