@@ -2909,7 +2909,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+81"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+84"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>
@@ -3040,6 +3040,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+0"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -3157,7 +3158,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The data file already exists; not saved!</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-10"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-13"/>
         <source>没有打开的数据表。</source>
         <translation>No data table is open.</translation>
     </message>
@@ -3167,24 +3168,27 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Select the records (rows) to print first.</translation>
     </message>
     <message>
-        <location line="+5"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+17"/>
         <source>修改数据没有保存，是否保存？</source>
         <translation>The changed data is not saved. Save it?</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+0"/>
         <source>不保存</source>
         <translation>Don&apos;t Save</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+7"/>
+        <source>打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？</source>
+        <translation>The print uses the saved data: the changes are not saved yet and must be saved before printing. Save them?</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>数据表已重新载入或另存为新表，请重新选中要打印的记录。</source>
         <translation>The data table was reloaded or saved as a new table; select the records to print again.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>找不到数据表文件夹“%1”所属的模板，无法打印。</source>
         <translation>The template that the data table folder “%1” belongs to cannot be found; nothing can be printed.</translation>
     </message>

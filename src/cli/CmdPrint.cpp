@@ -6,8 +6,6 @@
 #include "common/Error.h"
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
-#include "output/PdfFile.h"
-#include "output/PdfImages.h"
 #include "output/PrintCheck.h"
 #include "output/Report.h"
 #include "output/ReportBuild.h"
@@ -18,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -142,21 +139,8 @@ int RunPrint(const QStringList &args)
     if (toPdf) {
         // Painted into a temporary file and renamed over the target only when complete: a kill
         // or a full disk leaves an earlier PDF as it was.
-        PdfFileOutput pdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath());
-        pdf.writer().setTitle(t.file.sName);
-        pdf.setFixTextMaps(source.vector);
-        PdfImageLedger photos;
-        if (source.vector) {
-            source.imageLedger = &photos;
-            pdf.setImageLedger(&photos);
-        }
-        QPainter painter;
-        if (!painter.begin(&pdf.writer()))
-            throw KartovoError(tr("无法写入 PDF 文件 \"%1\"").arg(pdf.path()));
-        result = PrintSheets(painter, pdf.writer(), source, options);
-        if (!painter.end())
-            throw KartovoError(tr("无法写入 PDF 文件 \"%1\"：打印没有完成").arg(pdf.path()));
-        pdf.commit();
+        result = PrintSheetsToPdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath(),
+                                  DefaultReportPageLayout(), t.file.sName, source, options);
     } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setFullPage(true);

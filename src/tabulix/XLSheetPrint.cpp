@@ -76,19 +76,20 @@ void TXLSheetDesigner::myPrintSelectedExecute()
             dialogs::information(this, tr("请先选中要打印的记录（行）。"));
             return;
         }
-        // The designer reads the table file: edits not yet saved are saved first, or left out.
+        // The designer reads the table file, and the record numbers are the grid's rows: with
+        // rows inserted or deleted and not saved they would name other records of the file.
+        // So edits are saved first, or nothing is printed.
         if (Modified) {
-            const int answer = dialogs::choose(this, tr("修改数据没有保存，是否保存？"), tr("保存数据"), {tr("保存"), tr("不保存")});
-            if (answer == 0) {
-                const SaveOutcome saved = saveLoaded();
-                if (saved == SaveOutcome::Cancelled)
-                    return;
-                // The rows on view are no longer the ones that were selected.
-                if (saved != SaveOutcome::Saved) {
-                    dialogs::information(this, tr("数据表已重新载入或另存为新表，请重新选中要打印的记录。"));
-                    return;
-                }
-            } else if (answer != 1) {
+            const int answer = dialogs::choose(this, tr("打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？"),
+                                               tr("保存数据"), {tr("保存"), tr("取消")});
+            if (answer != 0)
+                return;
+            const SaveOutcome saved = saveLoaded();
+            if (saved == SaveOutcome::Cancelled)
+                return;
+            // The rows on view are no longer the ones that were selected.
+            if (saved != SaveOutcome::Saved) {
+                dialogs::information(this, tr("数据表已重新载入或另存为新表，请重新选中要打印的记录。"));
                 return;
             }
         }

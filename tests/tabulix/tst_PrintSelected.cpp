@@ -146,16 +146,16 @@ void tst_PrintSelected::startsTheDesigner()
 
 void tst_PrintSelected::unsavedEditsFirst_data()
 {
-    QTest::addColumn<int>("answer");     // 保存, 不保存, closed
+    QTest::addColumn<int>("answer");     // 保存, 取消, closed
     QTest::addColumn<bool>("started");
     QTest::addColumn<QString>("stored");  // the first record in the file afterwards
     QTest::newRow("save") << 0 << true << "edited";
-    QTest::newRow("do not save") << 1 << true << "r1";
+    QTest::newRow("cancel button") << 1 << false << "r1";
     QTest::newRow("cancel") << -1 << false << "r1";
 }
 
-// The designer prints what the table file holds: unsaved edits are saved first, or left out
-// when the person says so; closing the question prints nothing.
+// The designer prints what the table file holds, by the grid's row numbers: unsaved edits are
+// saved first; declining or closing the question prints nothing.
 void tst_PrintSelected::unsavedEditsFirst()
 {
     QFETCH(int, answer);
@@ -170,8 +170,8 @@ void tst_PrintSelected::unsavedEditsFirst()
     selectRows(w, {0});
     log.choices = {answer};
     trigger(w);
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("修改数据没有保存，是否保存？")});
-    QCOMPARE(log.messages.first().choices, (QStringList{QStringLiteral("保存"), QStringLiteral("不保存")}));
+    QCOMPARE(log.texts(), QStringList{QStringLiteral("打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？")});
+    QCOMPARE(log.messages.first().choices, (QStringList{QStringLiteral("保存"), QStringLiteral("取消")}));
     QCOMPARE(f.launches.size(), started ? 1 : 0);
     if (started)
         QCOMPARE(f.launches[0].arguments.mid(4, 2), (QStringList{QStringLiteral("--records"), QStringLiteral("1")}));
