@@ -10,6 +10,7 @@
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "designer/PageView.h"
+#include "inspector/Inspector_U.h"
 #include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
 
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +93,8 @@ private slots:
     void insertGivesDefaults();
     void pasteKeepsPropertiesAndUndoes();
     void deleteUndoRedo();
+    void deleteGoesWhereTheFocusIs();
+    void commandsWithoutSelectionDoNothing();
     void gridDialog_data();
     void gridDialog();
     void alignAndSize();
@@ -436,6 +440,79 @@ void TestDesigner::deleteUndoRedo()
     w.action(QStringLiteral("atDelControl"))->trigger();
     d->undo();
     QCOMPARE(w.ActivePageSurface()->objectCount(), 2);
+}
+
+// "删除" (Del, menu, toolbar) deletes the selected objects while the page has the focus, and
+// removes the character before the cursor while a property of the inspector is being edited.
+void TestDesigner::deleteGoesWhereTheFocusIs()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    DesignSurface *d = w.designer();
+
+    d->setSelection({a});
+    view(w)->setFocus();
+    QTest::keyClick(view(w), Qt::Key_Delete);
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+    d->setSelection({b});
+    w.action(QStringLiteral("atDelControl"))->trigger();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
+    d->undo();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+    b = w.ActivePageSurface()->objectAt(0);
+
+    // The inspector docked in the main window, as it starts: the main window stays the
+    // active window while a property is edited.
+    d->setSelection({b});
+    QTableWidget *table = w.inspector()->grid(TInspector_F::ShapeGrid);
+    const int row = w.inspector()->rowOf(TInspector_F::ShapeGrid, QStringLiteral("边框大小")) - 1;
+    table->setCurrentCell(row, 1);
+    table->editItem(table->item(row, 1));
+    auto *edit = qobject_cast<QLineEdit *>(table->indexWidget(table->model()->index(row, 1)));
+    QVERIFY(edit);
+    edit->setText(QStringLiteral("12"));
+    edit->setCursorPosition(2);
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+    w.action(QStringLiteral("atDelControl"))->trigger();
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+}
+
+// The commands that act on the selection change nothing, and open no dialog, when nothing
+// is selected.
+void TestDesigner::commandsWithoutSelectionDoNothing()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    addShape(w, QRect(13, 5, 20, 20));
+    addShape(w, QRect(30, 43, 20, 20));
+    w.designer()->clearSelection();
+    w.setModified(false);
+    const QByteArray before = w.ActivePageSurface()->SaveContent();
+    QStringList opened;
+    for (const char *name : {"atCut", "atCopy", "atDelControl", "atLock", "atAlignToGrid", "atBringToFront",
+                             "atSendToBack", "atAlign", "atSize"}) {
+        // Runs inside the dialog's loop if one opens; dropped with the window otherwise.
+        QTimer::singleShot(0, &w, [&opened, name] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened << QString::fromLatin1(name);
+                modal->close();
+            }
+        });
+        w.action(QString::fromLatin1(name))->trigger();
+    }
+    QCOMPARE(opened, QStringList());
+    QCOMPARE(w.ActivePageSurface()->SaveContent(), before);
+    QVERIFY(!w.isModified());
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(w.statusText(2), QString());
 }
 
 void TestDesigner::gridDialog_data()

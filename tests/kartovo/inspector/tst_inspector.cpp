@@ -14,6 +14,8 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QImageReader>
@@ -115,6 +117,7 @@ private slots:
     void keyboardOpensDrawnRows_data();
     void keyboardOpensDrawnRows();
     void pictureFilterOffersOnlyReadableFormats();
+    void pictureRowLoadsTheChosenFile();
 };
 
 void TestInspector::millimetres()
@@ -705,6 +708,60 @@ void TestInspector::pictureFilterOffersOnlyReadableFormats()
         QVERIFY2(pattern.startsWith(QStringLiteral("*.")), qPrintable(pattern));
         QVERIFY2(readable.contains(pattern.mid(2).toLatin1()), qPrintable(pattern));
     }
+}
+
+// "图像" opens the open-picture dialog: OK loads the chosen file into the image at once, a
+// file that is no picture gives the error box and the image keeps its picture, Cancel
+// changes nothing; the cell is never selected.
+void TestInspector::pictureRowLoadsTheChosenFile()
+{
+    ErrorLog log;
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("照片.png"));
+    QImage red(24, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(good));
+    const QString bad = dir.filePath(QStringLiteral("坏.jpg"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    QFile goodFile(good);
+    QVERIFY(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+
+    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
+    auto *img = static_cast<TRotateImage *>(page.addObject(std::make_unique<TRotateImage>()));
+    TInspector_F inspector;
+    inspector.show();
+    inspector.ShowObject(img);
+    QTableWidget *table = inspector.grid(Grid::ImageGrid);
+    const int row = inspector.rowOf(Grid::ImageGrid, tr("图像")) - 1;
+    const auto choose = [&](const QString &file) {
+        answerNextDialog<QFileDialog>([file](QFileDialog *dlg) {
+            if (file.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->selectFile(file);
+            static_cast<QDialog *>(dlg)->accept(); // QFileDialog::accept checks the chosen file
+        });
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
+        QVERIFY(!table->item(row, 1)->isSelected());
+    };
+
+    choose(good);
+    QCOMPARE(img->Picture.bytes(), goodBytes);
+    QVERIFY(log.errors.isEmpty());
+
+    choose(bad);
+    QCOMPARE(log.errors.size(), 1);
+    QCOMPARE(img->Picture.bytes(), goodBytes);
+
+    choose(QString());
+    QCOMPARE(log.errors.size(), 1);
+    QCOMPARE(img->Picture.bytes(), goodBytes);
 }
 
 QTEST_MAIN(TestInspector)
