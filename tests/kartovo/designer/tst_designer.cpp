@@ -95,6 +95,7 @@ private slots:
     void deleteUndoRedo();
     void deleteGoesWhereTheFocusIs();
     void commandsWithoutSelectionDoNothing();
+    void selectAllByKey();
     void gridDialog_data();
     void gridDialog();
     void alignAndSize();
@@ -513,6 +514,30 @@ void TestDesigner::commandsWithoutSelectionDoNothing()
     QVERIFY(!w.isModified());
     QVERIFY(f.messages.isEmpty());
     QCOMPARE(w.statusText(2), QString());
+}
+
+// "全选" (Ctrl+A) selects every object of the page on view, locked ones included, and none of
+// another page.
+void TestDesigner::selectAllByKey()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.CreatePage(QStringLiteral("背面"), 200, 200, 72);
+    addShape(w, QRect(0, 0, 10, 10));
+    w.PageControl1()->setCurrentIndex(0);
+    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    DesignSurface *d = w.designer();
+    d->setSelection({b});
+    w.action(QStringLiteral("atLock"))->trigger();
+
+    d->clearSelection();
+    view(w)->setFocus();
+    QTest::keyClick(view(w), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
 }
 
 void TestDesigner::gridDialog_data()
