@@ -294,6 +294,14 @@ void TestDesigner::lockTogglesEachObject()
     QCOMPARE(a->Tag, 1);
     QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowSelect));
     QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+
+    // Unlocking leaves "锁定" on the status bar until the selection changes.
+    w.action(QStringLiteral("atLock"))->trigger();
+    QCOMPARE(a->Tag, 0);
+    QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowAll));
+    QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+    d->clearSelection();
+    QCOMPARE(w.statusText(2), QString());
 }
 
 void TestDesigner::insertGivesDefaults_data()
