@@ -1,6 +1,8 @@
 // The design surface of the main window driven with real mouse and key events: selection,
 // moving and sizing on the grid at several zoom levels, locks, insertion defaults, the
 // clipboard, undo and redo, and the grid settings dialog.
+#include "support_designer.h"
+
 #include "designer/DesignSurface.h"
 #include "widgets/Dialogs.h"
 #include "app/Main_U.h"
@@ -10,7 +12,6 @@
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "designer/PageView.h"
-#include "inspector/Inspector_U.h"
 #include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
 
@@ -22,62 +23,10 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-// A program folder of its own and a person who reads every message box.
-struct Fixture
-{
-    Fixture()
-    {
-        paths::setProgramFolder(dir.path());
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            messages.append(m.text);
-            return true;
-        });
-    }
-    ~Fixture()
-    {
-        Dialogs::setHandler({});
-        paths::setProgramFolder(QString());
-    }
-    QTemporaryDir dir;
-    QStringList messages;
-};
-
-PageView *view(TMain_F &w)
-{
-    return w.activeFrame()->pageView();
-}
-
-QPoint at(TMain_F &w, QPointF pagePoint)
-{
-    return view(w)->toView(pagePoint).toPoint();
-}
-
-// Presses at one page point, moves through a few points in between and releases at the last.
-void drag(TMain_F &w, QPointF from, QPointF to, Qt::KeyboardModifiers mods = {})
-{
-    PageView *v = view(w);
-    QTest::mousePress(v, Qt::LeftButton, mods, at(w, from));
-    for (int i = 1; i <= 5; ++i)
-        QTest::mouseMove(v, at(w, from + (to - from) * i / 5));
-    QTest::mouseRelease(v, Qt::LeftButton, mods, at(w, to));
-}
-
-CardObject *addShape(TMain_F &w, QRect bounds)
-{
-    auto shape = std::make_unique<TShape>();
-    shape->setBounds(bounds);
-    return w.ActivePageSurface()->addObject(std::move(shape));
-}
-
-} // namespace
 
 class TestDesigner : public QObject
 {
@@ -93,9 +42,6 @@ private slots:
     void insertGivesDefaults();
     void pasteKeepsPropertiesAndUndoes();
     void deleteUndoRedo();
-    void deleteGoesWhereTheFocusIs();
-    void commandsWithoutSelectionDoNothing();
-    void selectAllByKey();
     void gridDialog_data();
     void gridDialog();
     void alignAndSize();
@@ -449,103 +395,6 @@ void TestDesigner::deleteUndoRedo()
     w.action(QStringLiteral("atDelControl"))->trigger();
     d->undo();
     QCOMPARE(w.ActivePageSurface()->objectCount(), 2);
-}
-
-// "删除" (Del, menu, toolbar) deletes the selected objects while the page has the focus, and
-// removes the character before the cursor while a property of the inspector is being edited.
-void TestDesigner::deleteGoesWhereTheFocusIs()
-{
-    Fixture f;
-    TMain_F w;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
-    DesignSurface *d = w.designer();
-
-    d->setSelection({a});
-    view(w)->setFocus();
-    QTest::keyClick(view(w), Qt::Key_Delete);
-    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
-    d->setSelection({b});
-    w.action(QStringLiteral("atDelControl"))->trigger();
-    QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
-    d->undo();
-    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
-    b = w.ActivePageSurface()->objectAt(0);
-
-    // The inspector docked in the main window, as it starts: the main window stays the
-    // active window while a property is edited.
-    d->setSelection({b});
-    QTableWidget *table = w.inspector()->grid(TInspector_F::ShapeGrid);
-    const int row = w.inspector()->rowOf(TInspector_F::ShapeGrid, QStringLiteral("边框大小")) - 1;
-    table->setCurrentCell(row, 1);
-    table->editItem(table->item(row, 1));
-    auto *edit = qobject_cast<QLineEdit *>(table->indexWidget(table->model()->index(row, 1)));
-    QVERIFY(edit);
-    edit->setText(QStringLiteral("12"));
-    edit->setCursorPosition(2);
-    edit->setFocus();
-    QCOMPARE(QApplication::focusWidget(), edit);
-    w.action(QStringLiteral("atDelControl"))->trigger();
-    QCOMPARE(edit->text(), QStringLiteral("1"));
-    QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
-}
-
-// The commands that act on the selection change nothing, and open no dialog, when nothing
-// is selected.
-void TestDesigner::commandsWithoutSelectionDoNothing()
-{
-    Fixture f;
-    TMain_F w;
-    w.show();
-    addShape(w, QRect(13, 5, 20, 20));
-    addShape(w, QRect(30, 43, 20, 20));
-    w.designer()->clearSelection();
-    w.setModified(false);
-    const QByteArray before = w.ActivePageSurface()->SaveContent();
-    QStringList opened;
-    for (const char *name : {"atCut", "atCopy", "atDelControl", "atLock", "atAlignToGrid", "atBringToFront",
-                             "atSendToBack", "atAlign", "atSize"}) {
-        // Runs inside the dialog's loop if one opens; dropped with the window otherwise.
-        QTimer::singleShot(0, &w, [&opened, name] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                opened << QString::fromLatin1(name);
-                modal->close();
-            }
-        });
-        w.action(QString::fromLatin1(name))->trigger();
-    }
-    QCOMPARE(opened, QStringList());
-    QCOMPARE(w.ActivePageSurface()->SaveContent(), before);
-    QVERIFY(!w.isModified());
-    QVERIFY(f.messages.isEmpty());
-    QCOMPARE(w.statusText(2), QString());
-}
-
-// "全选" (Ctrl+A) selects every object of the page on view, locked ones included, and none of
-// another page.
-void TestDesigner::selectAllByKey()
-{
-    Fixture f;
-    TMain_F w;
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.CreatePage(QStringLiteral("背面"), 200, 200, 72);
-    addShape(w, QRect(0, 0, 10, 10));
-    w.PageControl1()->setCurrentIndex(0);
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
-    DesignSurface *d = w.designer();
-    d->setSelection({b});
-    w.action(QStringLiteral("atLock"))->trigger();
-
-    d->clearSelection();
-    view(w)->setFocus();
-    QTest::keyClick(view(w), Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
 }
 
 void TestDesigner::gridDialog_data()
