@@ -18,14 +18,6 @@ QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s)
 
 // How long an import waits for another writer of its table before it gives up, by default.
 constexpr int kImportLockWaitSeconds = 10;
-
-FieldList fieldListOf(const TemplateFile &tpl)
-{
-    FieldList list;
-    for (const FieldEntry &f : tpl.fields)
-        list.push_back({f.sName, f.iControlType});
-    return list;
-}
 } // namespace
 
 int RunImport(const QStringList &args)
@@ -64,7 +56,7 @@ int RunImport(const QStringList &args)
         if (!ok || lockWaitSeconds < 0 || lockWaitSeconds > 3600)
             throw UsageError(tr("--lock-wait 应为 0 到 3600 之间的秒数：%1").arg(cl.value(QStringLiteral("--lock-wait"))));
     }
-    const FieldList fields = fieldListOf(t.file);
+    const FieldList &fields = t.file.fields;
     if (fields.empty())
         throw KartovoError(tr("模板 \"%1\" 还没有数据结构").arg(t.file.sName));
 

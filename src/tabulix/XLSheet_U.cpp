@@ -326,9 +326,9 @@ void TXLSheetDesigner::start(const QString &tableFolderArgument, const QString &
         // Picture fields show a thumbnail of their photo; paths stored relative to the program
         // folder are read from there.
         QStringList pictureFields;
-        for (const FieldListEntry &f : m_fields)
-            if (f.controlType == 1)
-                pictureFields << f.name;
+        for (const FieldEntry &f : m_fields)
+            if (f.iControlType == 1)
+                pictureFields << f.sName;
         const QString programFolder = paths::programFolderOfTableFolder(TableFolder);
         Thumbnails->setPictureFields(pictureFields, [programFolder](const QString &value) {
             return paths::fromStoredPath(value.trimmed(), programFolder);

@@ -404,7 +404,7 @@ void TestHostileFiles::datasetNotOurs()
     writeBytes(templatePath, image);
     ClientDataSet table;
     try {
-        LoadTableFile(table, tablePath, {{QStringLiteral("姓名"), 0}, {QStringLiteral("新字段"), 0}});
+        LoadTableFile(table, tablePath, {{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("新字段"), 0, 0}});
         QFAIL("the table was loaded");
     } catch (const KartovoError &e) {
         QVERIFY2(e.message().contains(tablePath) && e.message().contains(reason), qPrintable(e.message()));

@@ -49,8 +49,8 @@ void writeFieldList(const QString &path, const FieldList &fields)
     cds.addFieldDef(QStringLiteral("iSize"), FieldType::ftInteger);
     cds.addFieldDef(QStringLiteral("iControlType"), FieldType::ftInteger);
     cds.createDataSet();
-    for (const FieldListEntry &f : fields)
-        cds.appendRow({f.name, 50, f.controlType});
+    for (const FieldEntry &f : fields)
+        cds.appendRow({f.sName, 50, f.iControlType});
     cds.saveToFile(path);
 }
 

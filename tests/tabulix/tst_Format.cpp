@@ -17,7 +17,7 @@
 
 namespace {
 
-const FieldList kFields{{QStringLiteral("name"), 0}, {QStringLiteral("photo"), 1}};
+const FieldList kFields{{QStringLiteral("name"), 0, 0}, {QStringLiteral("photo"), 0, 1}};
 FieldDef textField(const QString &name) { return FieldDef{name, FieldType::ftString, 255, false}; }
 
 void trigger(TXLSheetDesigner &w, const char *action)

@@ -43,7 +43,7 @@ void tst_Startup::startsOnDecodedFolderAndConsumesFieldList()
     MessageLog log;
     EditorFixture fx;
     writeFieldList(fx.root() + QStringLiteral("/cdsFieldList.cds"),
-                   {{QStringLiteral("姓名"), 0}, {QStringLiteral("照片"), 1}, {QStringLiteral("学号"), 2}});
+                   {{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("照片"), 0, 1}, {QStringLiteral("学号"), 0, 2}});
     TXLSheetDesigner w;
     w.show();
     // Kartovo writes blanks as "%20"; a doubled separator counts once.
@@ -77,7 +77,7 @@ void tst_Startup::loadsFirstTable()
                {{QStringLiteral("姓名"), FieldType::ftString, 255, false}},
                {{QStringLiteral("张三")}, {QStringLiteral("李四")}});
     TXLSheetDesigner w;
-    fx.start(w, {{QStringLiteral("姓名"), 0}});
+    fx.start(w, {{QStringLiteral("姓名"), 0, 0}});
 
     QVERIFY2(log.messages.isEmpty(), qPrintable(log.texts().join('\n')));
     QCOMPARE(w.tableList()->count(), 1);
@@ -130,7 +130,7 @@ void tst_Startup::menusAndStatusTexts()
     for (int i = 0; i < 28; ++i) {
         const QString name = QStringLiteral("f%1").arg(i);
         defs.push_back({name, FieldType::ftString, 255, false});
-        fields.push_back({name, 0});
+        fields.push_back({name, 0, 0});
     }
     writeTable(fx.tablePath(QStringLiteral("t")), defs,
                {std::vector<QVariant>(28, QStringLiteral("x")), std::vector<QVariant>(28, QStringLiteral("y")),

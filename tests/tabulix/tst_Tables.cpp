@@ -22,7 +22,7 @@
 
 namespace {
 
-const FieldList kFields{{QStringLiteral("name"), 0}, {QStringLiteral("photo"), 1}};
+const FieldList kFields{{QStringLiteral("name"), 0, 0}, {QStringLiteral("photo"), 0, 1}};
 FieldDef textField(const QString &name) { return FieldDef{name, FieldType::ftString, 255, false}; }
 
 void trigger(TXLSheetDesigner &w, const char *action)
@@ -332,7 +332,7 @@ void tst_Tables::storeRefusesNonNumber()
     QDir().mkpath(fx.tableFolder());
     writeTable(fx.tablePath(QStringLiteral("t")), {textField(QStringLiteral("name"))}, {{QStringLiteral("a")}, {QStringLiteral("b")}});
     TXLSheetDesigner w;
-    fx.start(w, {{QStringLiteral("name"), 0}, {QStringLiteral("score"), 2}});
+    fx.start(w, {{QStringLiteral("name"), 0, 0}, {QStringLiteral("score"), 0, 2}});
     const QByteArray synced = ReadWholeFile(fx.tablePath(QStringLiteral("t")));
     w.grid()->setFocus();
     w.grid()->moveTo(1, 1);
@@ -361,7 +361,7 @@ void tst_Tables::fieldSynchronisationOnLoad()
     QDir().mkpath(fx.tableFolder());
     writeTable(fx.tablePath(QStringLiteral("t")), {textField(QStringLiteral("name"))}, {{QStringLiteral("a")}});
     TXLSheetDesigner w;
-    fx.start(w, {{QStringLiteral("name"), 0}, {QStringLiteral("score"), 2}, {QStringLiteral("photo"), 1}});
+    fx.start(w, {{QStringLiteral("name"), 0, 0}, {QStringLiteral("score"), 0, 2}, {QStringLiteral("photo"), 0, 1}});
     QVERIFY(log.messages.isEmpty());
     // The file carries the new fields at once, without a save.
     ClientDataSet stored;
@@ -448,7 +448,7 @@ void tst_Tables::unsavedChangesOnClose()
     QDir().mkpath(fx.tableFolder());
     writeTable(fx.tablePath(QStringLiteral("t")), {textField(QStringLiteral("name"))}, {{QStringLiteral("1")}});
     TXLSheetDesigner w;
-    fx.start(w, {{QStringLiteral("name"), 0}, {QStringLiteral("n"), 2}});
+    fx.start(w, {{QStringLiteral("name"), 0, 0}, {QStringLiteral("n"), 0, 2}});
     w.sheet()->setCellText(0, 1, QStringLiteral("bad"));
 
     // Cancel: the window stays with its edits.

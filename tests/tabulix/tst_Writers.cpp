@@ -16,7 +16,7 @@
 
 namespace {
 
-const FieldList kFields{{QStringLiteral("编号"), 0}};
+const FieldList kFields{{QStringLiteral("编号"), 0, 0}};
 
 void trigger(TXLSheetDesigner &w, const char *action)
 {

@@ -18,9 +18,9 @@ ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tab
     TCrypIni ini(ImportSettingsFile(tableFolder));
     ini.CrypKey = ImportSettingsKey();
     ImportSettings s;
-    s.sPath = ini.ReadString(tableFileName, QStringLiteral("sPath"), QString());
-    s.iType = ini.ReadInteger(tableFileName, QStringLiteral("iType"), 0);
-    s.fileNameField = ini.ReadString(tableFileName, QStringLiteral("fileNameField"), QString());
-    s.fullFileField = ini.ReadString(tableFileName, QStringLiteral("fullFileField"), QString());
+    s.sPath = ini.ReadString(tableFileName, QStringLiteral("sPath"), s.sPath);
+    s.iType = ini.ReadInteger(tableFileName, QStringLiteral("iType"), s.iType);
+    s.fileNameField = ini.ReadString(tableFileName, QStringLiteral("fileNameField"), s.fileNameField);
+    s.fullFileField = ini.ReadString(tableFileName, QStringLiteral("fullFileField"), s.fullFileField);
     return s;
 }

@@ -1,6 +1,6 @@
 // Where a table's records came from, kept per table in the table folder's enciphered
-// settings file (section = the table's file name, e.g. "学生.DBF"). Picture export reads the
-// fields that hold the file name and path back from here.
+// settings file (section = the table's file name, e.g. "学生.DBF"). The data editor's import
+// writes them; picture export reads them back to rebuild the picture folders.
 #pragma once
 
 #include <QString>
@@ -8,7 +8,9 @@
 struct ImportSettings
 {
     QString sPath;            // the folder or workbook imported from
-    int iType = 0;            // 0 folder, 1 workbook
+    // 0 from a picture folder, 1 from a workbook. A table without a stored value counts as
+    // not imported from a folder, so its cards go into the export folder itself.
+    int iType = 1;
     QString fileNameField;    // field that took the file name (folder imports)
     QString fullFileField;    // field that took the full path (folder imports)
 };
@@ -18,5 +20,6 @@ struct ImportSettings
 // once, with all four.
 void SaveImportSettings(const QString &tableFolder, const QString &tableFileName,
                         const ImportSettings &settings);
-// The table's values; empty strings and iType 0 where none are stored.
+// The table's values; a missing file, section or value gives the default above (empty
+// strings, iType 1).
 ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tableFileName);

@@ -33,13 +33,11 @@ ClientDataSet emptyLike(const ClientDataSet &table)
 
 FieldList ReadFieldList(ClientDataSet &cdsFieldList)
 {
-    FieldList list;
-    const Field name = cdsFieldList.fieldByName(QStringLiteral("sName"));
-    const Field type = cdsFieldList.fieldByName(QStringLiteral("iControlType"));
-    list.reserve(size_t(cdsFieldList.recordCount()));
-    for (cdsFieldList.first(); !cdsFieldList.eof(); cdsFieldList.next())
-        list.push_back(FieldListEntry{name.asString(), type.asInteger()});
-    return list;
+    // A file without these two is no field list; the template's reader would take it as one
+    // whose names are all empty.
+    cdsFieldList.fieldByName(QStringLiteral("sName"));
+    cdsFieldList.fieldByName(QStringLiteral("iControlType"));
+    return ReadFieldEntries(cdsFieldList);
 }
 
 FieldList LoadFieldListFile(const QString &path)
@@ -53,23 +51,23 @@ QStringList FieldNames(const FieldList &fields)
 {
     QStringList names;
     names.reserve(qsizetype(fields.size()));
-    for (const FieldListEntry &f : fields)
-        names.append(f.name);
+    for (const FieldEntry &f : fields)
+        names.append(f.sName);
     return names;
 }
 
-FieldDef TableFieldFor(const FieldListEntry &entry)
+FieldDef TableFieldFor(const FieldEntry &entry)
 {
-    if (entry.controlType == kNumberControl)
-        return FieldDef{entry.name, FieldType::ftInteger, 0, false};
-    return FieldDef{entry.name, FieldType::ftString, kTextFieldSize, false};
+    if (entry.iControlType == kNumberControl)
+        return FieldDef{entry.sName, FieldType::ftInteger, 0, false};
+    return FieldDef{entry.sName, FieldType::ftString, kTextFieldSize, false};
 }
 
 ClientDataSet NewTableDataSet(const FieldList &fields)
 {
     ClientDataSet table;
-    for (const FieldListEntry &f : fields)
-        table.addFieldDef(f.name, FieldType::ftString, kTextFieldSize, false);
+    for (const FieldEntry &f : fields)
+        table.addFieldDef(f.sName, FieldType::ftString, kTextFieldSize, false);
     table.createDataSet();   // throws for an empty list
     return table;
 }
@@ -77,10 +75,10 @@ ClientDataSet NewTableDataSet(const FieldList &fields)
 QStringList SynchronizeTableFields(ClientDataSet &table, const FieldList &fields)
 {
     std::vector<FieldDef> added;
-    for (const FieldListEntry &f : fields) {
-        const bool known = table.fieldIndex(f.name) >= 0
+    for (const FieldEntry &f : fields) {
+        const bool known = table.fieldIndex(f.sName) >= 0
             || std::any_of(added.begin(), added.end(), [&](const FieldDef &d) {
-                   return d.name.compare(f.name, Qt::CaseInsensitive) == 0;
+                   return d.name.compare(f.sName, Qt::CaseInsensitive) == 0;
                });
         if (!known)
             added.push_back(TableFieldFor(f));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/FileStamp.h"
+#include "document/TemplateFile.h"
 #include "store/ClientDataSet.h"
 
 #include <QString>
@@ -11,15 +12,8 @@
 
 #include <vector>
 
-// One record of the field list (`sName`, `iControlType`: 0 text, 1 picture path, 2 number).
-struct FieldListEntry
-{
-    QString name;
-    int controlType = 0;
-};
-using FieldList = std::vector<FieldListEntry>;
-
-// Reads the field list dataset; throws when it lacks `sName` or `iControlType`.
+// Reads the field list dataset as the template does (ReadFieldEntries), but throws when it
+// lacks `sName` or `iControlType`.
 FieldList ReadFieldList(ClientDataSet &cdsFieldList);
 // Loads a field-list file (a saved dataset); throws KartovoError naming the file.
 FieldList LoadFieldListFile(const QString &path);
@@ -27,7 +21,7 @@ QStringList FieldNames(const FieldList &fields);
 
 // The field type a field of the list gets when it is added to an existing table: an integer
 // for numbers, a string of 255 characters for everything else.
-FieldDef TableFieldFor(const FieldListEntry &entry);
+FieldDef TableFieldFor(const FieldEntry &entry);
 
 // An active, empty table with one string field of 255 characters per entry, in list order.
 // Throws when the list is empty.

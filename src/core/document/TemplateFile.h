@@ -22,7 +22,8 @@ inline constexpr int kTemplateNameSize = 100;
 inline constexpr int kPageNameSize = 20;
 inline constexpr int kFieldNameSize = 20;
 
-// One entry of the field list.
+// One entry of the field list: the template keeps the list, the data editor gets it as a
+// file and builds its tables' fields from it.
 struct FieldEntry
 {
     QString sName;
@@ -30,6 +31,7 @@ struct FieldEntry
     std::int32_t iControlType = 0; // 0 text, 1 picture file path, 2 number
     bool operator==(const FieldEntry &) const = default;
 };
+using FieldList = std::vector<FieldEntry>;
 
 // One page record. The sheet layout fields are null until the layout dialog stores them;
 // null reads as 0.

@@ -7,8 +7,8 @@
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
+#include "data/ImportSettings.h"
 #include "document/Editor_U.h"
-#include "settings/CrypIni.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -47,18 +47,6 @@ struct ExportJob
 };
 
 } // namespace
-
-PictureImportSettings ReadPictureImportSettings(const QString &tableFolder, const QString &tableName)
-{
-    TCrypIni ini(ImportSettingsFile(tableFolder));
-    ini.CrypKey = ImportSettingsKey();
-    const QString section = tableName + QStringLiteral(".DBF");
-    PictureImportSettings s;
-    s.sPath = ini.ReadString(section, QStringLiteral("sPath"), s.sPath);
-    s.iType = ini.ReadInteger(section, QStringLiteral("iType"), s.iType);
-    s.fullFileField = ini.ReadString(section, QStringLiteral("fullFileField"), s.fullFileField);
-    return s;
-}
 
 QString ExportSubFolder(const QString &fullPath, const QString &root)
 {
@@ -122,7 +110,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
             throw KartovoError(problem);
     }
 
-    const PictureImportSettings settings = ReadPictureImportSettings(request.tableFolder, request.tableName);
+    const ImportSettings settings = ReadImportSettings(request.tableFolder, request.tableName + QStringLiteral(".DBF"));
     if (!chosen.empty() && table.fieldIndex(request.fileNameField) < 0)
         throw KartovoError(tr("未找到字段 '%1'").arg(request.fileNameField));
 

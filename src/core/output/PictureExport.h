@@ -11,19 +11,6 @@
 #include <functional>
 #include <vector>
 
-// What the data editor's import stored for a table, as the export reads it. The defaults are
-// the values of a table without import settings.
-struct PictureImportSettings
-{
-    QString sPath;            // root folder the pictures were imported from
-    int iType = 1;            // 0 from a picture folder, 1 from a workbook
-    QString fullFileField;    // field that took each picture's full path
-};
-
-// Reads sPath, iType and fullFileField from the section tableName + ".DBF" of the table
-// folder's enciphered "Option.ini"; a missing file, section or value gives the default.
-PictureImportSettings ReadPictureImportSettings(const QString &tableFolder, const QString &tableName);
-
 // The folder, relative to the export folder, that rebuilds where a picture lay below the
 // import root: the folder part of fullPath after root, every component cleaned so that it
 // stays below the export folder ("/" and "\" both separate). Empty when the card goes into

@@ -123,9 +123,12 @@ void TMain_F::atPasteExecute()
 
 void TMain_F::atDelControlExecute()
 {
-    // Del while a property is being edited removes a character there, not an object.
-    if (m_inspector->isActiveWindow()) {
-        QWidget *target = m_inspector->focusWidget() ? m_inspector->focusWidget() : m_inspector;
+    // Del while a property is being edited removes a character there, not an object. The
+    // inspector is docked in this window or floats beside it, so what counts is whether the
+    // keyboard focus is inside it, not which window is active.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == m_inspector || m_inspector->isAncestorOf(focus))) {
+        QWidget *target = focus;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);

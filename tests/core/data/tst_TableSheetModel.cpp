@@ -57,7 +57,7 @@ private slots:
 
 void tst_TableSheetModel::newTableHasTextFields()
 {
-    ClientDataSet t = NewTableDataSet({{QStringLiteral("姓名"), 0}, {QStringLiteral("照片"), 1}, {QStringLiteral("年龄"), 2}});
+    ClientDataSet t = NewTableDataSet({{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("照片"), 0, 1}, {QStringLiteral("年龄"), 0, 2}});
     QVERIFY(t.active());
     QCOMPARE(t.fieldCount(), 3);
     for (const FieldDef &d : t.fieldDefs()) {
@@ -74,7 +74,7 @@ void tst_TableSheetModel::synchronisationAddsMissingFields()
     // "备注" is no longer in the list and stays; "姓名" matches whatever its letter case;
     // two new fields go to the end in list order.
     const QStringList added = SynchronizeTableFields(
-        t, {{QStringLiteral("学号"), 2}, {QStringLiteral("姓名"), 0}, {QStringLiteral("照片"), 1}});
+        t, {{QStringLiteral("学号"), 0, 2}, {QStringLiteral("姓名"), 0, 0}, {QStringLiteral("照片"), 0, 1}});
     QCOMPARE(added, (QStringList{QStringLiteral("学号"), QStringLiteral("照片")}));
     QCOMPARE(t.fieldCount(), 4);
     QCOMPARE(t.fieldDef(2).type, FieldType::ftInteger);
@@ -85,10 +85,10 @@ void tst_TableSheetModel::synchronisationAddsMissingFields()
     QCOMPARE(t.cell(0, 1).toString(), QStringLiteral("x"));
     QCOMPARE(t.cell(1, 2), QVariant(0));
     QCOMPARE(t.cell(1, 3), QVariant(QString()));
-    QVERIFY(SynchronizeTableFields(t, {{QStringLiteral("姓名"), 0}}).isEmpty());
+    QVERIFY(SynchronizeTableFields(t, {{QStringLiteral("姓名"), 0, 0}}).isEmpty());
 
     ClientDataSet upper = makeTable({textField("Name")}, {});
-    QVERIFY(SynchronizeTableFields(upper, {{QStringLiteral("NAME"), 0}}).isEmpty());
+    QVERIFY(SynchronizeTableFields(upper, {{QStringLiteral("NAME"), 0, 0}}).isEmpty());
 }
 
 void tst_TableSheetModel::loadRewritesFileOnlyWhenFieldsWereAdded()
@@ -99,10 +99,10 @@ void tst_TableSheetModel::loadRewritesFileOnlyWhenFieldsWereAdded()
     const QByteArray before = ReadWholeFile(path);
 
     ClientDataSet t;
-    LoadTableFile(t, path, {{QStringLiteral("姓名"), 0}});
+    LoadTableFile(t, path, {{QStringLiteral("姓名"), 0, 0}});
     QCOMPARE(ReadWholeFile(path), before);
 
-    LoadTableFile(t, path, {{QStringLiteral("姓名"), 0}, {QStringLiteral("分数"), 2}});
+    LoadTableFile(t, path, {{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("分数"), 0, 2}});
     ClientDataSet reread;
     reread.loadFromFile(path);
     QCOMPARE(reread.fieldCount(), 2);
@@ -328,7 +328,7 @@ void tst_TableSheetModel::hundredThousandRows()
         t.saveToFile(path);
     }
     ClientDataSet t;
-    LoadTableFile(t, path, {{QStringLiteral("no"), 0}, {QStringLiteral("name"), 0}, {QStringLiteral("score"), 2}});
+    LoadTableFile(t, path, {{QStringLiteral("no"), 0, 0}, {QStringLiteral("name"), 0, 0}, {QStringLiteral("score"), 0, 2}});
     TableSheetModel m;
     m.setTitles({QStringLiteral("no"), QStringLiteral("name"), QStringLiteral("score")});
     m.setTable(&t);

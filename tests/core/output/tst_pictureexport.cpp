@@ -3,6 +3,7 @@
 #include "support_output.h"
 
 #include "common/Error.h"
+#include "data/ImportSettings.h"
 #include "output/JpegIO.h"
 #include "output/PictureExport.h"
 #include "settings/CrypIni.h"
@@ -62,13 +63,15 @@ public:
         t.saveToFile(tableFolder + name + QStringLiteral(".DBF"));
     }
 
+    // iType < 0: the value is not stored.
     void writeSettings(const QString &sPath, int iType, const QString &fullFileField)
     {
         TCrypIni ini(ImportSettingsFile(tableFolder));
         ini.CrypKey = ImportSettingsKey();
         const QString section = QStringLiteral("学生.DBF");
         ini.WriteString(section, QStringLiteral("sPath"), sPath);
-        ini.WriteInteger(section, QStringLiteral("iType"), iType);
+        if (iType >= 0)
+            ini.WriteInteger(section, QStringLiteral("iType"), iType);
         ini.WriteString(section, QStringLiteral("fullFileField"), fullFileField);
     }
 
@@ -224,6 +227,7 @@ void TestPictureExport::foldersFromImportSettings_data()
                                     << QStringList{"_/_/evil/n3.jpg", "class1/n1.jpg", "n2.jpg", "n4.jpg", "n5.jpg"};
     QTest::newRow("field in other case") << true << 0 << "FULLPATH" << QStringList{"_/_/evil/n3.jpg", "class1/n1.jpg", "n2.jpg", "n4.jpg", "n5.jpg"};
     QTest::newRow("workbook") << true << 1 << "FullPath" << flat;
+    QTest::newRow("kind not stored") << true << -1 << "FullPath" << flat;
     QTest::newRow("no settings") << false << 0 << "" << flat;
     QTest::newRow("no full path field") << true << 0 << "" << flat;
     QTest::newRow("field missing") << true << 0 << "路径" << flat;
@@ -247,6 +251,10 @@ void TestPictureExport::foldersFromImportSettings()
     ExportPictures(box.request({QStringLiteral("A")}));
 
     QCOMPARE(filesBelow(box.exportFolder), expected);
+    // The export and every other reader of the settings see the same kind: a table whose
+    // kind is not stored counts as not imported from a picture folder.
+    const int storedKind = hasSettings && iType >= 0 ? iType : 1;
+    QCOMPARE(ReadImportSettings(box.tableFolder, QStringLiteral("学生.DBF")).iType, storedKind);
 }
 
 void TestPictureExport::laterDuplicateReplacesEarlier()

@@ -1,6 +1,8 @@
 // The design surface of the main window driven with real mouse and key events: selection,
 // moving and sizing on the grid at several zoom levels, locks, insertion defaults, the
 // clipboard, undo and redo, and the grid settings dialog.
+#include "support_designer.h"
+
 #include "designer/DesignSurface.h"
 #include "widgets/Dialogs.h"
 #include "app/Main_U.h"
@@ -25,57 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-// A program folder of its own and a person who reads every message box.
-struct Fixture
-{
-    Fixture()
-    {
-        paths::setProgramFolder(dir.path());
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            messages.append(m.text);
-            return true;
-        });
-    }
-    ~Fixture()
-    {
-        Dialogs::setHandler({});
-        paths::setProgramFolder(QString());
-    }
-    QTemporaryDir dir;
-    QStringList messages;
-};
-
-PageView *view(TMain_F &w)
-{
-    return w.activeFrame()->pageView();
-}
-
-QPoint at(TMain_F &w, QPointF pagePoint)
-{
-    return view(w)->toView(pagePoint).toPoint();
-}
-
-// Presses at one page point, moves through a few points in between and releases at the last.
-void drag(TMain_F &w, QPointF from, QPointF to, Qt::KeyboardModifiers mods = {})
-{
-    PageView *v = view(w);
-    QTest::mousePress(v, Qt::LeftButton, mods, at(w, from));
-    for (int i = 1; i <= 5; ++i)
-        QTest::mouseMove(v, at(w, from + (to - from) * i / 5));
-    QTest::mouseRelease(v, Qt::LeftButton, mods, at(w, to));
-}
-
-CardObject *addShape(TMain_F &w, QRect bounds)
-{
-    auto shape = std::make_unique<TShape>();
-    shape->setBounds(bounds);
-    return w.ActivePageSurface()->addObject(std::move(shape));
-}
-
-} // namespace
 
 class TestDesigner : public QObject
 {
@@ -289,6 +240,14 @@ void TestDesigner::lockTogglesEachObject()
     QCOMPARE(a->Tag, 1);
     QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowSelect));
     QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+
+    // Unlocking leaves "锁定" on the status bar until the selection changes.
+    w.action(QStringLiteral("atLock"))->trigger();
+    QCOMPARE(a->Tag, 0);
+    QCOMPARE(d->allowedFor(a), int(DesignSurface::AllowAll));
+    QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
+    d->clearSelection();
+    QCOMPARE(w.statusText(2), QString());
 }
 
 void TestDesigner::insertGivesDefaults_data()

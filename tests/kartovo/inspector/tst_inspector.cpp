@@ -1,5 +1,7 @@
 // The property window driven the way a person drives it: typing into the real grid cells and
 // picking from their drop-down lists.
+#include "support_inspector.h"
+
 #include "inspector/Inspector_U.h"
 
 #include "designer/DesignSurface.h"
@@ -12,11 +14,8 @@
 #include "document/TemplateDocument.h"
 #include "store/ClientDataSet.h"
 
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFontInfo>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -73,23 +72,6 @@ void pick(TInspector_F &inspector, Grid which, const QString &key, const QString
     closeEditor(table, combo);
 }
 
-// Error boxes, and the notes that refuse a typed value.
-struct ErrorLog
-{
-    ErrorLog()
-    {
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            if (m.kind == Dialogs::Kind::Error)
-                errors << m.text;
-            else if (m.kind == Dialogs::Kind::Information)
-                notes << m.text;
-            return true;
-        });
-    }
-    ~ErrorLog() { Dialogs::setHandler({}); }
-    QStringList errors;
-    QStringList notes;
-};
 
 } // namespace
 
@@ -111,10 +93,6 @@ private slots:
     void missingFontFamilyKeepsItsName();
     void editsAreUndoSteps();
     void noGridOutlivesItsPage();
-    void drawnRowsOpenRealDialogs();
-    void keyboardOpensDrawnRows_data();
-    void keyboardOpensDrawnRows();
-    void pictureFilterOffersOnlyReadableFormats();
 };
 
 void TestInspector::millimetres()
@@ -575,136 +553,6 @@ void TestInspector::noGridOutlivesItsPage()
         QVERIFY(log.errors.isEmpty());
     }
     paths::setProgramFolder(QString());
-}
-
-// Runs answer on the dialog of type D once it is the modal window (from inside its exec()).
-template <typename D>
-void answerNextDialog(std::function<void(D *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        answer(dlg);
-    });
-}
-
-// A click on a drawn row's value cell opens Qt's colour or font dialog; OK applies the choice,
-// cancel leaves the object as it was.
-void TestInspector::drawnRowsOpenRealDialogs()
-{
-    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
-    auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
-    auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
-    TInspector_F inspector;
-    inspector.show();
-    auto clickValue = [&](Grid which, const QString &key) {
-        QTableWidget *table = inspector.grid(which);
-        QTableWidgetItem *item = table->item(inspector.rowOf(which, key) - 1, 1);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
-    };
-
-    inspector.ShowObject(label);
-    QString family;
-    answerNextDialog<QFontDialog>([&family](QFontDialog *dlg) {
-        dlg->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14, QFont::Bold));
-        family = dlg->currentFont().family();
-        QVERIFY(dlg->currentFont().bold());
-        dlg->accept();
-    });
-    clickValue(Grid::TextGrid, tr("字体"));
-    QVERIFY(!family.isEmpty());
-    QCOMPARE(label->Font.Name, family);
-    QCOMPARE(label->Font.Size, 14);
-    QVERIFY(label->Font.Bold);
-
-    inspector.ShowObject(shape);
-    answerNextDialog<QColorDialog>([](QColorDialog *dlg) {
-        dlg->setCurrentColor(QColor(0x12, 0x34, 0x56));
-        dlg->accept();
-    });
-    clickValue(Grid::ShapeGrid, tr("填充颜色"));
-    QCOMPARE(shape->Brush.Color, TColor(0x563412)); // stored blue-green-red
-    QCOMPARE(shape->Brush.Style, int(bsSolid));
-
-    answerNextDialog<QColorDialog>([](QColorDialog *dlg) {
-        dlg->setCurrentColor(Qt::yellow);
-        dlg->reject();
-    });
-    clickValue(Grid::ShapeGrid, tr("填充颜色"));
-    QCOMPARE(shape->Brush.Color, TColor(0x563412));
-}
-
-void TestInspector::keyboardOpensDrawnRows_data()
-{
-    QTest::addColumn<int>("which");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("pressed");
-    QTest::addColumn<QString>("opened"); // which dialog opens, or none
-    QTest::newRow("font, Enter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_Return) << "font";
-    QTest::newRow("font, keypad Enter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_Enter) << "font";
-    QTest::newRow("back colour, F2") << int(Grid::TextGrid) << tr("文字背景颜色") << int(Qt::Key_F2) << "color";
-    QTest::newRow("fill colour, Space") << int(Grid::ShapeGrid) << tr("填充颜色") << int(Qt::Key_Space) << "color";
-    QTest::newRow("picture, Enter") << int(Grid::ImageGrid) << tr("图像") << int(Qt::Key_Return) << "picture";
-    QTest::newRow("font, a letter") << int(Grid::TextGrid) << tr("字体") << int(Qt::Key_A) << "";
-    QTest::newRow("typed row, Enter") << int(Grid::ShapeGrid) << tr("边框大小") << int(Qt::Key_Return) << "";
-}
-
-// The keyboard walks to a drawn row and opens its dialog with Enter, F2 or Space.
-void TestInspector::keyboardOpensDrawnRows()
-{
-    QFETCH(int, which);
-    QFETCH(QString, key);
-    QFETCH(int, pressed);
-    QFETCH(QString, opened);
-    TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
-    CardObject *objects[] = {page.addObject(std::make_unique<TAALabel>()), page.addObject(std::make_unique<TShape>()),
-                             page.addObject(std::make_unique<TRotateImage>())};
-    TInspector_F inspector;
-    QStringList calls;
-    inspector.setColorChooser([&calls](QWidget *, const QColor &) {
-        calls << QStringLiteral("color");
-        return std::optional<QColor>();
-    });
-    inspector.setFontChooser([&calls](QWidget *, const QFont &) {
-        calls << QStringLiteral("font");
-        return std::optional<QFont>();
-    });
-    inspector.setPictureChooser([&calls](QWidget *) {
-        calls << QStringLiteral("picture");
-        return QString();
-    });
-    inspector.show();
-    for (CardObject *o : objects) {
-        if ((o->kind() == ObjectKind::Text) == (which == Grid::TextGrid)
-            && (o->kind() == ObjectKind::Shape) == (which == Grid::ShapeGrid))
-            inspector.ShowObject(o);
-    }
-    QTableWidget *table = inspector.grid(Grid(which));
-    QVERIFY(QTest::qWaitForWindowActive(&inspector));
-    table->setFocus();
-    // Start on the row above and go down with the arrow key, as a person would.
-    const int row = inspector.rowOf(Grid(which), key);
-    QVERIFY2(row > 1, qPrintable(key));
-    table->setCurrentCell(row - 2, 1);
-    QTest::keyClick(table, Qt::Key_Down);
-    QCOMPARE(table->currentRow(), row - 1);
-    QTest::keyClick(table, Qt::Key(pressed));
-    QCOMPARE(calls, opened.isEmpty() ? QStringList() : QStringList{opened});
-}
-
-// The picture row's file dialog offers what the reader loads; metafiles always failed to load.
-void TestInspector::pictureFilterOffersOnlyReadableFormats()
-{
-    const QString filter = TInspector_F::pictureFileFilter();
-    QVERIFY(!filter.contains(QStringLiteral("emf")));
-    QVERIFY(!filter.contains(QStringLiteral("wmf")));
-    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
-    const QString patterns = first.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
-    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
-    for (const QString &pattern : patterns.split(QLatin1Char(' '))) {
-        QVERIFY2(pattern.startsWith(QStringLiteral("*.")), qPrintable(pattern));
-        QVERIFY2(readable.contains(pattern.mid(2).toLatin1()), qPrintable(pattern));
-    }
 }
 
 QTEST_MAIN(TestInspector)

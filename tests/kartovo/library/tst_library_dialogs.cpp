@@ -246,19 +246,20 @@ void TestLibraryDialogs::newTemplateRefusals_data()
     QTest::addColumn<QString>("pageName");
     QTest::addColumn<QString>("size");   // width, height, resolution
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");   // the box that has the focus afterwards
 
     const QString card = QStringLiteral("85.6 54 300");
-    QTest::newRow("empty name") << "" << "第一页" << card << "名称不能为空，请重新输入！";
-    QTest::newRow("exists") << "x" << "第一页" << card << "已存在该模板，请重新输入！";
-    QTest::newRow("separator") << "sub/x" << "第一页" << card << "unsafe";
-    QTest::newRow("parent folder") << "../x" << "第一页" << card << "unsafe";
-    QTest::newRow("page name over 20 bytes") << "y" << "一二三四五六七八九十一" << card << "long";
-    QTest::newRow("width not a number") << "y" << "第一页" << "宽 54 300" << "“页面宽度”不是有效的数值：“宽”，请重新输入！";
-    QTest::newRow("height empty") << "y" << "第一页" << "85.6 _ 300" << "“页面高度”不能为空，请输入一个数值！";
-    QTest::newRow("negative width") << "y" << "第一页" << "-85.6 54 300" << "“页面宽度”必须大于 0 且不大于 10000，请重新输入！";
-    QTest::newRow("resolution not a number") << "y" << "第一页" << "85.6 54 高分辨率" << "“像素”不是有效的数值：“高分辨率”，请重新输入！";
-    QTest::newRow("resolution zero") << "y" << "第一页" << "85.6 54 0" << "“像素”必须在 1 到 65535 之间，请重新输入！";
-    QTest::newRow("too many pixels") << "y" << "第一页" << "5000 54 300" << "页面尺寸无效，宽和高必须大于 0 并且不能过大！ （59055 × 638 像素；每边最多 30000 像素）";
+    QTest::newRow("empty name") << "" << "第一页" << card << "名称不能为空，请重新输入！" << "edt_Name";
+    QTest::newRow("exists") << "x" << "第一页" << card << "已存在该模板，请重新输入！" << "edt_Name";
+    QTest::newRow("separator") << "sub/x" << "第一页" << card << "unsafe" << "edt_Name";
+    QTest::newRow("parent folder") << "../x" << "第一页" << card << "unsafe" << "edt_Name";
+    QTest::newRow("page name over 20 bytes") << "y" << "一二三四五六七八九十一" << card << "long" << "edt_PageName";
+    QTest::newRow("width not a number") << "y" << "第一页" << "宽 54 300" << "“页面宽度”不是有效的数值：“宽”，请重新输入！" << "edt_Width";
+    QTest::newRow("height empty") << "y" << "第一页" << "85.6 _ 300" << "“页面高度”不能为空，请输入一个数值！" << "edt_height";
+    QTest::newRow("negative width") << "y" << "第一页" << "-85.6 54 300" << "“页面宽度”必须大于 0 且不大于 10000，请重新输入！" << "edt_Width";
+    QTest::newRow("resolution not a number") << "y" << "第一页" << "85.6 54 高分辨率" << "“像素”不是有效的数值：“高分辨率”，请重新输入！" << "edt_Resolution";
+    QTest::newRow("resolution zero") << "y" << "第一页" << "85.6 54 0" << "“像素”必须在 1 到 65535 之间，请重新输入！" << "edt_Resolution";
+    QTest::newRow("too many pixels") << "y" << "第一页" << "5000 54 300" << "页面尺寸无效，宽和高必须大于 0 并且不能过大！ （59055 × 638 像素；每边最多 30000 像素）" << "edt_Width";
 }
 
 void TestLibraryDialogs::newTemplateRefusals()
@@ -267,6 +268,7 @@ void TestLibraryDialogs::newTemplateRefusals()
     QFETCH(QString, pageName);
     QFETCH(QString, size);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
     const TemplateFile before = m_folder->writeTemplate(QStringLiteral("template/A/x.tml"));
 
     TTemplateEdit_F dialog;
@@ -278,7 +280,10 @@ void TestLibraryDialogs::newTemplateRefusals()
     dialog.edt_Width->setText(typed[0] == QLatin1String("_") ? QString() : typed[0]);
     dialog.edt_height->setText(typed[1] == QLatin1String("_") ? QString() : typed[1]);
     dialog.edt_Resolution->setText(typed[2] == QLatin1String("_") ? QString() : typed[2]);
+    dialog.edt_Memo->setFocus();
     QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    QVERIFY(dialog.focusWidget());
+    QCOMPARE(dialog.focusWidget()->objectName(), focus);
 
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.ResultPath().isEmpty());

@@ -113,6 +113,17 @@ void TestTemplateManage::addTypeRefusedWhilePendingAndNextProposal()
     QCOMPARE(treeShape(dlg.TreeView1), (QStringList{"A:1", "新建类型:1"}));
     QCOMPARE(dlg.Notebook1->currentIndex(), 1);
     QCOMPARE(dlg.edt_typeName->text(), QStringLiteral("A"));
+
+    // "删除" drops a pending node without a question and writes nothing.
+    m_folder->messages.clear();
+    click(dlg.ToolButton9);
+    QVERIFY(findNode(dlg.TreeView1, QStringLiteral("A/新建模板")));
+    click(dlg.ToolButton8);
+    QVERIFY(!dlg.PendingNode);
+    QVERIFY(m_folder->messages.isEmpty());
+    QVERIFY(!findNode(dlg.TreeView1, QStringLiteral("A/新建模板")));
+    QCOMPARE(treeShape(dlg.TreeView1), (QStringList{"A:1", "新建类型:1"}));
+    QVERIFY(!m_folder->exists(QStringLiteral("template/A/新建模板.tml")));
 }
 
 void TestTemplateManage::refusedTypeNames_data()
