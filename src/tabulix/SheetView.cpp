@@ -5,14 +5,15 @@
 
 namespace {
 constexpr int kTitleColumnWidth = 25;
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
 }
 
 SheetView::SheetView(QWidget *parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                    | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(kEditTriggers);
     setTabKeyNavigation(true);
     setShowGrid(true);
     setWordWrap(false);
@@ -24,6 +25,26 @@ SheetView::SheetView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setResizeContentsPrecision(0);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &QTableView::resizeColumnToContents);
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, &QTableView::resizeRowToContents);
+}
+
+bool SheetView::titlesShown() const
+{
+    return horizontalHeader()->isVisibleTo(this);
+}
+
+void SheetView::setTitlesShown(bool shown)
+{
+    horizontalHeader()->setVisible(shown);
+    verticalHeader()->setVisible(shown);
+}
+
+void SheetView::setPermanentEdit(bool on)
+{
+    m_permanentEdit = on;
+    setEditTriggers(on ? kEditTriggers | QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                       : kEditTriggers);
+    if (on && currentIndex().isValid() && state() != EditingState)
+        edit(currentIndex(), QAbstractItemView::EditKeyPressed, nullptr);
 }
 
 QRect SheetView::selectionRect() const

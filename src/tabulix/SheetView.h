@@ -26,6 +26,12 @@ public:
     void setModel(QAbstractItemModel *model) override;
     // The title column is 25 pixels, or wide enough for the largest row number.
     void fitTitleColumn();
+    // The view options the keyboard toggles: grid lines, the title row and column, and
+    // permanent editing (the current cell's editor stays open as the cursor moves).
+    bool titlesShown() const;
+    void setTitlesShown(bool shown);
+    bool permanentEdit() const { return m_permanentEdit; }
+    void setPermanentEdit(bool on);
 
 signals:
     void editModeChanged(SheetView::EditMode mode);
@@ -47,6 +53,7 @@ private:
     void enterPressed();
 
     EditMode m_editMode = EditMode::None;
+    bool m_permanentEdit = false;
     int m_zoom = 100;
     int m_baseFontSize = 8;
     // The default column width and row height at 100 %, from which every zoom is taken.

@@ -114,6 +114,20 @@ void TXLSheetDesigner::buildActions()
     QAction *print = makeAction("myPrintSelected", tr("打印选中的记录..."), &TXLSheetDesigner::myPrintSelectedExecute);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setToolTip(tr("在 Kartovo 中打印选中的行的证件 (Ctrl+P)"));
+    // Keyboard only, as in a spreadsheet: grid lines, titles and permanent editing on and off.
+    const auto toggle = [this](const char *name, const char *caption, QKeySequence key, auto flip) {
+        auto *a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, flip] { flip(Grid); });
+        addAction(a);
+    };
+    toggle("XLOptionGridLines", "Grid Lines On / Off", QKeySequence(Qt::CTRL | Qt::Key_G),
+           [](SheetView *g) { g->setShowGrid(!g->showGrid()); });
+    toggle("XLOptionTitles", "Titles On / Off", QKeySequence(Qt::CTRL | Qt::Key_T),
+           [](SheetView *g) { g->setTitlesShown(!g->titlesShown()); });
+    toggle("XLOptionPermEdit", "Permanent Edit On / Off", QKeySequence(Qt::CTRL | Qt::Key_E),
+           [](SheetView *g) { g->setPermanentEdit(!g->permanentEdit()); });
 }
 
 void TXLSheetDesigner::buildLayout()

@@ -7,6 +7,7 @@
 #include "data/TableSheetModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -48,6 +49,7 @@ private slots:
     void defaultSizes();
     void zoomBox();
     void doubleClickOnTitleFits();
+    void keyboardViewOptions();
 };
 
 void tst_Format::defaultSizes_data()
@@ -170,6 +172,48 @@ void tst_Format::doubleClickOnTitleFits()
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, middle(rows, 1));
     QVERIFY2(rows->sectionSize(1) >= grid->fontMetrics().height(), qPrintable(QString::number(rows->sectionSize(1))));
     QCOMPARE(rows->sectionSize(0), rows->defaultSectionSize());
+}
+
+// Ctrl+G, Ctrl+T and Ctrl+E, typed on the grid, turn the grid lines, the titles and permanent
+// editing off and on again; with permanent editing the editor follows the cursor.
+void tst_Format::keyboardViewOptions()
+{
+    MessageLog log;
+    EditorFixture fx;
+    TXLSheetDesigner w;
+    startWithTable(fx, w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    SheetView *grid = w.grid();
+    grid->setFocus();
+    grid->moveTo(0, 0);
+
+    QTest::keyClick(grid, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(!grid->showGrid());
+    QTest::keyClick(grid, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(grid->showGrid());
+
+    QTest::keyClick(grid, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!grid->horizontalHeader()->isVisible());
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    QTest::keyClick(grid, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QVERIFY(grid->verticalHeader()->isVisible());
+
+    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(grid->permanentEdit());
+    QCOMPARE(grid->editMode(), SheetView::EditMode::Editing);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QCOMPARE(grid->editMode(), SheetView::EditMode::Editing);   // opened on the new cell
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!grid->permanentEdit());
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->editMode(), SheetView::EditMode::None);
+    QCOMPARE(w.sheet()->cellText(0, 0), QStringLiteral("张三"));   // nothing was typed
 }
 
 QTEST_MAIN(tst_Format)
