@@ -81,25 +81,25 @@
     </message>
     <message>
         <location line="+8"/>
-        <location line="+121"/>
+        <location line="+149"/>
         <source>JPEG 数据已损坏</source>
         <translation>the JPEG data is damaged</translation>
     </message>
     <message>
-        <location line="-103"/>
+        <location line="-131"/>
         <source>图片太大（%1 × %2 像素），无法读取。</source>
         <translation>The picture is too large to read (%1 × %2 pixels).</translation>
     </message>
     <message>
         <location line="-18"/>
         <location line="+13"/>
-        <location line="+108"/>
+        <location line="+136"/>
         <location line="+21"/>
         <source>无法识别的图片格式：%1</source>
         <translation>Unrecognised picture format: %1</translation>
     </message>
     <message>
-        <location filename="../src/core/document/CardPicture.cpp" line="+91"/>
+        <location filename="../src/core/document/CardPicture.cpp" line="+110"/>
         <source>无法读取图片文件 &quot;%1&quot;：文件超过 %2 MB。</source>
         <translation>Cannot read the picture file &quot;%1&quot;: the file is larger than %2 MB.</translation>
     </message>
@@ -343,7 +343,7 @@
 <context>
     <name>FaceFinder</name>
     <message>
-        <location filename="../src/core/photo/FaceFinder.cpp" line="+67"/>
+        <location filename="../src/core/photo/FaceFinder.cpp" line="+137"/>
         <source>找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）</source>
         <translation>The face detection data cannot be found (haarcascade_frontalface_alt2.xml of the Debian package opencv-data)</translation>
     </message>
@@ -366,7 +366,7 @@
         <translation>File &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+50"/>
         <source>无法记录照片中是否有人脸：%1</source>
         <translation>Cannot record whether the photos show a face: %1</translation>
     </message>
@@ -568,7 +568,7 @@
 <context>
     <name>PrintCheck</name>
     <message>
-        <location filename="../src/core/output/PrintCheck.cpp" line="+35"/>
+        <location filename="../src/core/output/PrintCheck.cpp" line="+40"/>
         <source>图片文件不存在：%1</source>
         <translation>The picture file does not exist: %1</translation>
     </message>
@@ -583,7 +583,7 @@
         <translation>Cannot read the picture file %1: not a recognised picture</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+66"/>
         <source>文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素</source>
         <translation>The text does not fit its object: it needs %1 × %2 pixels, the object is %3 × %4 pixels</translation>
     </message>
@@ -598,22 +598,32 @@
         <translation>The barcode cannot be encoded: %1</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>与第 %1 条记录使用同一个图片文件：%2</source>
         <translation>Uses the same picture file as record %1: %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>数据表没有这个字段</source>
         <translation>The table has no such field</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+16"/>
+        <source>无法查找人脸，照片将按居中裁剪：%1</source>
+        <translation>Faces cannot be searched; photos will be cropped about the centre: %1</translation>
+    </message>
+    <message>
+        <location line="+46"/>
         <source>字段为空（证件保留设计时的内容）</source>
         <translation>The field is empty (the card keeps the designed content)</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+14"/>
+        <source>照片中找不到人脸，将按居中裁剪</source>
+        <translation>No face found in the photo; it will be cropped about the centre</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>图片文件名 &quot;%1&quot; 与第 %2 条记录相同，后者的图片会被覆盖</source>
         <translation>The picture file name &quot;%1&quot; is the same as that of record %2, whose picture will be overwritten</translation>
     </message>
@@ -1585,14 +1595,14 @@
 <context>
     <name>TLoadData_F</name>
     <message>
-        <location filename="../src/tabulix/LoadData_U.cpp" line="+72"/>
-        <location line="+173"/>
-        <location line="+92"/>
+        <location filename="../src/tabulix/LoadData_U.cpp" line="+73"/>
+        <location line="+199"/>
+        <location line="+104"/>
         <source>导入数据</source>
         <translation>Import Data</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-287"/>
         <source>数据来源：</source>
         <translation>Data source:</translation>
     </message>
@@ -1617,18 +1627,23 @@
         <translation>Bind fields</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
+        <source>记录照片中是否有人脸：</source>
+        <translation>Record whether the photo shows a face:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+194"/>
+        <location line="+218"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-145"/>
         <source>请选择表：</source>
         <translation>Choose a sheet:</translation>
     </message>
@@ -1638,7 +1653,7 @@
         <translation>File filter:</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <location line="+14"/>
         <source>文件名</source>
         <translation>File name</translation>
@@ -1661,16 +1676,22 @@
     </message>
     <message>
         <location line="+55"/>
+        <location line="+33"/>
         <source>已绑定该字段，请重新选择</source>
         <translation>That field is already bound; choose another</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-11"/>
         <source>请选择绑定字段！</source>
         <translation>Choose a field to bind!</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
+        <source>请选择记录人脸的字段！</source>
+        <translation>Please choose the field that records the face!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>请先选择要导入的 Excel 文件和工作表。</source>
         <translation>First choose the Excel file and the sheet to import.</translation>
     </message>
@@ -1680,12 +1701,17 @@
         <translation>Importing data...</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>正在导入数据... 已找到 %1 个文件</source>
         <translation>Importing data... %1 files found</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+2"/>
+        <source>正在导入数据并查找人脸... 已处理 %1 个文件</source>
+        <translation>Importing data and searching faces... %1 files done</translation>
+    </message>
+    <message>
+        <location line="+79"/>
         <source>数据导入成功！</source>
         <translation>Data imported successfully!</translation>
     </message>
@@ -3756,7 +3782,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Cannot read the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location filename="../src/core/common/FileLock.cpp" line="+44"/>
+        <location filename="../src/core/common/FileLock.cpp" line="+46"/>
         <source>未知程序</source>
         <translation>unknown program</translation>
     </message>
@@ -3771,7 +3797,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>process %1, program %2, host %3</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+71"/>
         <source>文件“%1”正由另一个程序修改（%2），请等它完成后再试</source>
         <translation>The file &quot;%1&quot; is being changed by another program (%2); try again when it has finished</translation>
     </message>
