@@ -3918,14 +3918,16 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <source>用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                         [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
 打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字
-超出对象、绑定字段为空、两条记录使用同一个图片文件；给出 --name-field 时还检查输出的
+超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；
+给出 --name-field 时还检查输出的
 图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
 没有问题时只输出表头，退出码为 0。</source>
         <translation>Usage: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                          [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
 Checks every record of the table before printing or export: picture files that are missing or
 cannot be read, barcode values that cannot be encoded, bound text that does not fit its object,
-bound fields that are empty, two records using the same picture file; with --name-field it also
+bound fields that are empty, two records using the same picture file, photos cropped around a
+face that show none; with --name-field it also
 checks for duplicate output picture file names. The problems are written to standard output as
 CSV (Record,Field,Problem); the exit code is 3 when there are problems. With no problems only the
 header row is written and the exit code is 0.</translation>
