@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -82,10 +83,13 @@ QHash<QString, bool> searchFaces(const QStringList &paths, const PrintCheckReque
                 request.progress(now, total);
         }
     };
-    // The calling thread searches too, and reports.
+    // The calling thread searches too, and reports; without more threads it searches alone.
     std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(DefaultCardThreads(), int(paths.size())); ++t)
-        pool.emplace_back(work, false);
+    try {
+        for (int t = 1; t < std::min<int>(DefaultCardThreads(), int(paths.size())); ++t)
+            pool.emplace_back(work, false);
+    } catch (const std::system_error &) {
+    }
     work(true);
     for (std::thread &t : pool)
         t.join();
