@@ -81,25 +81,25 @@
     </message>
     <message>
         <location line="+8"/>
-        <location line="+121"/>
+        <location line="+149"/>
         <source>JPEG 数据已损坏</source>
         <translation>the JPEG data is damaged</translation>
     </message>
     <message>
-        <location line="-103"/>
+        <location line="-131"/>
         <source>图片太大（%1 × %2 像素），无法读取。</source>
         <translation>The picture is too large to read (%1 × %2 pixels).</translation>
     </message>
     <message>
         <location line="-18"/>
         <location line="+13"/>
-        <location line="+108"/>
+        <location line="+136"/>
         <location line="+21"/>
         <source>无法识别的图片格式：%1</source>
         <translation>Unrecognised picture format: %1</translation>
     </message>
     <message>
-        <location filename="../src/core/document/CardPicture.cpp" line="+91"/>
+        <location filename="../src/core/document/CardPicture.cpp" line="+110"/>
         <source>无法读取图片文件 &quot;%1&quot;：文件超过 %2 MB。</source>
         <translation>Cannot read the picture file &quot;%1&quot;: the file is larger than %2 MB.</translation>
     </message>
@@ -343,7 +343,7 @@
 <context>
     <name>FaceFinder</name>
     <message>
-        <location filename="../src/core/photo/FaceFinder.cpp" line="+67"/>
+        <location filename="../src/core/photo/FaceFinder.cpp" line="+137"/>
         <source>找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）</source>
         <translation>The face detection data cannot be found (haarcascade_frontalface_alt2.xml of the Debian package opencv-data)</translation>
     </message>
@@ -366,7 +366,7 @@
         <translation>File &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+50"/>
         <source>无法记录照片中是否有人脸：%1</source>
         <translation>Cannot record whether the photos show a face: %1</translation>
     </message>
@@ -546,7 +546,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../src/core/output/PictureExport.cpp" line="+93"/>
+        <location filename="../src/core/output/PictureExport.cpp" line="+81"/>
         <source>存放路径不能为空！</source>
         <translation>The output folder cannot be empty!</translation>
     </message>
@@ -574,7 +574,7 @@
 <context>
     <name>PrintCheck</name>
     <message>
-        <location filename="../src/core/output/PrintCheck.cpp" line="+35"/>
+        <location filename="../src/core/output/PrintCheck.cpp" line="+41"/>
         <source>图片文件不存在：%1</source>
         <translation>The picture file does not exist: %1</translation>
     </message>
@@ -589,7 +589,7 @@
         <translation>Cannot read the picture file %1: not a recognised picture</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+69"/>
         <source>文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素</source>
         <translation>The text does not fit its object: it needs %1 × %2 pixels, the object is %3 × %4 pixels</translation>
     </message>
@@ -604,22 +604,32 @@
         <translation>The barcode cannot be encoded: %1</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>与第 %1 条记录使用同一个图片文件：%2</source>
         <translation>Uses the same picture file as record %1: %2</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>数据表没有这个字段</source>
         <translation>The table has no such field</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+16"/>
+        <source>无法查找人脸，照片将按居中裁剪：%1</source>
+        <translation>Faces cannot be searched; photos will be cropped about the centre: %1</translation>
+    </message>
+    <message>
+        <location line="+46"/>
         <source>字段为空（证件保留设计时的内容）</source>
         <translation>The field is empty (the card keeps the designed content)</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+14"/>
+        <source>照片中找不到人脸，将按居中裁剪</source>
+        <translation>No face found in the photo; it will be cropped about the centre</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>图片文件名 &quot;%1&quot; 与第 %2 条记录相同，后者的图片会被覆盖</source>
         <translation>The picture file name &quot;%1&quot; is the same as that of record %2, whose picture will be overwritten</translation>
     </message>
@@ -1639,14 +1649,14 @@
 <context>
     <name>TLoadData_F</name>
     <message>
-        <location filename="../src/tabulix/LoadData_U.cpp" line="+72"/>
-        <location line="+173"/>
-        <location line="+92"/>
+        <location filename="../src/tabulix/LoadData_U.cpp" line="+73"/>
+        <location line="+199"/>
+        <location line="+104"/>
         <source>导入数据</source>
         <translation>Import Data</translation>
     </message>
     <message>
-        <location line="-249"/>
+        <location line="-287"/>
         <source>数据来源：</source>
         <translation>Data source:</translation>
     </message>
@@ -1671,18 +1681,23 @@
         <translation>Bind fields</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
+        <source>记录照片中是否有人脸：</source>
+        <translation>Record whether the photo shows a face:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+194"/>
+        <location line="+218"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-145"/>
         <source>请选择表：</source>
         <translation>Choose a sheet:</translation>
     </message>
@@ -1692,7 +1707,7 @@
         <translation>File filter:</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <location line="+14"/>
         <source>文件名</source>
         <translation>File name</translation>
@@ -1715,16 +1730,22 @@
     </message>
     <message>
         <location line="+55"/>
+        <location line="+33"/>
         <source>已绑定该字段，请重新选择</source>
         <translation>That field is already bound; choose another</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-11"/>
         <source>请选择绑定字段！</source>
         <translation>Choose a field to bind!</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
+        <source>请选择记录人脸的字段！</source>
+        <translation>Please choose the field that records the face!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>请先选择要导入的 Excel 文件和工作表。</source>
         <translation>First choose the Excel file and the sheet to import.</translation>
     </message>
@@ -1734,12 +1755,17 @@
         <translation>Importing data...</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>正在导入数据... 已找到 %1 个文件</source>
         <translation>Importing data... %1 files found</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+2"/>
+        <source>正在导入数据并查找人脸... 已处理 %1 个文件</source>
+        <translation>Importing data and searching faces... %1 files done</translation>
+    </message>
+    <message>
+        <location line="+79"/>
         <source>数据导入成功！</source>
         <translation>Data imported successfully!</translation>
     </message>
@@ -1837,7 +1863,7 @@
     <message>
         <location line="+1"/>
         <location line="+220"/>
-        <location filename="../src/kartovo/app/MainCommands.cpp" line="+229"/>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
         <location filename="../src/kartovo/app/MainPages.cpp" line="+76"/>
         <source>锁定</source>
         <translation>Lock</translation>
@@ -2956,20 +2982,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location line="+179"/>
+        <location line="+193"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+104"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-177"/>
+        <location line="-191"/>
         <location line="+1"/>
-        <location line="+177"/>
+        <location line="+191"/>
         <source>删除单元格</source>
         <translation>Delete Cells</translation>
     </message>
     <message>
-        <location line="-176"/>
+        <location line="-190"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -3009,7 +3035,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Print the cards of the selected rows in Kartovo (Ctrl+P)</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+41"/>
         <source>等于</source>
         <translation>Equals</translation>
     </message>
@@ -3994,22 +4020,24 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <source>用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                         [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
 打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字
-超出对象、绑定字段为空、两条记录使用同一个图片文件；给出 --name-field 时还检查输出的
+超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；
+给出 --name-field 时还检查输出的
 图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
 没有问题时只输出表头，退出码为 0。</source>
         <translation>Usage: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                          [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
 Checks every record of the table before printing or export: picture files that are missing or
 cannot be read, barcode values that cannot be encoded, bound text that does not fit its object,
-bound fields that are empty, two records using the same picture file; with --name-field it also
+bound fields that are empty, two records using the same picture file, photos cropped around a
+face that show none; with --name-field it also
 checks for duplicate output picture file names. The problems are written to standard output as
 CSV (Record,Field,Problem); the exit code is 3 when there are problems. With no problems only the
 header row is written and the exit code is 0.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <location filename="../src/cli/CmdExport.cpp" line="+12"/>
-        <location filename="../src/cli/CmdImport.cpp" line="+104"/>
+        <location filename="../src/cli/CmdImport.cpp" line="+96"/>
         <location line="+25"/>
         <source>数据表 &quot;%1&quot; 没有字段 &quot;%2&quot;</source>
         <translation>table &quot;%1&quot; has no field &quot;%2&quot;</translation>
@@ -4146,7 +4174,7 @@ holder.</translation>
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="+77"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+74"/>
         <source>请给出 --pdf 或 --printer 之一</source>
         <translation>give one of --pdf or --printer</translation>
     </message>
@@ -4230,17 +4258,7 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
         <translation>Printing cards</translation>
     </message>
     <message>
-        <location line="+22"/>
-        <source>无法写入 PDF 文件 &quot;%1&quot;</source>
-        <translation>cannot write the PDF file &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>无法写入 PDF 文件 &quot;%1&quot;：打印没有完成</source>
-        <translation>cannot write the PDF file &quot;%1&quot;: printing did not finish</translation>
-    </message>
-    <message>
-        <location line="+9"/>
+        <location line="+21"/>
         <source>没有打印机 &quot;%1&quot;（本机没有可用的打印机）</source>
         <translation>no printer &quot;%1&quot; (this computer has no printers)</translation>
     </message>

@@ -25,7 +25,8 @@ int RunCheck(const QStringList &args)
             "用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]\n"
             "                        [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]\n"
             "打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字\n"
-            "超出对象、绑定字段为空、两条记录使用同一个图片文件；给出 --name-field 时还检查输出的\n"
+            "超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；\n"
+            "给出 --name-field 时还检查输出的\n"
             "图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，\n"
             "没有问题时只输出表头，退出码为 0。"));
         return 0;

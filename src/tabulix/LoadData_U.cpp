@@ -11,6 +11,7 @@
 #include "store/ClientDataSet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -135,6 +136,20 @@ void TLoadData_F::buildLayout()
     outer->addLayout(filterRow);
     connect(ComboBox1, &QComboBox::activated, this, &TLoadData_F::ComboBox1Change);
 
+    // A folder of photos: each record can say whether its photo shows a face (是/否), for
+    // the objects that crop around one.
+    auto *faceRow = new QHBoxLayout;
+    ck_Face = new QCheckBox(tr("记录照片中是否有人脸："), this);
+    ck_Face->setObjectName(QStringLiteral("ck_Face"));
+    cb_FaceField = new QComboBox(this);
+    cb_FaceField->setObjectName(QStringLiteral("cb_FaceField"));
+    cb_FaceField->setEnabled(false);
+    faceRow->addWidget(ck_Face);
+    faceRow->addWidget(cb_FaceField, 1);
+    outer->addLayout(faceRow);
+    connect(ck_Face, &QCheckBox::toggled, cb_FaceField, &QWidget::setEnabled);
+    fillFaceFields();
+
     auto *buttons = new QHBoxLayout;
     BitBtn2 = new QPushButton(tr("确定"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -157,6 +172,16 @@ void TLoadData_F::setBindableFields(const QStringList &names)
 {
     m_fieldNames = names;
     setBindingRows(bindingNames());
+    fillFaceFields();
+}
+
+void TLoadData_F::fillFaceFields()
+{
+    const QString current = cb_FaceField->currentText();
+    cb_FaceField->clear();
+    cb_FaceField->addItem(QString());   // none chosen
+    cb_FaceField->addItems(m_fieldNames);
+    cb_FaceField->setCurrentIndex(qMax(0, cb_FaceField->findText(current)));
 }
 
 QStringList TLoadData_F::bindingNames() const
@@ -205,6 +230,8 @@ void TLoadData_F::showExcelControls(bool excel)
     lbl_Filter->setText(excel ? tr("请选择表：") : tr("文件过滤："));
     edt_Filter->setVisible(!excel);
     ComboBox1->setVisible(excel);
+    ck_Face->setVisible(!excel);
+    cb_FaceField->setVisible(!excel);
 }
 
 void TLoadData_F::FormShow()
@@ -323,6 +350,18 @@ void TLoadData_F::BitBtn2Click()
             dialogs::information(this, tr("请选择绑定字段！"));
             return;
         }
+        if (ck_Face->isChecked()) {
+            const QString faceField = cb_FaceField->currentText();
+            if (faceField.isEmpty()) {
+                dialogs::information(this, tr("请选择记录人脸的字段！"));
+                return;
+            }
+            if (faceField.compare(fileNameField, Qt::CaseInsensitive) == 0
+                || faceField.compare(fullFileField, Qt::CaseInsensitive) == 0) {
+                dialogs::information(this, tr("已绑定该字段，请重新选择"));
+                return;
+            }
+        }
     } else if (!m_sheet) {
         dialogs::error(this, tr("请先选择要导入的 Excel 文件和工作表。"));
         return;
@@ -344,13 +383,16 @@ void TLoadData_F::runImport()
     auto *bar = new QProgressBar;
     bar->setRange(0, 0);
     progressBox.setBar(bar);
+    const bool searchingFaces = m_lastSource == FolderSource && ck_Face->isChecked();
     connect(&progressBox, &QProgressDialog::canceled, &work, &BackgroundWork::cancel);
     connect(&work, &BackgroundWork::progressed, &progressBox, [&](qint64 done, qint64 total) {
         if (total > 0) {
             bar->setMaximum(int(qMin<qint64>(total, INT_MAX)));
             bar->setValue(int(qMin<qint64>(done, INT_MAX)));
-        } else {
+        } else if (!searchingFaces) {
             progressBox.setLabelText(tr("正在导入数据... 已找到 %1 个文件").arg(done));
+        } else {
+            progressBox.setLabelText(tr("正在导入数据并查找人脸... 已处理 %1 个文件").arg(done));
         }
     });
     ImportProgress progress;
@@ -365,6 +407,8 @@ void TLoadData_F::runImport()
         folder.extensions = edt_Filter->text().isEmpty() ? QStringList() : ImportExtensions(edt_Filter->text());
         folder.fileNameField = m_bindings.size() > 0 ? m_bindings[0].field : QString();
         folder.fullFileField = m_bindings.size() > 1 ? m_bindings[1].field : QString();
+        // The search for faces runs with the rest of the import, on the worker.
+        folder.faceField = ck_Face->isChecked() ? cb_FaceField->currentText() : QString();
     }
     // Photos inside the program folder are stored relative to it, so the folder can move.
     const QString programFolder = paths::programFolderOfTableFolder(QFileInfo(m_tableFilePath).absolutePath());

@@ -14,6 +14,7 @@
 
 class BackgroundWork;
 class ClientDataSet;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,9 @@ public:
     QTableWidget *bindingGrid() const { return dxDBGrid1; }
     QLineEdit *filterBox() const { return edt_Filter; }
     QComboBox *sheetList() const { return ComboBox1; }
+    // Folder source: whether to record per photo if a face was found, and in which field.
+    QCheckBox *faceCheck() const { return ck_Face; }
+    QComboBox *faceFieldList() const { return cb_FaceField; }
     QLabel *filterCaption() const { return lbl_Filter; }
     QComboBox *bindingCombo(int row) const;
 
@@ -74,6 +78,7 @@ private:
     void buildLayout();
     void setBindingRows(const QStringList &names);
     void showExcelControls(bool excel);
+    void fillFaceFields();
     void runImport();
 
     ClientDataSet &m_table;
@@ -94,6 +99,8 @@ private:
     QLabel *lbl_Filter = nullptr;
     QLineEdit *edt_Filter = nullptr;
     QComboBox *ComboBox1 = nullptr;
+    QCheckBox *ck_Face = nullptr;
+    QComboBox *cb_FaceField = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn3 = nullptr;
 };

@@ -4,10 +4,13 @@
 #include "LoadData_U.h"
 #include "common/AtomicFile.h"
 #include "data/ImportSettings.h"
+#include "photo/FaceFinder.h"
+#include "support/TestPortrait.h"
 #include "settings/CrypIni.h"
 #include "store/ClientDataSet.h"
 #include "support_tabulix.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -63,6 +66,7 @@ private slots:
     void controlsAndRefusals();
     void folderImport();
     void workbookImport();
+    void folderImportRecordsFaces();
     void failedImportsWriteNothing();
     void cancelWritesNothing();
 
@@ -158,6 +162,50 @@ void TestLoadData::folderImport()
     QCOMPARE(s.iType, 0);
     QCOMPARE(s.fileNameField, QStringLiteral("sName"));
     QCOMPARE(s.fullFileField, QStringLiteral("sPhoto"));
+}
+
+// The option the command line has with --face-field: each photo's record says whether a face
+// was found (是/否), searched with the rest of the import on the worker.
+void TestLoadData::folderImportRecordsFaces()
+{
+    if (!FaceFinderProblem().isEmpty())
+        QSKIP("OpenCV's face cascades (Debian package opencv-data) are not installed");
+    const QString folder = m_dir->filePath(QStringLiteral("证件照"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(drawPortrait(900, 1200, QPointF(450, 300), 330).image.save(folder + QStringLiteral("/有脸.jpg"), "JPG", 90));
+    QImage plain(400, 300, QImage::Format_RGB32);
+    plain.fill(QColor(90, 140, 200));
+    QVERIFY(plain.save(folder + QStringLiteral("/风景.jpg"), "JPG", 90));
+
+    MessageLog log;
+    TLoadData_F dlg(m_table, m_tablePath);
+    dlg.show();
+    QVERIFY(dlg.faceCheck()->isVisible() && !dlg.faceCheck()->isChecked() && !dlg.faceFieldList()->isEnabled());
+    QCOMPARE(dlg.faceFieldList()->count(), 4);   // none, then every field
+    dlg.setSourcePath(folder);
+    pick(dlg, 0, QStringLiteral("sName"));
+
+    // Checked without a field, or with the field that takes the file name: refused.
+    dlg.faceCheck()->setChecked(true);
+    QVERIFY(dlg.faceFieldList()->isEnabled());
+    clickOk(dlg);
+    QCOMPARE(log.last(), QStringLiteral("请选择记录人脸的字段！"));
+    dlg.faceFieldList()->setCurrentText(QStringLiteral("sName"));
+    clickOk(dlg);
+    QCOMPARE(log.last(), QStringLiteral("已绑定该字段，请重新选择"));
+    QVERIFY(dlg.isVisible());
+
+    dlg.faceFieldList()->setCurrentText(QStringLiteral("sPhoto"));
+    clickOk(dlg);
+    QCOMPARE(log.last(), QStringLiteral("数据导入成功！"));
+    QCOMPARE(dlg.importedCount(), 2);
+    QList<QStringList> rows = readTableTexts(m_tablePath);
+    std::sort(rows.begin() + 1, rows.end());
+    QCOMPARE(rows, (QList<QStringList>{{"旧", "", "1"}, {"有脸", "是", ""}, {"风景", "否", ""}}));
+
+    // Excel rows have no photos: the option goes with the folder controls.
+    dlg.excelButton()->setChecked(true);
+    QVERIFY(!dlg.faceCheck()->isVisible() && !dlg.faceFieldList()->isVisible());
 }
 
 void TestLoadData::workbookImport()

@@ -126,7 +126,8 @@ struct FolderWalk
                 values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
             }
             appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
-            if (++seen % kReportEvery == 0 && progress.report)
+            // A face search takes a while per file: then every file is reported.
+            if ((++seen % kReportEvery == 0 || faceField >= 0) && progress.report)
                 progress.report(seen, -1);
         }
         return true;

@@ -32,7 +32,7 @@ bool covers(QSize have, QSize need)
 
 } // namespace
 
-QString CardPicture::load(const QByteArray &bytes, const Request &request, bool *tooLarge)
+QString CardPicture::load(const QByteArray &bytes, const Request &request, bool *tooLarge, const QString &path)
 {
     *tooLarge = false;
     const PhotoHeader header = ReadPhotoHeader(bytes);
@@ -43,6 +43,23 @@ QString CardPicture::load(const QByteArray &bytes, const Request &request, bool 
     auto needed = [&](const std::optional<QRectF> &face) {
         return request.neededSize ? request.neededSize(header.size, face) : QSize();
     };
+    // A file searched before in this run (by the pre-print check, or for the preview): its face
+    // is known, and one decode at exactly the size the crop needs is enough.
+    if (request.findFace && !path.isEmpty()) {
+        const std::optional<FileFace> known = KnownFileFace(path);
+        if (known && known->size == header.size) {
+            DecodedPhoto decoded = DecodePhoto(bytes, header, needed(known->face));
+            if (!decoded.problem.isEmpty())
+                return decoded.problem;
+            m_bytes = bytes;
+            m_format = header.format;
+            m_size = header.size;
+            m_image = std::move(decoded.image);
+            m_face = known->face;
+            m_faceSearched = true;
+            return QString();
+        }
+    }
     // A crop around a face shows part of the picture and so needs more of its pixels than
     // filling the object does. Decoding a JPEG twice costs its entropy decoding twice, so the
     // search decodes twice as large as filling needs at once: enough for a face that takes up
@@ -56,6 +73,8 @@ QString CardPicture::load(const QByteArray &bytes, const Request &request, bool 
     std::optional<QRectF> face;
     if (request.findFace) {
         face = faceIn(decoded.image, header.size);
+        if (!path.isEmpty())
+            RememberFileFace(path, FileFace{face, header.size});
         // A small face: its crop needs still more pixels.
         const QSize need = needed(face);
         if (face && decoded.image.size() != header.size && !covers(decoded.image.size(), need)) {
@@ -92,7 +111,7 @@ void CardPicture::loadFromFile(const QString &path, const Request &request)
     if (read.status != FileReadStatus::Ok)
         throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, read.reason));
     bool tooLarge = false;
-    const QString problem = load(read.bytes, request, &tooLarge);
+    const QString problem = load(read.bytes, request, &tooLarge, path);
     if (!problem.isEmpty())
         throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, tooLarge ? problem : tr("不是可识别的图片。")));
 }

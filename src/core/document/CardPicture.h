@@ -56,7 +56,8 @@ public:
 
 private:
     // Empty when loaded; otherwise the message (tooLarge: the problem is the picture's size).
-    QString load(const QByteArray &bytes, const Request &request, bool *tooLarge);
+    // path: the file the bytes were read from, whose face a search may remember; empty: none.
+    QString load(const QByteArray &bytes, const Request &request, bool *tooLarge, const QString &path = QString());
 
     QByteArray m_bytes;
     QByteArray m_format;

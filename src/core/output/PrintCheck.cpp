@@ -8,6 +8,7 @@
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/ValuePattern.h"
+#include "photo/FaceFinder.h"
 #include "render/PagePainter.h"
 #include "store/ClientDataSet.h"
 
@@ -15,6 +16,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
+
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -53,6 +59,47 @@ private:
     QHash<QString, QString> m_seen;
 };
 
+bool usesFaceCrop(const CardObject &obj)
+{
+    return obj.kind() == ObjectKind::Image && !obj.Hint.isEmpty()
+        && static_cast<const TRotateImage &>(obj).FitMode == fmFillFace;
+}
+
+// Whether each picture shows a face, for the objects that crop around one: every file once,
+// on every core, decoded small (and remembered, so that the print that follows does not search
+// again). Files that are not readable pictures are left out; the check lists them anyway.
+QHash<QString, bool> searchFaces(const QStringList &paths, const PrintCheckRequest &request, int total)
+{
+    std::vector<std::optional<bool>> found(size_t(paths.size()));
+    std::atomic_int next{0};
+    std::atomic_int done{0};
+    const auto work = [&](bool report) {
+        for (int i = next++; i < paths.size(); i = next++) {
+            if (request.cancel && request.cancel->load())
+                return;
+            found[size_t(i)] = FileShowsFace(paths.at(i));
+            const int now = ++done;
+            if (report && request.progress)
+                request.progress(now, total);
+        }
+    };
+    // The calling thread searches too, and reports; without more threads it searches alone.
+    std::vector<std::thread> pool;
+    try {
+        for (int t = 1; t < std::min<int>(DefaultCardThreads(), int(paths.size())); ++t)
+            pool.emplace_back(work, false);
+    } catch (const std::system_error &) {
+    }
+    work(true);
+    for (std::thread &t : pool)
+        t.join();
+    QHash<QString, bool> faces;
+    for (int i = 0; i < paths.size(); ++i)
+        if (found[size_t(i)])
+            faces.insert(paths.at(i), *found[size_t(i)]);
+    return faces;
+}
+
 struct Checker
 {
     std::vector<PrintProblem> &out;
@@ -90,12 +137,13 @@ struct Checker
             add(record, field, tr("条码无法编码：%1").arg(error));
     }
 
-    void checkPicture(int record, const QString &field, const QString &path)
+    // False when the file is missing or not a readable picture.
+    bool checkPicture(int record, const QString &field, const QString &path)
     {
         const QString problem = pictures.problem(path);
         if (!problem.isEmpty()) {
             add(record, field, problem);
-            return;
+            return false;
         }
         const QString key = QFileInfo(path).absoluteFilePath();
         const auto owner = pictureOwner.constFind(key);
@@ -103,6 +151,7 @@ struct Checker
             pictureOwner.insert(key, record);
         else if (*owner != record)
             add(record, field, tr("与第 %1 条记录使用同一个图片文件：%2").arg(*owner).arg(path));
+        return true;
     }
 };
 
@@ -130,8 +179,45 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
         if (table.fieldIndex(f) < 0)
             out.push_back({0, f, tr("数据表没有这个字段")});
 
-    Checker check{out, {}, {}, {}};
+    // Photos cropped around a face: one that shows none is cropped about its centre.
+    QStringList faceFields;
+    std::vector<std::pair<const CardTemplate *, const CardObject *>> faceObjects;
+    for (const CardTemplate *card : request.pages)
+        for (const auto &obj : card->page().objects())
+            if (usesFaceCrop(*obj) && texts.hasField(obj->Hint)) {
+                faceObjects.emplace_back(card, obj.get());
+                if (!faceFields.contains(obj->Hint, Qt::CaseInsensitive))
+                    faceFields << obj->Hint;
+            }
+    const QString faceProblem = faceObjects.empty() ? QString() : FaceFinderProblem();
+    if (!faceProblem.isEmpty()) {
+        // Said once: every photo of the field is cropped about its centre.
+        for (const QString &f : std::as_const(faceFields))
+            out.push_back({0, f, tr("无法查找人脸，照片将按居中裁剪：%1").arg(faceProblem)});
+        faceObjects.clear();
+    }
+    QStringList facePaths;
+    if (!faceObjects.empty()) {
+        QSet<QString> seen;
+        for (int i = 0; i < texts.count(); ++i) {
+            const FieldTextSource value = texts.source(texts.rowAt(i));
+            for (const auto &[card, obj] : faceObjects) {
+                const std::optional<QString> text = value(obj->Hint);
+                if (!text || text->trimmed().isEmpty())
+                    continue;
+                const QString path = paths::fromStoredPath(*text, card->pictureFolder());
+                if (!seen.contains(path)) {
+                    seen.insert(path);
+                    facePaths << path;
+                }
+            }
+        }
+    }
     const int total = texts.count();
+    const int steps = int(facePaths.size()) + total;
+    const QHash<QString, bool> faces = searchFaces(facePaths, request, steps);
+
+    Checker check{out, {}, {}, {}};
     for (int i = 0; i < total; ++i) {
         if (request.cancel && request.cancel->load())
             break;
@@ -163,10 +249,13 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
                 case ObjectKind::BarCode:
                     check.checkBarcode(record, field, static_cast<const TBarCode &>(*obj), *text);
                     break;
-                case ObjectKind::Image:
+                case ObjectKind::Image: {
                     // A path stored relative to the program folder is read from there.
-                    check.checkPicture(record, field, paths::fromStoredPath(*text, card->pictureFolder()));
+                    const QString path = paths::fromStoredPath(*text, card->pictureFolder());
+                    if (check.checkPicture(record, field, path) && usesFaceCrop(*obj) && !faces.value(path, true))
+                        out.push_back({record, field, tr("照片中找不到人脸，将按居中裁剪")});
                     break;
+                }
                 case ObjectKind::Shape:
                 case ObjectKind::Line:
                     break;
@@ -183,7 +272,7 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
                                tr("图片文件名 \"%1\" 与第 %2 条记录相同，后者的图片会被覆盖").arg(name).arg(*owner)});
         }
         if (request.progress && (i % 256 == 0 || i + 1 == total))
-            request.progress(i + 1, total);
+            request.progress(int(facePaths.size()) + i + 1, steps);
     }
     return out;
 }

@@ -1,7 +1,8 @@
 // The check before a run: every record of the table is looked at the way the merge will use
 // it, and what would come out wrong is listed (record, field, problem) before anything is
 // printed or written. Nothing is painted, and a picture is only opened far enough to read its
-// header, so the check costs a small part of the run it guards.
+// header, so the check costs a small part of the run it guards; only a photo that an object
+// crops around a face is decoded, small, to search it (once per file, remembered for the run).
 #pragma once
 
 #include <QByteArray>

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -118,22 +119,32 @@ QImage ApplyOrientation(const QImage &stored, int orientation)
     out.setDotsPerMeterX(swap ? src.dotsPerMeterY() : src.dotsPerMeterX());
     out.setDotsPerMeterY(swap ? src.dotsPerMeterX() : src.dotsPerMeterY());
     const int ow = out.width(), oh = out.height();
-    // For every upright pixel (x, y), the stored pixel it shows (EXIF 2.3, tag 0x0112).
-    for (int y = 0; y < oh; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < ow; ++x) {
-            int sx = x, sy = y;
-            switch (orientation) {
-            case 2: sx = w - 1 - x; sy = y; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sx = x; sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            case 8: sx = w - 1 - y; sy = x; break;
-            }
-            line[x] = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
-        }
+    // For every upright pixel (x, y), the stored pixel (sx, sy) it shows (EXIF 2.3, tag
+    // 0x0112), written as sx = ax x + bx y + cx, sy = ay x + by y + cy.
+    int ax = 1, bx = 0, cx = 0, ay = 0, by = 1, cy = 0;
+    switch (orientation) {
+    case 2: ax = -1; cx = w - 1; break;
+    case 3: ax = -1; cx = w - 1; by = -1; cy = h - 1; break;
+    case 4: by = -1; cy = h - 1; break;
+    case 5: ax = 0; bx = 1; ay = 1; by = 0; break;
+    case 6: ax = 0; bx = 1; ay = -1; by = 0; cy = h - 1; break;
+    case 7: ax = 0; bx = -1; cx = w - 1; ay = -1; by = 0; cy = h - 1; break;
+    case 8: ax = 0; bx = -1; cx = w - 1; ay = 1; by = 0; break;
     }
+    const QRgb *base = reinterpret_cast<const QRgb *>(src.constBits());
+    const qsizetype stride = src.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype step = ax + ay * stride; // source step for one upright pixel to the right
+    // In tiles, so that a quarter turn reads and writes memory a cache line at a time.
+    constexpr int kTile = 32;
+    for (int ty = 0; ty < oh; ty += kTile)
+        for (int tx = 0; tx < ow; tx += kTile) {
+            const int yEnd = std::min(oh, ty + kTile), xEnd = std::min(ow, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+                const QRgb *from = base + qsizetype(ay * tx + by * y + cy) * stride + (ax * tx + bx * y + cx);
+                for (int x = tx; x < xEnd; ++x, from += step)
+                    line[x] = *from;
+            }
+        }
     return out;
 }

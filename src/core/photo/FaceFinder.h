@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -15,11 +16,26 @@ QString FaceCascadePath();
 // crop around a face then crop about the centre.
 QString FaceFinderProblem();
 
-// The largest face in image, in the image's pixel coordinates; none when there is no face or
-// no cascade. Thread-safe; the result does not depend on the size image was decoded at beyond
-// a few pixels, because the search always runs on a copy of the same working size.
+// The largest face in image, in the image's pixel coordinates; none when there is no face, no
+// cascade, or only faces smaller than a sixth of the image's shorter side. Thread-safe; the
+// result does not depend on the size image was decoded at beyond a few pixels, because the
+// search always runs on a copy of about the same working size.
 std::optional<QRectF> FindLargestFace(const QImage &image);
 
-// Whether the picture file at path shows a face, decoded small for the search; none when the
-// file is not a readable picture.
+// What a search found in a picture file: the largest face in the whole upright picture's
+// coordinates (none when it has none), and that picture's upright size.
+struct FileFace
+{
+    std::optional<QRectF> face;
+    QSize size;
+};
+
+// Searches remembered for this process by file path, size and modification time, so that a
+// file met again in one run (the pre-print check, the preview, the print) is not searched
+// again; a changed file is searched anew. Thread-safe.
+std::optional<FileFace> KnownFileFace(const QString &path);
+void RememberFileFace(const QString &path, const FileFace &face);
+
+// Whether the picture file at path shows a face, decoded small for the search (or as a search
+// of the same file remembered it); none when the file is not a readable picture.
 std::optional<bool> FileShowsFace(const QString &path);

@@ -155,7 +155,11 @@ int JpegScaleDenomFor(QSize storedSize, QSize need)
     return 1;
 }
 
-QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
+namespace {
+
+// Decodes into scratch's memory when given (the image is valid until scratch is used again),
+// else into an image of its own.
+QImage decodeJpeg(const QByteArray &bytes, int scaleDenom, std::vector<uchar> *scratch)
 {
     if (bytes.size() < 4)
         return QImage();
@@ -187,7 +191,14 @@ QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
         jpeg_destroy_decompress(&cinfo);
         return QImage();
     }
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (scratch) {
+        const qsizetype bytesPerLine = qsizetype(cinfo.output_width) * 4;
+        scratch->resize(size_t(bytesPerLine) * cinfo.output_height);
+        image = QImage(scratch->data(), int(cinfo.output_width), int(cinfo.output_height), bytesPerLine,
+                       QImage::Format_RGB32);
+    } else {
+        image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    }
     if (image.isNull()) {
         jpeg_destroy_decompress(&cinfo);
         return QImage();
@@ -220,6 +231,18 @@ QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
     return jerr.damaged ? QImage() : image;
 }
 
+// A turned picture is decoded into memory the thread keeps, and only the upright image is
+// new: a phone photo then costs one fresh image, not two (fresh memory is slow to touch).
+// What is kept stays small: a larger picture gets memory of its own.
+constexpr size_t kScratchKept = 16 * 1024 * 1024;
+
+} // namespace
+
+QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom)
+{
+    return decodeJpeg(bytes, scaleDenom, nullptr);
+}
+
 DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSize atLeast)
 {
     DecodedPhoto d;
@@ -233,8 +256,13 @@ DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSi
     const QSize need = stored(reduce ? atLeast.boundedTo(header.size) : header.size, header.orientation);
 
     QImage image;
+    thread_local std::vector<uchar> scratch;
     if (header.format == "jpeg") {
-        image = DecodeJpegScaled(bytes, JpegScaleDenomFor(header.storedSize, need));
+        const int denom = JpegScaleDenomFor(header.storedSize, need);
+        const QSize out((header.storedSize.width() + denom - 1) / denom, (header.storedSize.height() + denom - 1) / denom);
+        const bool turned = header.orientation >= 2 && header.orientation <= 8
+            && size_t(out.width()) * size_t(out.height()) * 4 <= kScratchKept;
+        image = decodeJpeg(bytes, denom, turned ? &scratch : nullptr);
         if (image.isNull()) {
             d.problem = tr("无法识别的图片格式：%1").arg(tr("JPEG 数据已损坏"));
             return d;
@@ -262,5 +290,8 @@ DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSi
         }
     }
     d.image = ApplyOrientation(image, header.orientation);
+    // The upright image never shares the scratch memory.
+    if (d.image.constBits() == scratch.data())
+        d.image = d.image.copy();
     return d;
 }

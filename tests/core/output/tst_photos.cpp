@@ -3,6 +3,7 @@
 // byte by byte, gradients whose colour says where a pixel came from, and a drawn portrait
 // (no real person) that OpenCV's frontal face cascade finds.
 #include "support_output.h"
+#include "support/TestPortrait.h"
 
 #include "common/Error.h"
 #include "data/ImportEngine.h"
@@ -124,60 +125,6 @@ bool near(QRgb a, QRgb b, int tolerance)
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-// A portrait drawn with the proportions of a head: crown, eyes half-way, chin; hair, skin,
-// whites of the eyes and the neck in colours of their own, so a card can be measured.
-struct Portrait
-{
-    QImage image;
-    double crown = 0, eyes = 0, chin = 0, centreX = 0;
-};
-
-const QRgb kHair = qRgb(45, 30, 20);
-const QRgb kEyeWhite = qRgb(252, 252, 252);
-const QRgb kBackdrop = qRgb(70, 110, 170);
-
-Portrait drawPortrait(int w, int h, QPointF faceTopCentre, double faceWidth)
-{
-    Portrait p;
-    p.image = QImage(w, h, QImage::Format_RGB32);
-    p.image.fill(kBackdrop);
-    QPainter g(&p.image);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    const double cx = faceTopCentre.x(), top = faceTopCentre.y(), fw = faceWidth, fh = faceWidth * 1.2;
-    g.setBrush(QColor(30, 40, 60));
-    g.drawEllipse(QRectF(cx - fw * 1.2, top + fh * 1.05, fw * 2.4, fh * 1.6));
-    g.setBrush(QColor(120, 80, 70));
-    g.drawRect(QRectF(cx - fw * 0.2, top + fh * 0.8, fw * 0.4, fh * 0.4));
-    g.setBrush(QColor(kHair));
-    g.drawEllipse(QRectF(cx - fw * 0.55, top - fh * 0.12, fw * 1.1, fh * 0.8));
-    QRadialGradient skin(QPointF(cx, top + fh * 0.45), fw * 0.6);
-    skin.setColorAt(0, QColor(235, 195, 165));
-    skin.setColorAt(1, QColor(200, 150, 120));
-    g.setBrush(skin);
-    g.drawEllipse(QRectF(cx - fw * 0.45, top + fh * 0.08, fw * 0.9, fh * 0.95));
-    g.setBrush(QColor(60, 40, 30));
-    g.drawRoundedRect(QRectF(cx - fw * 0.33, top + fh * 0.33, fw * 0.22, fh * 0.045), 3, 3);
-    g.drawRoundedRect(QRectF(cx + fw * 0.11, top + fh * 0.33, fw * 0.22, fh * 0.045), 3, 3);
-    for (double side : {-1.0, 1.0}) {
-        const QPointF c(cx + side * fw * 0.2, top + fh * 0.43);
-        g.setBrush(QColor(kEyeWhite));
-        g.drawEllipse(c, fw * 0.09, fh * 0.04);
-        g.setBrush(QColor(50, 35, 25));
-        g.drawEllipse(c, fw * 0.045, fh * 0.04);
-    }
-    g.setBrush(QColor(190, 140, 115));
-    g.drawEllipse(QRectF(cx - fw * 0.07, top + fh * 0.58, fw * 0.14, fh * 0.06));
-    g.setBrush(QColor(150, 70, 70));
-    g.drawEllipse(QRectF(cx - fw * 0.14, top + fh * 0.74, fw * 0.28, fh * 0.05));
-    g.end();
-    p.crown = top - fh * 0.12;
-    p.eyes = top + fh * 0.43;
-    p.chin = top + fh * 1.03;
-    p.centreX = cx;
-    return p;
-}
-
 // Where the drawn head landed on a card: crown (first row with hair), eyes (mean row of the
 // eyes' whites), chin (last row of skin above the neck, on the face's middle column).
 struct HeadOnCard
@@ -230,6 +177,7 @@ private slots:
     void facePlacement_data();
     void facePlacement();
     void faceSearchDoesNotDependOnDecodeSize();
+    void aFileFaceIsRememberedUntilTheFileChanges();
     void fitModeIsStoredAndOldStreamsStretch();
     void folderImportRecordsFaces();
 
@@ -499,6 +447,34 @@ void TestPhotos::faceSearchDoesNotDependOnDecodeSize()
     plain.loadFromBytes(pngBytes(gradient(300, 200)), {{}, true});
     QVERIFY(plain.faceSearched());
     QVERIFY(!plain.face());
+}
+
+// The pre-print check, the preview and the print of one run meet the same files: a face found
+// once is used again (same face, no second search), and a file that changed is searched anew.
+void TestPhotos::aFileFaceIsRememberedUntilTheFileChanges()
+{
+    if (FaceCascadePath().isEmpty())
+        QSKIP("OpenCV's face cascades (Debian package opencv-data) are not installed");
+    const QString path = m_dir.filePath(QStringLiteral("remembered.jpg"));
+    QVERIFY(!writeFile(path, EncodeJpeg(drawPortrait(1200, 900, QPointF(500, 200), 260).image, 90)).isEmpty());
+    QVERIFY(!KnownFileFace(path));
+    QCOMPARE(FileShowsFace(path), std::optional<bool>(true));
+    const std::optional<FileFace> known = KnownFileFace(path);
+    QVERIFY(known && known->face && known->size == QSize(1200, 900));
+
+    TRotateImage shape;
+    shape.setBounds(QRect(0, 0, 135, 180));
+    shape.FitMode = fmFillFace;
+    CardPicture card;
+    card.loadFromFile(path, imagefit::pictureRequest(shape));
+    QVERIFY(card.faceSearched());
+    QCOMPARE(card.face(), known->face);
+
+    QVERIFY(!writeFile(path, pngBytes(gradient(300, 200))).isEmpty());
+    QVERIFY(!KnownFileFace(path));
+    QCOMPARE(FileShowsFace(path), std::optional<bool>(false));
+    card.loadFromFile(path, imagefit::pictureRequest(shape));
+    QVERIFY(card.faceSearched() && !card.face());
 }
 
 void TestPhotos::fitModeIsStoredAndOldStreamsStretch()

@@ -3,7 +3,10 @@
 #include "support_output.h"
 
 #include "output/CardBatch.h"
+#include "output/JpegIO.h"
 #include "output/PrintCheck.h"
+#include "photo/FaceFinder.h"
+#include "support/TestPortrait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,6 +113,52 @@ private slots:
         QCOMPARE(PrintProblemsCsv(problems), QByteArray("记录,字段,问题\r\n全部,照片,数据表没有这个字段\r\n"));
         QCOMPARE(PrintProblemsCsv({{3, QStringLiteral("a,b"), QStringLiteral("say \"x\"")}}),
                  QByteArray("记录,字段,问题\r\n3,\"a,b\",\"say \"\"x\"\"\"\r\n"));
+    }
+
+    // Photos cropped around a face: one without a face is listed (only for objects in that
+    // mode), a missing file only as missing, and the faces found are kept for the print.
+    void photosWithoutAFace()
+    {
+        const QString face = m_dir.filePath(QStringLiteral("portrait.jpg"));
+        QFile f(face);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(EncodeJpeg(drawPortrait(800, 600, QPointF(400, 150), 220).image, 90));
+        f.close();
+        const QString ok = QStringLiteral("590123412345");
+        ClientDataSet t = table({{QStringLiteral("张三"), ok, face},
+                                 {QStringLiteral("李四"), ok, photo(QStringLiteral("plain.jpg"), Qt::darkGreen)},
+                                 {QStringLiteral("王五"), ok, m_dir.filePath(QStringLiteral("gone.jpg"))}});
+        auto page = makeCardPage();
+        static_cast<TAALabel &>(*page->objectAt(0)).AutoSize = true;
+        auto &image = static_cast<TRotateImage &>(*page->objectAt(2));
+        PrintCheckRequest request;
+        request.table = &t;
+
+        image.FitMode = fmFillCentre;
+        CardTemplate centred(*page);
+        request.pages = {&centred};
+        QCOMPARE(lines(CheckPrintRecords(request)).size(), 1);   // the missing file only
+
+        image.FitMode = fmFillFace;
+        CardTemplate faced(*page);
+        request.pages = {&faced};
+        int lastDone = 0, lastTotal = 0;
+        request.progress = [&](int done, int total) { lastDone = done; lastTotal = total; };
+        const QStringList got = lines(CheckPrintRecords(request));
+        QCOMPARE(lastDone, lastTotal);
+        if (!FaceFinderProblem().isEmpty()) {
+            // Without the cascades: said once for the field, not per record.
+            QCOMPARE(got.size(), 2);
+            QVERIFY2(got.at(0).startsWith(QStringLiteral("0|照片|无法查找人脸，照片将按居中裁剪：")), qPrintable(got.at(0)));
+            QVERIFY(got.at(1).startsWith(QStringLiteral("3|照片|图片文件不存在")));
+            return;
+        }
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.at(0), QStringLiteral("2|照片|照片中找不到人脸，将按居中裁剪"));
+        QVERIFY(got.at(1).startsWith(QStringLiteral("3|照片|图片文件不存在")));
+        const std::optional<FileFace> known = KnownFileFace(face);
+        QVERIFY(known && known->face && known->size == QSize(800, 600));
+        QVERIFY(known->face->contains(QPointF(400, 150 + 220 * 1.2 * 0.43)));   // between the eyes
     }
 };
 
