@@ -305,6 +305,18 @@ int main(int argc, char **argv)
                 std::printf("  !! decode failed\n");
         }
         std::printf("decode of one phone photo: full size %.1f ms, at 1/%d %.1f ms\n", full, denom, scaled);
+        // The face crop's share: a decode at twice the scale (upright) and the search on it.
+        double twice = 1e9, search = 1e9;
+        for (int k = 0; k < 5; ++k) {
+            QElapsedTimer t;
+            t.start();
+            const DecodedPhoto d = DecodePhoto(bytes, header, need * 2);
+            twice = std::min(twice, t.nsecsElapsed() / 1e6);
+            t.restart();
+            FindLargestFace(d.image);
+            search = std::min(search, t.nsecsElapsed() / 1e6);
+        }
+        std::printf("face crop: upright decode at twice the size %.1f ms, face search %.1f ms\n", twice, search);
     }
 
     const QString out = dir.filePath(QStringLiteral("out"));
