@@ -238,9 +238,10 @@ void TemplateDocument::newBlank(const QString &recordName, const QString &firstP
     setModified(false);
 }
 
-void TemplateDocument::load(const QString &path, const QString &programFolder, const QString &firstPage)
+void TemplateDocument::load(const QString &path, const QString &programFolder, const QString &firstPage,
+                            Access access)
 {
-    std::unique_ptr<FileWriteLock> lock = lockFor(path);
+    std::unique_ptr<FileWriteLock> lock = access == Access::Edit ? lockFor(path) : nullptr;
     const FileStamp stamp = FileStamp::of(path);
     TemplateFile record = ReadTemplateFile(path);
     const int res = record.resolution();

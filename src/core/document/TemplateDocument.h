@@ -73,8 +73,12 @@ public:
     void newBlank(const QString &recordName, const QString &firstPage);
     // All or nothing: a file that cannot be read throws a KartovoError and leaves the open
     // template as it was. A template whose page list is empty gets one page firstPage of the
-    // template's default size.
-    void load(const QString &path, const QString &programFolder, const QString &firstPage);
+    // template's default size. Opened to edit, the file is locked for other writers while it
+    // is open here; opened to print only, it is read as it stands, even while another program
+    // has it open (a later save takes the lock then, and is refused while that one holds it).
+    enum class Access { Edit, PrintOnly };
+    void load(const QString &path, const QString &programFolder, const QString &firstPage,
+              Access access = Access::Edit);
     // Writes the whole template into folder/recordName.tml, the record renamed first when
     // recordName is not empty; afterwards the document lives there and is unmodified. A record
     // name that is no plain file name is refused; a failed write changes nothing.

@@ -34,16 +34,21 @@ void TMain_F::NewBlankTemplate()
     RebuildHistoryMenu();
 }
 
-bool TMain_F::OpenTemplate(const QString &path)
+bool TMain_F::OpenTemplate(const QString &path, bool printOnly)
 {
     try {
-        m_document->load(path, paths::programFolder(), tr("第一页"));
+        m_document->load(path, paths::programFolder(), tr("第一页"),
+                         printOnly ? TemplateDocument::Access::PrintOnly : TemplateDocument::Access::Edit);
     } catch (const KartovoError &e) {
         Dialogs::error(this, tr("无法打开模板“%1”：\n%2").arg(QDir::toNativeSeparators(path), e.message()));
         return false;
     } catch (const std::exception &e) {
         Dialogs::error(this, tr("无法打开模板“%1”：\n%2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())));
         return false;
+    }
+    if (printOnly) {
+        setStatusText(0, m_document->name());
+        return true;
     }
     try {
         m_history->noteOpened(path);

@@ -447,13 +447,23 @@ void TMain_F::startUp()
         LoadHistory();
     } else {
         m_history->load();
-        // The print waits until the window is up; it is not offered on a template that could
-        // not be opened.
-        if (OpenTemplate(m_startTemplate) && m_startPrint) {
+        if (m_startPrint) {
+            // Started by the data editor to print: the designer that started the data editor
+            // most likely has this template open, so it is read as saved, without the lock,
+            // and this window closes when the print is done or cancelled. The print waits
+            // until the window is up; a template that could not be read closes it at once.
             const PrintPreset preset{m_startPrint->tableName, m_startPrint->records};
+            const bool opened = OpenTemplate(m_startTemplate, true);
             QMetaObject::invokeMethod(
-                this, [this, preset] { runCommand([this, preset] { ChooseAndPrint(printSource(), preset); }); },
+                this,
+                [this, preset, opened] {
+                    if (opened)
+                        runCommand([this, preset] { ChooseAndPrint(printSource(), preset); });
+                    close();
+                },
                 Qt::QueuedConnection);
+        } else {
+            OpenTemplate(m_startTemplate);
         }
         m_startPrint.reset();
     }

@@ -97,8 +97,9 @@ public:
 
     // ---- template commands ----
     void NewBlankTemplate();
-    // False when the file could not be read; the open template then stays as it was.
-    bool OpenTemplate(const QString &path);
+    // False when the file could not be read; the open template then stays as it was. Opened
+    // to print only, the file is not locked and does not go into the recent list.
+    bool OpenTemplate(const QString &path, bool printOnly = false);
     bool SaveTemplate();
     bool SaveTemplateAs();
     void AddPage();
@@ -120,8 +121,8 @@ public:
     // A template to open at start in place of the newest recent one (a double-clicked file).
     void setStartTemplate(const QString &path) { m_startTemplate = path; }
     // A print to go to once the window is up (started from the data editor): its template
-    // opens in place of the newest recent one and "打印..." follows with its table chosen and
-    // its records filled in.
+    // opens, to print only, in place of the newest recent one, "打印..." follows with its table
+    // chosen and its records filled in, and the window closes when that is done.
     void setStartPrint(const StartPrintRequest &request)
     {
         m_startPrint = request;

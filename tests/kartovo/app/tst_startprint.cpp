@@ -5,6 +5,7 @@
 
 #include "app/Main_U.h"
 #include "app/StartPrint.h"
+#include "common/FileLock.h"
 #include "fields/SelectTable_U.h"
 #include "printing/PrintRunOptions_U.h"
 
@@ -119,6 +120,8 @@ void TestStartPrint::accepted()
 
 // The arguments the data editor gives: the template opens, "选择打印数据" offers the table
 // (not the first one) and "打印选项" has the records filled in; the person goes on from there.
+// The designer that started the data editor has the template open: this one reads it without
+// taking its lock, stays out of the recent list, and closes when the print is over.
 void TestStartPrint::opensThePrint()
 {
     StartFixture f;
@@ -133,7 +136,9 @@ void TestStartPrint::opensThePrint()
         chosenTable = d->tableName();
         d->accept();
     });
+    QString holderDuringPrint = QStringLiteral("not asked");
     OnDialog<PrintRunOptionsDialog> options([&](PrintRunOptionsDialog *d) {
+        holderDuringPrint = FileWriteLock::holderOf(f.templatePath);
         records = d->rangeEdit()->text();
         someRecords = !d->allRecords()->isChecked();
         QVERIFY(d->take());
@@ -150,6 +155,9 @@ void TestStartPrint::opensThePrint()
     QCOMPARE(chosenTable, QStringLiteral("老师"));
     QCOMPARE(records, QStringLiteral("2"));
     QVERIFY(someRecords);
+    QCOMPARE(holderDuringPrint, QString());
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!w.HistoryList().contains(f.templatePath));
 }
 
 QTEST_MAIN(TestStartPrint)
