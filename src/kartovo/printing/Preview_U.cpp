@@ -481,8 +481,16 @@ void TPreview_F::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The zoom keeps the view's middle in place; a view at the top of the sheets (where a
+        // new preview opens) stays at the top.
+        QScrollBar *bar = nullptr;
+        if (auto *view = m_preview->findChild<QGraphicsView *>())
+            bar = view->verticalScrollBar();
+        const bool atTop = bar && bar->value() == bar->minimum();
         button(QStringLiteral("frSpeedButton2"))->setChecked(true);
         zoomPercent(100);
+        if (atTop)
+            bar->setValue(bar->minimum());
         UpdateZoomLabel();
     }
 }

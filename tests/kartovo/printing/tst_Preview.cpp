@@ -594,6 +594,14 @@ void TestPreview::keysReachThePreviewAndActivationResetsZoom()
     QCOMPARE(preview->frPreview1()->zoomFactor(), 1.0);
     QVERIFY(preview->button(QStringLiteral("frSpeedButton2"))->isChecked());
 
+    // At the top of the sheets (as a new preview opens), coming back keeps the top in view.
+    bar->setValue(bar->minimum());
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    QCOMPARE(bar->value(), bar->minimum());
+
     QTest::keyClick(preview.get(), Qt::Key_Escape);
     QVERIFY(!preview->isVisible());
 }
