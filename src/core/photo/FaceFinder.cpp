@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -35,12 +36,15 @@ const char *const kCascadeFiles[] = {
 // about kWorkingSide: the same input whether the picture was decoded whole (designer) or
 // reduced (cards), and a cost that no longer grows with the picture. 1.15 between search
 // scales finds the drawn and photographed test faces as 1.1 does, in two thirds of the time.
+// Most of a search's time goes to its smallest sizes (the most places to try), so faces of at
+// least a third of the shorter side, as ID portraits show, are looked for on their own first.
 constexpr int kWindow = 20;
 constexpr int kFaceShare = 6;       // smallest face: 1 / kFaceShare of the shorter side
-constexpr int kLargeFaceShare = 4;  // searched first: faces of at least 1 / kLargeFaceShare
+constexpr int kLargeFaceShare = 3;  // searched first: faces of at least 1 / kLargeFaceShare
 constexpr int kWorkingSide = 200;   // shorter side of the grey copy, at least
 constexpr double kScaleStep = 1.15;
 constexpr int kNeighbours = 3;
+constexpr double kGroupEps = 0.2; // as OpenCV groups the windows of one search
 
 // The classifier is not shared between threads: each keeps its own, loaded once. Callers run
 // one search per picture on every core already, so OpenCV keeps to the calling thread.
@@ -64,6 +68,28 @@ cv::CascadeClassifier *threadClassifier()
         }
     }
     return classifier.get();
+}
+
+// A grey copy reduced by a whole factor, each pixel the mean of a factor x factor block:
+// OpenCV's conversion on the whole picture, then its block average, which beats doing both
+// in one pass by hand. The full-size grey buffer is the thread's own, reused.
+cv::Mat greyReduced(const QImage &rgb, int factor)
+{
+    const cv::Mat source(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar *>(rgb.constBits()),
+                         size_t(rgb.bytesPerLine()));
+    if (factor <= 1) {
+        cv::Mat grey;
+        cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
+        return grey;
+    }
+    thread_local cv::Mat grey;
+    cv::cvtColor(source, grey, cv::COLOR_BGRA2GRAY);
+    cv::Mat reduced;
+    cv::resize(grey, reduced, cv::Size(rgb.width() / factor, rgb.height() / factor), 0, 0, cv::INTER_AREA);
+    // A large picture's buffer is not kept.
+    if (grey.total() > 4 * 1024 * 1024)
+        grey.release();
+    return reduced;
 }
 
 // Faces found in files, by path, size and modification time.
@@ -147,52 +173,71 @@ std::optional<QRectF> FindLargestFace(const QImage &image)
         return std::nullopt;
 
     const QImage rgb = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const cv::Mat source(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar *>(rgb.constBits()),
-                         size_t(rgb.bytesPerLine()));
     const int factor = std::max(1, std::min(rgb.width(), rgb.height()) / kWorkingSide);
     cv::Mat work;
     try {
-        cv::Mat reduced;
-        if (factor > 1) // a whole factor: OpenCV averages blocks, the fast way
-            cv::resize(source, reduced, cv::Size(rgb.width() / factor, rgb.height() / factor), 0, 0, cv::INTER_AREA);
-        else
-            reduced = source;
-        cv::cvtColor(reduced, work, cv::COLOR_BGRA2GRAY);
+        work = greyReduced(rgb, factor);
         cv::equalizeHist(work, work);
     } catch (const cv::Exception &) {
         return std::nullopt;
     }
 
-    // Portraits show large faces: those are looked for first, on the small end of the image
-    // pyramid, and the costly large end is searched only when there is none. A face found
-    // near the smallest size of the first search may be one a little smaller, seen at too
-    // large a scale: then the whole search decides.
+    // Portraits show large faces: those are looked for first, on the cheap small end of the
+    // image pyramid; smaller sizes only where needed. Each search returns every window the
+    // cascade accepts, and the windows of all searches are grouped together at the end, as
+    // one search over all the sizes they covered would group them.
     const int shorter = std::min(work.cols, work.rows);
     const int largeFace = std::max(kWindow, shorter / kLargeFaceShare);
     const int smallFace = std::max(kWindow, shorter / kFaceShare);
-    const auto largestOf = [](const std::vector<cv::Rect> &found) {
+    const auto largestOf = [](const std::vector<cv::Rect> &found) -> std::optional<cv::Rect> {
+        if (found.empty())
+            return std::nullopt;
         return *std::max_element(found.begin(), found.end(), [](const cv::Rect &a, const cv::Rect &b) {
             return a.area() < b.area();
         });
     };
-    std::vector<cv::Rect> faces;
+    const auto grouped = [](std::vector<cv::Rect> windows) {
+        cv::groupRectangles(windows, kNeighbours, kGroupEps);
+        return windows;
+    };
+    std::optional<cv::Rect> best;
     try {
-        classifier->detectMultiScale(work, faces, kScaleStep, kNeighbours, cv::CASCADE_SCALE_IMAGE,
+        std::vector<cv::Rect> windows;
+        classifier->detectMultiScale(work, windows, kScaleStep, 0, cv::CASCADE_SCALE_IMAGE,
                                      cv::Size(largeFace, largeFace));
-        const bool sure = !faces.empty() && largestOf(faces).height >= largeFace * kScaleStep * kScaleStep;
-        if (!sure && smallFace < largeFace) {
-            faces.clear();
-            classifier->detectMultiScale(work, faces, kScaleStep, kNeighbours, cv::CASCADE_SCALE_IMAGE,
-                                         cv::Size(smallFace, smallFace));
+        best = largestOf(grouped(windows));
+        std::vector<cv::Rect> more;
+        cv::Point offset(0, 0);
+        if (!best && smallFace < largeFace) {
+            // None: the smaller sizes, everywhere.
+            classifier->detectMultiScale(work, more, kScaleStep, 0, cv::CASCADE_SCALE_IMAGE,
+                                         cv::Size(smallFace, smallFace), cv::Size(largeFace - 1, largeFace - 1));
+        } else if (best && best->height < largeFace * kScaleStep * kScaleStep) {
+            // A face found at about the smallest size searched may be a little smaller than
+            // that, and then lacks the votes of the sizes below: those are searched around it.
+            const cv::Rect found = *best;
+            const cv::Rect around = cv::Rect(found.x - found.width / 4, found.y - found.height / 4,
+                                             found.width * 3 / 2, found.height * 3 / 2)
+                & cv::Rect(0, 0, work.cols, work.rows);
+            const int low = std::max(kWindow, int(found.height / (kScaleStep * kScaleStep)));
+            if (low < largeFace && around.width >= low && around.height >= low) {
+                classifier->detectMultiScale(work(around), more, kScaleStep, 0, cv::CASCADE_SCALE_IMAGE,
+                                             cv::Size(low, low), cv::Size(largeFace - 1, largeFace - 1));
+                offset = around.tl();
+            }
+        }
+        if (!more.empty()) {
+            for (const cv::Rect &r : more)
+                windows.push_back(r + offset);
+            best = largestOf(grouped(windows));
         }
     } catch (const cv::Exception &) {
         return std::nullopt;
     }
-    if (faces.empty())
+    if (!best)
         return std::nullopt;
-    const cv::Rect largest = largestOf(faces);
     const double bx = double(image.width()) / work.cols, by = double(image.height()) / work.rows;
-    return QRectF(largest.x * bx, largest.y * by, largest.width * bx, largest.height * by);
+    return QRectF(best->x * bx, best->y * by, best->width * bx, best->height * by);
 }
 
 std::optional<FileFace> KnownFileFace(const QString &path)

@@ -384,6 +384,10 @@ void TestPhotos::facePlacement_data()
     QTest::newRow("landscape, small face right") << QSize(1200, 900) << QPointF(820, 330) << 150.0;
     QTest::newRow("portrait, large face") << QSize(900, 1200) << QPointF(450, 330) << 360.0;
     QTest::newRow("square, face low") << QSize(1000, 1000) << QPointF(520, 470) << 200.0;
+    // Around a third of the shorter side, where the search for large faces begins.
+    QTest::newRow("portrait, face a third wide") << QSize(900, 1200) << QPointF(430, 300) << 300.0;
+    QTest::newRow("landscape, face under a third") << QSize(1200, 900) << QPointF(640, 280) << 270.0;
+    QTest::newRow("portrait, face over a third") << QSize(900, 1200) << QPointF(470, 280) << 330.0;
 }
 
 void TestPhotos::facePlacement()
