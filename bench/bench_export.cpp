@@ -10,6 +10,7 @@
 #include "output/CardImaging.h"
 #include "output/JpegIO.h"
 #include "output/PictureExport.h"
+#include "photo/PhotoDecode.h"
 #include "render/PagePainter.h"
 #include "store/ClientDataSet.h"
 
@@ -152,7 +153,7 @@ double bareLimit(const TEditor_F &card, const QRect &photoRect, const std::vecto
         pool.emplace_back([&] {
             const std::unique_ptr<TEditor_F> page = ClonePage(card);
             for (int i = next++; i < cards; i = next++) {
-                const QImage photo = DecodeJpeg(photos[size_t(i % kPhotos)]);
+                const QImage photo = DecodeJpegScaled(photos[size_t(i % kPhotos)]);
                 QImage image = RenderCardImage(*page);
                 QPainter p(&image);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -7,6 +7,7 @@
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
 #include "output/JpegIO.h"
+#include "photo/PhotoDecode.h"
 #include "store/ClientDataSet.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,5 @@
 #include "JpegIO.h"
 
-#include "photo/PhotoDecode.h"
-
 #include <QtEndian>
 
 #include <csetjmp>
@@ -114,41 +112,6 @@ QByteArray EncodeJpeg(const QImage &source, int quality, int dpi)
         image = flat;
     }
     return compress(image, space, components, quality, dpi);
-}
-
-QImage DecodeJpeg(const QByteArray &bytes, int scaleDenom)
-{
-    return DecodeJpegScaled(bytes, scaleDenom);
-}
-
-JpegInfo ReadJpegInfo(const QByteArray &bytes)
-{
-    JpegInfo info;
-    if (bytes.size() < 4)
-        return info;
-    jpeg_decompress_struct cinfo;
-    ErrorManager jerr;
-    cinfo.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = onError;
-    jerr.pub.emit_message = silent;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return JpegInfo();
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
-    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
-        info.ok = true;
-        info.width = int(cinfo.image_width);
-        info.height = int(cinfo.image_height);
-        info.components = cinfo.num_components;
-        info.progressive = cinfo.progressive_mode != 0;
-        info.densityUnit = cinfo.density_unit;
-        info.xDensity = cinfo.X_density;
-        info.yDensity = cinfo.Y_density;
-    }
-    jpeg_destroy_decompress(&cinfo);
-    return info;
 }
 
 QByteArray EncodeBmp(const QImage &source, int dpi)

@@ -75,9 +75,18 @@ int orientationOf(QImageIOHandler::Transformations t)
     }
 }
 
-// The stored size from the JPEG header, as libjpeg (which decodes it) reads it.
-QSize jpegStoredSize(const QByteArray &bytes)
+QSize stored(QSize upright, int orientation)
 {
+    return OrientationSwapsAxes(orientation) ? upright.transposed() : upright;
+}
+
+} // namespace
+
+JpegInfo ReadJpegInfo(const QByteArray &bytes)
+{
+    JpegInfo info;
+    if (bytes.size() < 4)
+        return info;
     jpeg_decompress_struct cinfo;
     ErrorManager jerr;
     cinfo.err = jpeg_std_error(&jerr.pub);
@@ -85,23 +94,23 @@ QSize jpegStoredSize(const QByteArray &bytes)
     jerr.pub.emit_message = silent;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return QSize();
+        return JpegInfo();
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
-    QSize size;
-    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK)
-        size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
+        info.ok = true;
+        info.width = int(cinfo.image_width);
+        info.height = int(cinfo.image_height);
+        info.components = cinfo.num_components;
+        info.progressive = cinfo.progressive_mode != 0;
+        info.densityUnit = cinfo.density_unit;
+        info.xDensity = cinfo.X_density;
+        info.yDensity = cinfo.Y_density;
+    }
     jpeg_destroy_decompress(&cinfo);
-    return size;
+    return info;
 }
-
-QSize stored(QSize upright, int orientation)
-{
-    return OrientationSwapsAxes(orientation) ? upright.transposed() : upright;
-}
-
-} // namespace
 
 PhotoHeader ReadPhotoHeader(const QByteArray &bytes)
 {
@@ -112,7 +121,8 @@ PhotoHeader ReadPhotoHeader(const QByteArray &bytes)
     }
     if (isJpeg(bytes)) {
         h.format = "jpeg";
-        h.storedSize = jpegStoredSize(bytes);
+        const JpegInfo info = ReadJpegInfo(bytes);
+        h.storedSize = info.ok ? QSize(info.width, info.height) : QSize();
         h.orientation = ReadJpegExifOrientation(bytes);
         if (!h.storedSize.isValid() || h.storedSize.isEmpty()) {
             h.problem = tr("无法识别的图片格式：%1").arg(tr("JPEG 数据已损坏"));

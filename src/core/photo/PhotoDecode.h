@@ -36,6 +36,21 @@ struct DecodedPhoto
 // directions (an invalid or larger atLeast: the full size).
 DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSize atLeast = QSize());
 
+// What a JPEG's header says, as libjpeg (which decodes it) reads it; ok is false when it
+// cannot be read.
+struct JpegInfo
+{
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    bool progressive = false;
+    int densityUnit = 0;  // 1 = dots per inch
+    int xDensity = 0;
+    int yDensity = 0;
+};
+JpegInfo ReadJpegInfo(const QByteArray &bytes);
+
 // A JPEG decoded at 1/scaleDenom of its size (1, 2, 4 or 8), as stored (no orientation).
 // Null image on failure. CMYK pictures are converted the way Adobe writes them.
 QImage DecodeJpegScaled(const QByteArray &bytes, int scaleDenom = 1);

@@ -5,6 +5,7 @@
 #include "common/Error.h"
 #include "output/CardBatch.h"
 #include "output/JpegIO.h"
+#include "photo/PhotoDecode.h"
 
 #include <QTemporaryDir>
 #include <QTest>

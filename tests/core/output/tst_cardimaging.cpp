@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "output/CardImaging.h"
 #include "output/JpegIO.h"
+#include "photo/PhotoDecode.h"
 
 #include <QBuffer>
 #include <QDir>

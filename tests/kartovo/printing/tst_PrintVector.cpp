@@ -243,7 +243,11 @@ void TestPrintVector::printerGetsTheCardsAsPaintedDirectly()
     ClientDataSet table;
     table.loadFromFile(tableFile);
     table.open();
-    SheetSource source{&card, &table, SheetLayout::fromValues(ReadSheetLayout(page)), 2};
+    SheetSource source;
+    source.card = &card;
+    source.table = &table;
+    source.layout = SheetLayout::fromValues(ReadSheetLayout(page));
+    source.threads = 2;
     source.vector = true;
     SheetPrintOptions options;
     options.first = 1;
