@@ -3,6 +3,8 @@
 // decoding each card's photo, painting and encoding the cards on all cores with no table,
 // no merge and no file writes. Prints cards per second and the ratios.
 //   bench_export [cards]   (default 2000)
+#include "BenchClock.h"
+
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -110,15 +112,6 @@ double rate(int cards, qint64 ns)
     return ns > 0 ? cards * 1e9 / double(ns) : 0;
 }
 
-// Processor time of the whole process, ms: with other work on the machine, wall-clock rates
-// swing, while the processor time a card costs stays put.
-double processCpuMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 struct Measure
 {
     double cardsPerSecond = 0;
@@ -134,9 +127,9 @@ struct Measure
 template <typename F>
 double measure(Measure &m, int cards, F run)
 {
-    const double cpu = processCpuMs();
+    const double cpu = ProcessCpuSeconds() * 1e3;
     const double r = run();
-    m.keepBest(r, (processCpuMs() - cpu) / cards);
+    m.keepBest(r, (ProcessCpuSeconds() * 1e3 - cpu) / cards);
     return r;
 }
 

@@ -5,6 +5,7 @@
 // the photo object needs. Also the face crop's cost, and one photo's decode time at full and
 // at the needed scale.
 //   bench_phone_photos [cards]   (default 1000; the photos are written to a temporary folder)
+#include "BenchClock.h"
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -151,13 +152,6 @@ std::unique_ptr<TEditor_F> makeCard(int fitMode)
     return page;
 }
 
-double processCpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 struct Timing
 {
     double seconds = 0;
@@ -167,11 +161,11 @@ struct Timing
 template <typename F>
 Timing timed(F run)
 {
-    const double cpu = processCpuSeconds();
+    const double cpu = ProcessCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     run();
-    return {timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpu};
+    return {timer.nsecsElapsed() / 1e9, ProcessCpuSeconds() - cpu};
 }
 
 // Exports the table's cards with the given card design; returns the time taken.

@@ -7,6 +7,7 @@
 #include "printing/Preview_U.h"
 #include "printing/ReportPrinter.h"
 
+#include "BenchClock.h"
 #include "common/Units.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
@@ -123,20 +124,6 @@ double seconds(const QElapsedTimer &t)
     return t.nsecsElapsed() / 1e9;
 }
 
-// Processor time of the whole process, all threads: on a machine shared with other work the
-// wall-clock ratios wander, the processor time per card much less.
-double cpuSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,29 +172,29 @@ int main(int argc, char **argv)
     bare(usedThreads * 2, QSize());   // warm fonts, glyphs and the photo cache of the disk
 
     // ---- preview -----------------------------------------------------------------------
-    double cpu0 = cpuSeconds();
+    double cpu0 = ProcessCpuSeconds();
     const double bareGroup = bare(groupCards, QSize(int(layout.cardWidth), int(layout.cardHeight)));
-    const double bareGroupCpu = cpuSeconds() - cpu0;
+    const double bareGroupCpu = ProcessCpuSeconds() - cpu0;
     QPrinter &printer = reportprint::ReportPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
     TPreview_F preview(printer);
     preview.Threads = threads;
     QElapsedTimer t;
     t.start();
-    cpu0 = cpuSeconds();
+    cpu0 = ProcessCpuSeconds();
     preview.LoadSheetLayout({rec}, rec.sName);
     preview.CopyPageToPreview(content);
     preview.LoadTable(tableFile, TPreview_F::Mode::Preview);
     preview.show();
     paintPreview(preview);
     const double firstGroup = seconds(t);
-    const double firstGroupCpu = cpuSeconds() - cpu0;
+    const double firstGroupCpu = ProcessCpuSeconds() - cpu0;
     t.restart();
-    cpu0 = cpuSeconds();
+    cpu0 = ProcessCpuSeconds();
     preview.button(QStringLiteral("frSpeedButton6"))->click();
     paintPreview(preview);
     const double nextGroup = seconds(t);
-    const double nextGroupCpu = cpuSeconds() - cpu0;
+    const double nextGroupCpu = ProcessCpuSeconds() - cpu0;
     std::printf("bare cards of one group (%d at cell size %lld x %lld): %7.3f s (processor %.3f s)\n", groupCards,
                 (long long)layout.cardWidth, (long long)layout.cardHeight, bareGroup, bareGroupCpu);
     std::printf("first group shown:  %7.3f s  = %.2f x bare   (processor %.3f s = %.2f x)   target < 2\n",
@@ -216,9 +203,9 @@ int main(int argc, char **argv)
                 nextGroup, nextGroup / bareGroup, nextGroupCpu, nextGroupCpu / bareGroupCpu);
 
     // ---- printing ----------------------------------------------------------------------
-    cpu0 = cpuSeconds();
+    cpu0 = ProcessCpuSeconds();
     const double bareAll = bare(records, QSize());
-    const double bareCpu = (cpuSeconds() - cpu0) / records;
+    const double bareCpu = (ProcessCpuSeconds() - cpu0) / records;
     const double bareRate = records / bareAll;
     const QString pdf = dir.path() + QStringLiteral("/sheets.pdf");
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -227,10 +214,10 @@ int main(int argc, char **argv)
     printer.setCopyCount(1);
     preview.hide();
     t.restart();
-    cpu0 = cpuSeconds();
+    cpu0 = ProcessCpuSeconds();
     preview.LoadTable(tableFile, TPreview_F::Mode::Print);
     const double printAll = seconds(t);
-    const double printCpu = (cpuSeconds() - cpu0) / records;
+    const double printCpu = (ProcessCpuSeconds() - cpu0) / records;
     const double printRate = records / printAll;
     std::printf("bare full-size cards: %7.2f s  %7.1f cards/s\n", bareAll, bareRate);
     std::printf("print all to PDF:     %7.2f s  %7.1f cards/s = %.0f %% of bare   (target >= 60 %%)\n", printAll,
@@ -255,20 +242,20 @@ int main(int argc, char **argv)
     {
         const int n = 40;
         std::vector<QImage> cards;
-        double c = threadCpuSeconds();
+        double c = ThreadCpuSeconds();
         for (int i = 0; i < n; ++i)
             cards.push_back(RenderCardImage(*FillCard(card, RecordTexts(table, i, 1, card.boundFields()), i)));
-        const double paintOne = (threadCpuSeconds() - c) / n;
-        c = threadCpuSeconds();
+        const double paintOne = (ThreadCpuSeconds() - c) / n;
+        c = ThreadCpuSeconds();
         for (const QImage &img : cards)
             EncodeJpeg(img);
-        const double encodeOne = (threadCpuSeconds() - c) / n;
+        const double encodeOne = (ThreadCpuSeconds() - c) / n;
         QPdfWriter writer(dir.path() + QStringLiteral("/embed.pdf"));
         QPainter painter(&writer);
-        c = threadCpuSeconds();
+        c = ThreadCpuSeconds();
         for (const QImage &img : cards)
             painter.drawImage(QRectF(0, 0, 1000, 600), img);
-        const double embedOne = (threadCpuSeconds() - c) / n;
+        const double embedOne = (ThreadCpuSeconds() - c) / n;
         std::printf("processor time of one thread per card: merge and paint %.2f ms, JPEG encode %.2f ms, "
                     "PDF embedding %.2f ms\n", paintOne * 1e3, encodeOne * 1e3, embedOne * 1e3);
     }

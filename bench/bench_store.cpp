@@ -1,6 +1,8 @@
 // Saving and loading a large table through the client dataset, against plain SQLite doing
 // the same work on the same rows: a prepared insert in one transaction into a file
 // database, and a select of every row into memory.
+#include "BenchClock.h"
+
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -111,14 +113,12 @@ struct Timing
 
 void measure(Timing &best, const std::function<void()> &work)
 {
-    timespec c0{}, c1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    const double cpu0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     work();
     const double wall = t.nsecsElapsed() / 1e6;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    const double cpu = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+    const double cpu = (ProcessCpuSeconds() - cpu0) * 1e3;
     best.wall = std::min(best.wall, wall);
     best.cpu = std::min(best.cpu, cpu);
 }
