@@ -6,6 +6,7 @@
 #include "output/CardBatch.h"
 #include "output/PictureExport.h"
 #include "output/PrintCheck.h"
+#include "output/SheetPlacement.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -20,16 +21,18 @@ int RunExport(const QStringList &args)
     const CommandLine cl = ParseCommandLine(args, {QStringLiteral("--template"), QStringLiteral("--table"),
                                                    QStringLiteral("--out"), QStringLiteral("--pages"),
                                                    QStringLiteral("--format"), QStringLiteral("--name-field"),
-                                                   QStringLiteral("--threads"), QStringLiteral("--program-folder")},
+                                                   QStringLiteral("--threads"), QStringLiteral("--program-folder"),
+                                                   QStringLiteral("--records")},
                                             {QStringLiteral("--strict")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli export --template FILE.tml --table NAME --out DIR\n"
             "                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]\n"
-            "                         [--threads N] [--program-folder DIR] [--strict]\n"
+            "                         [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]\n"
             "按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。\n"
             "默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 \"值_页面名\"。\n"
             "数据表由图片文件夹导入时，按导入时的子文件夹结构存放。\n"
+            "  --records 只输出这些记录（从 1 起的记录号和范围，如 5-20,31）\n"
             "  --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，\n"
             "            列出问题并以退出码 3 结束"));
         return 0;
@@ -71,6 +74,7 @@ int RunExport(const QStringList &args)
     } else {
         request.fileNameField = table.fieldDef(0).name;
     }
+    request.rows = ParseRecordRange(cl.value(QStringLiteral("--records")), table.recordCount());
     if (cl.has(QStringLiteral("--strict"))) {
         std::vector<std::unique_ptr<CardTemplate>> cards;
         PrintCheckRequest check;
@@ -81,6 +85,7 @@ int RunExport(const QStringList &args)
             check.pages.push_back(cards.back().get());
         }
         check.table = &table;
+        check.rows = request.rows;
         check.fileNameField = request.fileNameField;
         const std::vector<PrintProblem> problems = CheckPrintRecords(check);
         if (!problems.empty()) {
@@ -96,6 +101,6 @@ int RunExport(const QStringList &args)
     request.mergeProblem = [&](int row, const QString &message) { warnings.add(row, message); };
     const PictureExportResult result = ExportPictures(request);
     warnings.print();
-    PrintLine(stderr, tr("已输出 %1 个图片（%2 条记录）到 %3").arg(result.cardsWritten).arg(result.records).arg(request.exportFolder));
+    PrintLine(stderr, tr("已输出 %1 个图片（%2 条记录）到 %3").arg(result.cardsWritten).arg(request.rows.empty() ? result.records : int(request.rows.size())).arg(request.exportFolder));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
 #include "output/PrintCheck.h"
+#include "output/PrintRun.h"
+#include "PrintRunPrinter.h"
 #include "output/Report.h"
 #include "output/ReportBuild.h"
 #include "output/SheetLayout.h"
@@ -39,6 +41,30 @@ Calibration calibrationOf(const CommandLine &cl)
     return c;
 }
 
+// --paper KEY (A4, A5, Letter ...; A4 when not given) and --landscape.
+QPageLayout paperOf(const CommandLine &cl)
+{
+    QPageSize size(QPageSize::A4);
+    if (cl.has(QStringLiteral("--paper"))) {
+        const QString key = cl.value(QStringLiteral("--paper")).trimmed();
+        QStringList known;
+        bool found = false;
+        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+            const QPageSize candidate{QPageSize::PageSizeId(id)};
+            if (id == int(QPageSize::Custom) || !candidate.isValid())
+                continue;
+            if (candidate.key().compare(key, Qt::CaseInsensitive) == 0) {
+                size = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throw UsageError(tr("--paper 不认识纸张 \"%1\"（例如 A4、A5、B5、Letter）").arg(key));
+    }
+    return QPageLayout(size, cl.has(QStringLiteral("--landscape")) ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
 } // namespace
 
 int RunPrint(const QStringList &args)
@@ -49,14 +75,15 @@ int RunPrint(const QStringList &args)
                                                    QStringLiteral("--program-folder"), QStringLiteral("--records"),
                                                    QStringLiteral("--start-slot"), QStringLiteral("--offset"),
                                                    QStringLiteral("--scale"), QStringLiteral("--back"),
-                                                   QStringLiteral("--turn")},
-                                            {QStringLiteral("--strict"), QStringLiteral("--vector")});
+                                                   QStringLiteral("--turn"), QStringLiteral("--copies"), QStringLiteral("--paper")},
+                                            {QStringLiteral("--strict"), QStringLiteral("--vector"), QStringLiteral("--landscape")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]\n"
             "                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]\n"
             "                        [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]\n"
-            "                        [--back NAME [--turn long|short]] [--vector] [--strict]\n"
+            "                        [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]\n"
+            "                        [--vector] [--strict]\n"
             "把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、\n"
             "间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。\n"
             "  --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）\n"
@@ -65,6 +92,8 @@ int RunPrint(const QStringList &args)
             "  --scale       本次打印整体缩放 X,Y 百分比（校准打印机，100 为不缩放）\n"
             "  --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后\n"
             "  --turn        纸张翻面的方式：long 沿长边翻（左右互换，默认），short 沿短边翻（上下互换）\n"
+            "  --copies      每张纸打印 N 份（逐份打印整个范围）\n"
+            "  --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式\n"
             "  --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次\n"
             "  --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束"));
         return 0;
@@ -81,44 +110,45 @@ int RunPrint(const QStringList &args)
 
     const OpenedTemplate t = OpenTemplateFromCommandLine(cl);
     const QString tableName = cl.required(QStringLiteral("--table"));
-    const QString tablePath = t.existingTablePath(tableName);
     const PageRecord &page = t.savedPage(cl.value(QStringLiteral("--page")));
-    std::unique_ptr<CardTemplate> back;
-    if (cl.has(QStringLiteral("--back")))
-        back = std::make_unique<CardTemplate>(t.savedPage(cl.required(QStringLiteral("--back"))).bContext);
 
-    ClientDataSet table;
-    table.loadFromFile(tablePath);
-    CardTemplate card(page.bContext);
-    card.setPictureFolder(t.programFolder);
-    if (back)
-        back->setPictureFolder(t.programFolder);
-    SheetSource source;
-    source.card = &card;
-    source.table = &table;
-    source.layout = SheetLayout::fromValues(ReadSheetLayout(page));
-    source.threads = cl.integer(QStringLiteral("--threads"), 0, 1);
-    source.rows = ParseRecordRange(cl.value(QStringLiteral("--records")), table.recordCount());
-    source.back = back.get();
-    source.turn = turn == QLatin1String("short") ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
-    source.calibration = calibration;
-    source.vector = cl.has(QStringLiteral("--vector"));
-    const int startSlot = cl.integer(QStringLiteral("--start-slot"), 1, 1);
-    if (source.layout.cardsPerSheet() > 0 && startSlot > source.layout.cardsPerSheet())
-        throw KartovoError(tr("起始位置 %1 超出一页的证件数（%2）").arg(startSlot).arg(source.layout.cardsPerSheet()));
-    source.startSlot = startSlot - 1;
-    const std::int64_t sheets = source.sheetCount();
-    if (sheets == 0)
-        throw KartovoError(table.recordCount() == 0 ? tr("数据表 \"%1\" 没有记录").arg(tableName)
-                                                    : tr("页面 \"%1\" 的打印样式放不下任何证件").arg(page.sName));
+    PrintRun run;
+    run.templatePath = t.path;
+    run.programFolder = t.programFolder;
+    run.frontPage = page.sName;
+    run.frontContent = page.bContext;
+    if (cl.has(QStringLiteral("--back"))) {
+        const PageRecord &back = t.savedPage(cl.required(QStringLiteral("--back")));
+        run.backPage = back.sName;
+        run.backContent = back.bContext;
+    }
+    run.turn = turn == QLatin1String("short") ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
+    run.layout = SheetLayout::fromValues(ReadSheetLayout(page));
+    run.tableFile = t.existingTablePath(tableName);
+    run.tableName = tableName;
+    run.startSlot = cl.integer(QStringLiteral("--start-slot"), 1, 1) - 1;
+    run.copies = cl.integer(QStringLiteral("--copies"), 1, 1);
+    run.paper = paperOf(cl);
+    run.calibration = calibration;
+    run.vector = cl.has(QStringLiteral("--vector"));
+    run.threads = cl.integer(QStringLiteral("--threads"), 0, 1);
+    if (toPdf)
+        run.pdfFile = QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath();
+    else
+        run.printerName = cl.value(QStringLiteral("--printer"));
+
+    LoadedPrintRun ready(run);
+    run.rows = ParseRecordRange(cl.value(QStringLiteral("--records")), ready.table().recordCount());
+    ready.setRows(run.rows);
+    const PrintRunProblems runProblems = CheckPrintRun(run, ready.table().recordCount());
+    if (!runProblems.ok())
+        throw KartovoError(runProblems.errors.join(QLatin1Char('\n')));
 
     if (cl.has(QStringLiteral("--strict"))) {
         PrintCheckRequest check;
-        check.pages = {&card};
-        if (back)
-            check.pages.push_back(back.get());
-        check.table = &table;
-        check.rows = source.rows;
+        check.pages = ready.pages();
+        check.table = &ready.table();
+        check.rows = run.rows;
         const std::vector<PrintProblem> problems = CheckPrintRecords(check);
         if (!problems.empty()) {
             WriteProblemsCsv(stderr, problems);
@@ -130,8 +160,6 @@ int RunPrint(const QStringList &args)
     Progress progress(tr("打印证件"));
     MergeWarnings warnings;
     SheetPrintOptions options;
-    options.first = 1;
-    options.last = sheets;
     options.progress = [&](int done, int total) { progress.update(done, total); };
     options.mergeProblem = [&](int row, const QString &message) { warnings.add(row, message); };
 
@@ -139,28 +167,16 @@ int RunPrint(const QStringList &args)
     if (toPdf) {
         // Painted into a temporary file and renamed over the target only when complete: a kill
         // or a full disk leaves an earlier PDF as it was.
-        result = PrintSheetsToPdf(QFileInfo(cl.value(QStringLiteral("--pdf"))).absoluteFilePath(),
-                                  DefaultReportPageLayout(), t.file.sName, source, options);
+        result = PrintRunToPdf(ready, options);
     } else {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setFullPage(true);
-        printer.setPageLayout(DefaultReportPageLayout());
-        const QString name = cl.value(QStringLiteral("--printer"));
-        if (QPrinterInfo::printerInfo(name).isNull()) {
+        if (QPrinterInfo::printerInfo(run.printerName).isNull()) {
             const QStringList available = QPrinterInfo::availablePrinterNames();
-            throw KartovoError(available.isEmpty() ? tr("没有打印机 \"%1\"（本机没有可用的打印机）").arg(name)
-                                                   : tr("没有打印机 \"%1\"（可用：%2）").arg(name, available.join(QStringLiteral("、"))));
+            throw KartovoError(available.isEmpty() ? tr("没有打印机 \"%1\"（本机没有可用的打印机）").arg(run.printerName)
+                                                   : tr("没有打印机 \"%1\"（可用：%2）").arg(run.printerName, available.join(QStringLiteral("、"))));
         }
-        printer.setPrinterName(name);
-        printer.setDocName(t.file.sName);
-        if (back)
-            printer.setDuplex(source.turn == SheetTurn::ShortEdge ? QPrinter::DuplexShortSide : QPrinter::DuplexLongSide);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw KartovoError(tr("无法打开打印机 \"%1\"").arg(printer.printerName()));
-        result = PrintSheets(painter, printer, source, options);
-        if (!painter.end() || printer.printerState() == QPrinter::Error)
-            throw KartovoError(tr("打印机 \"%1\" 没有完成打印").arg(name));
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinterForRun(printer, run);
+        result = PrintRunToPrinter(ready, printer, options);
     }
     warnings.print();
     PrintLine(stderr, tr("已打印 %1 张证件，%2 页").arg(result.cards).arg(result.sheets));

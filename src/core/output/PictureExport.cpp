@@ -1,5 +1,7 @@
 #include "PictureExport.h"
 
+#include "SheetPlacement.h"
+
 #include "BatchRunner.h"
 #include "CardBatch.h"
 #include "CardImaging.h"
@@ -13,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QHash>
 
 namespace {
@@ -117,16 +121,26 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     QStringList fields{request.fileNameField, settings.fullFileField};
     for (const CardTemplate &card : cards)
         fields << card.boundFields();
-    const RecordTexts texts(table, 0, result.records, fields);
+    std::vector<int> rows;
+    if (request.rows.empty()) {
+        rows = AllRecords(result.records);
+    } else {
+        for (int r : request.rows)
+            if (r >= 0 && r < result.records)
+                rows.push_back(r);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    const RecordTexts texts(table, rows, fields);
     const bool rebuildFolders = settings.iType == 0 && !settings.sPath.isEmpty()
         && !settings.fullFileField.isEmpty() && texts.hasField(settings.fullFileField);
 
     const bool withPageName = chosen.size() > 1;
     const QString extension = request.asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
     std::vector<ExportJob> jobs;
-    jobs.reserve(size_t(result.records) * chosen.size());
+    jobs.reserve(rows.size() * chosen.size());
     QHash<QString, int> lastJobOfPath;
-    for (int row = 0; row < result.records; ++row) {
+    for (const int row : rows) {
         QString folder = request.exportFolder;
         if (rebuildFolders) {
             const QString sub = ExportSubFolder(paths::fromStoredPath(texts.text(row, settings.fullFileField), programFolder),
@@ -148,7 +162,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     for (size_t i = 0; i < jobs.size(); ++i)
         jobs[i].write = lastJobOfPath.value(jobs[i].path) == int(i);
 
-    const int total = result.records;
+    const int total = int(rows.size());
     int recordsDone = 0;
     const auto report = [&] {
         if (request.progress)
@@ -196,7 +210,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
                 request.mergeProblem(jobs[size_t(i)].row, m);
         problems[size_t(i)].clear();
         if ((i + 1) % pagesPerRecord == 0) {
-            recordsDone = jobs[size_t(i)].row + 1;
+            recordsDone = (i + 1) / pagesPerRecord;
             report();
         }
     };

@@ -32,6 +32,7 @@ struct PictureExportRequest
     QString exportFolder;            // created with its parents when missing
     bool asBitmap = false;           // BMP instead of JPEG
     QString fileNameField;           // the field whose value names the files
+    std::vector<int> rows;           // the records to write (0-based, stored order); empty: all
     int threads = 0;                 // 0: one per core
     // Records done so far, on the calling thread after each record and about every 50 ms.
     std::function<void(int done, int total)> progress;

@@ -1,6 +1,7 @@
 #include "PrintSettings.h"
 
 #include "common/Error.h"
+#include "common/ProgramFolder.h"
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@ QString keyOf(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text).toHex());
 }
 
-QString pageKey(const QString &templatePath, const QString &pageName)
-{
-    return QStringLiteral("printer/") + keyOf(QDir::cleanPath(QFileInfo(templatePath).absoluteFilePath()) + QLatin1Char('\n') + pageName);
-}
-
 void sync(QSettings &s, const QString &path)
 {
     s.sync();
@@ -30,18 +26,34 @@ void sync(QSettings &s, const QString &path)
         throw KartovoError(QCoreApplication::translate("files", "无法写入文件 \"%1\"。").arg(path));
 }
 
+// The key of "every page": no page name is empty.
+const QString kAllPages;
+
 } // namespace
 
 PrintSettings::PrintSettings(const QString &programFolder)
-    : m_path(QDir(programFolder).filePath(QStringLiteral("cfg/Printing.ini")))
+    : m_programFolder(programFolder)
+    , m_path(QDir(programFolder).filePath(QStringLiteral("cfg/Printing.ini")))
 {
+}
+
+QString PrintSettings::pageKey(const QString &templatePath, const QString &pageName, bool legacy) const
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(templatePath).absoluteFilePath());
+    const QString name = legacy || m_programFolder.isEmpty() ? absolute : paths::toStoredPath(absolute, m_programFolder);
+    return keyOf(name + QLatin1Char('\n') + pageName);
 }
 
 std::optional<PrinterChoice> PrintSettings::printerFor(const QString &templatePath, const QString &pageName) const
 {
     const QSettings s(m_path, QSettings::IniFormat);
-    const QString group = pageKey(templatePath, pageName);
-    if (!s.contains(group + QStringLiteral("/paper")))
+    QString group;
+    for (const QString &candidate : {QStringLiteral("printer/") + pageKey(templatePath, pageName),
+                                     QStringLiteral("printer/") + pageKey(templatePath, pageName, true),
+                                     QStringLiteral("printer/") + pageKey(templatePath, kAllPages)})
+        if (group.isEmpty() && s.contains(candidate + QStringLiteral("/paper")))
+            group = candidate;
+    if (group.isEmpty())
         return std::nullopt;
     PrinterChoice c;
     c.printerName = s.value(group + QStringLiteral("/printer")).toString();
@@ -49,6 +61,7 @@ std::optional<PrinterChoice> PrintSettings::printerFor(const QString &templatePa
     c.landscape = s.value(group + QStringLiteral("/landscape"), false).toBool();
     c.paperSource = s.value(group + QStringLiteral("/tray"), -1).toInt();
     c.duplex = std::clamp(s.value(group + QStringLiteral("/duplex"), 0).toInt(), 0, 2);
+    c.pdfFile = s.value(group + QStringLiteral("/pdfFile")).toString();
     return c;
 }
 
@@ -56,12 +69,42 @@ void PrintSettings::setPrinterFor(const QString &templatePath, const QString &pa
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSettings s(m_path, QSettings::IniFormat);
-    const QString group = pageKey(templatePath, pageName);
+    const QString group = QStringLiteral("printer/") + pageKey(templatePath, pageName);
     s.setValue(group + QStringLiteral("/printer"), choice.printerName);
     s.setValue(group + QStringLiteral("/paper"), choice.paperId);
     s.setValue(group + QStringLiteral("/landscape"), choice.landscape);
     s.setValue(group + QStringLiteral("/tray"), choice.paperSource);
     s.setValue(group + QStringLiteral("/duplex"), choice.duplex);
+    s.setValue(group + QStringLiteral("/pdfFile"), choice.pdfFile);
+    // An entry under the absolute path (earlier versions) no longer hides the template-wide one.
+    s.remove(QStringLiteral("printer/") + pageKey(templatePath, pageName, true));
+    sync(s, m_path);
+}
+
+void PrintSettings::setPrinterForAll(const QString &templatePath, const QStringList &pageNames, const PrinterChoice &choice)
+{
+    setPrinterFor(templatePath, kAllPages, choice);
+    for (const QString &page : pageNames)
+        setPrinterFor(templatePath, page, choice);
+}
+
+std::optional<bool> PrintSettings::vectorFor(const QString &templatePath, const QString &pageName) const
+{
+    const QSettings s(m_path, QSettings::IniFormat);
+    for (bool legacy : {false, true}) {
+        const QString key = QStringLiteral("vector/") + pageKey(templatePath, pageName, legacy);
+        if (s.contains(key))
+            return s.value(key).toBool();
+    }
+    return std::nullopt;
+}
+
+void PrintSettings::setVectorFor(const QString &templatePath, const QString &pageName, bool on)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSettings s(m_path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("vector/") + pageKey(templatePath, pageName), on);
+    s.remove(QStringLiteral("vector/") + pageKey(templatePath, pageName, true));
     sync(s, m_path);
 }
 

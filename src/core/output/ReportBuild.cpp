@@ -118,7 +118,7 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
         return 0;
     const std::vector<int> run = source.runRows();
     const SheetLayout &layout = source.layout;
-    const QSizeF paper = paperUnits(report.pageLayout());
+    const QSizeF paper = source.paper.isEmpty() ? paperUnits(report.pageLayout()) : source.paper;
 
     CardBatchOptions options;
     options.output = CardBatchOptions::Output::Image;
@@ -150,20 +150,37 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                              const SheetPrintOptions &options)
 {
     SheetPrintResult result;
-    const SheetRange sheets = ClampSheets(source, options.first, options.last);
+    const int sides = source.back ? 2 : 1;
+    // Only the sheets that hold the sides asked for.
+    std::int64_t first = options.first;
+    std::int64_t last = options.last;
+    if (options.firstSide > 0)
+        first = std::max(first, (options.firstSide - 1) / sides + 1);
+    if (options.lastSide > 0)
+        last = std::min(last, (options.lastSide - 1) / sides + 1);
+    const SheetRange sheets = ClampSheets(source, first, last);
     if (sheets.isEmpty())
         return result;
     const std::vector<int> run = source.runRows();
     const std::int64_t cardCount = std::int64_t(run.size());
     const CardSpan span = cardsOf(source, cardCount, sheets);
     const SheetLayout &layout = source.layout;
-    const int sides = source.back ? 2 : 1;
     const int copies = std::max(1, options.copies);
     const int runs = options.collate ? copies : 1;
     const int repeats = options.collate ? 1 : copies;
-    const int total = int(span.count()) * copies * sides;
     const QTransform toDevice = source.calibration.transform() * ReportUnitTransform(device);
-    const QSizeF paper = paperUnits(device.pageLayout());
+    // The paper the run names: a stand-in device that only relays the drawing may not know it.
+    const QSizeF paper = source.paper.isEmpty() ? paperUnits(device.pageLayout()) : source.paper;
+    // Sides outside the range asked for are neither started nor painted.
+    const auto sideWanted = [&](std::int64_t sheet, int side) {
+        const std::int64_t n = sheet * sides + side + 1;
+        return (options.firstSide <= 0 || n >= options.firstSide) && (options.lastSide <= 0 || n <= options.lastSide);
+    };
+    int total = 0;
+    for (std::int64_t s = sheets.first - 1; s < sheets.last; ++s)
+        for (int side = 0; side < sides; ++side)
+            if (sideWanted(s, side))
+                total += int(RunCardsOnSheet(layout, source.startSlot, cardCount, s).count()) * copies;
 
     auto startPage = [&] {
         if (result.sheets > 0)
@@ -172,11 +189,12 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
     };
     // Only the sheet (or pair) being painted is held, and only when it is to be painted again.
     std::vector<Painted> held[2];
+    bool heldSide[2] = {false, false};
     auto repeatSheet = [&] {
         for (int r = 1; r < repeats; ++r) {
             for (int side = 0; side < sides; ++side) {
-                if (held[0].empty())
-                    break;
+                if (!heldSide[side])
+                    continue;
                 startPage();
                 for (const Painted &p : held[side])
                     paintCard(painter, toDevice, p, source.imageLedger, options);
@@ -187,6 +205,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
         }
         held[0].clear();
         held[1].clear();
+        heldSide[0] = heldSide[1] = false;
     };
 
     CardBatchOptions batch;
@@ -216,8 +235,10 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                     p.rect = BackRect(p.rect, paper, source.turn);
                 paintCard(painter, toDevice, p, source.imageLedger, options);
                 ++result.cards;
-                if (repeats > 1)
+                if (repeats > 1) {
                     held[side].push_back(std::move(p));
+                    heldSide[side] = true;
+                }
             };
         };
         if (sides == 1) {
@@ -229,6 +250,8 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                 const CardSpan sheetSpan = RunCardsOnSheet(layout, source.startSlot, cardCount, s);
                 const std::vector<int> rows = slice(run, sheetSpan);
                 for (int side = 0; side < 2 && !result.cancelled; ++side) {
+                    if (!sideWanted(s, side))
+                        continue;
                     startPage();
                     const CardTemplate &card = side == 0 ? *source.card : *source.back;
                     const int delivered = RenderCards(card, *source.table, rows, batch,

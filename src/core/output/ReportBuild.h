@@ -9,6 +9,7 @@
 #include "SheetPlacement.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 
@@ -38,6 +39,9 @@ struct SheetSource
     // behind its front once the sheet is turned.
     const CardTemplate *back = nullptr;
     SheetTurn turn = SheetTurn::LongEdge;
+    // The paper in report units, as the sheets lie on it: backs are mirrored across it. Empty:
+    // the paper of the device painted on (the report's for the preview).
+    QSizeF paper;
     Calibration calibration; // printing only; the preview shows the sheet as designed
     // Printing only: each card painted straight onto the device by the page painter (text as
     // text, codes and shapes as paths, pictures at their own resolution) instead of as a
@@ -72,6 +76,10 @@ struct SheetPrintOptions
 {
     std::int64_t first = 1;   // sheets, 1-based, inclusive
     std::int64_t last = 0;
+    // Device pages (sheet sides, 1-based over the whole run: front, back, front... on a
+    // two-sided run) to paint among those sheets; 0: all of them.
+    std::int64_t firstSide = 0;
+    std::int64_t lastSide = 0;
     int copies = 1;           // copies the program paints (1 when the device makes them itself)
     bool collate = true;      // the whole range once per copy; otherwise each sheet copies times
     // Cards painted and cards to paint, on the calling thread.

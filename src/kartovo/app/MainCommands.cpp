@@ -323,6 +323,7 @@ PrintSource TMain_F::printSource()
         TEditor_F *page = PageSurfaceAt(tab);
         return page ? content::writePage(*page) : QByteArray();
     };
+    s.showStatus = [this](const QString &text) { setStatusText(3, text); };
     return s;
 }
 

@@ -171,10 +171,17 @@ void TMain_F::rebuildTabs()
         addPageTab(i);
         PlacePage(m_document->page(i));
     }
-    if (TEditor_F *last = m_document->page(m_document->pageCount() - 1)) {
-        DesignPage(last);
-        RegisterLocks(last);
-        UpdateRulers(last);
+    // A template opens on its first page (the front), whichever page was added last.
+    if (TEditor_F *first = m_document->page(0)) {
+        {
+            const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
+            m_pageControl->setCurrentIndex(0);
+        }
+        DesignPage(first);
+        RegisterLocks(first);
+        UpdateRulers(first);
+        ShowPageSize();
+        m_inspector->ShowPage(first);
     }
 }
 

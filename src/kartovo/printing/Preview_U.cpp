@@ -1,13 +1,16 @@
 #include "Preview_U.h"
 
-#include "PrinterRelay.h"
+#include "PrintRunExecute.h"
+#include "PrintRunPrinter.h"
 #include "ReportPrinter.h"
 
 #include "widgets/Progress_U.h"
 
 #include "common/Error.h"
+#include "document/ContentStream.h"
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
+#include "output/PrintRun.h"
 #include "output/ReportBuild.h"
 
 #include <QAction>
@@ -259,15 +262,79 @@ void TPreview_F::CopyPageToPreview(const QByteArray &content)
     if (!content.isEmpty())
         m_page->LoadContent(content);
     m_card = std::make_unique<CardTemplate>(*m_page);
+    m_frontContent = content.isEmpty() ? content::writePage(*m_page) : content;
 }
 
 void TPreview_F::CopyBackToPreview(const QByteArray &content)
 {
+    m_backContent = content;
     if (content.isEmpty()) {
         m_back.reset();
         return;
     }
     m_back = std::make_unique<CardTemplate>(content);
+}
+
+void TPreview_F::setSheetLayout(const SheetLayout &layout)
+{
+    m_layout = layout;
+}
+
+PrintRun TPreview_F::run() const
+{
+    PrintRun r;
+    r.templatePath = m_templatePath;
+    r.programFolder = m_programFolder;
+    r.frontPage = m_frontName;
+    r.frontContent = m_frontContent;
+    r.backPage = m_backName;
+    r.backContent = m_backContent;
+    r.turn = Turn;
+    r.layout = m_layout;
+    r.tableFile = m_tableFile;
+    r.tableName = QFileInfo(m_tableFile).completeBaseName();
+    r.rows = Rows;
+    r.startSlot = StartSlot;
+    r.calibration = PrinterCalibration;
+    r.vector = vectorOutput();
+    r.threads = Threads;
+    TakePrinterChoices(r, m_printer);
+    // The print dialog counts sheet sides; "current page" is the side on view.
+    r.sides = SheetRange{1, 0};
+    if (m_printer.printRange() == QPrinter::PageRange)
+        r.sides = SheetRange{m_printer.fromPage(), std::max(m_printer.fromPage(), m_printer.toPage())};
+    else if (m_printer.printRange() == QPrinter::CurrentPage)
+        r.sides = SheetRange{currentSheet(), currentSheet()};
+    // A printer that makes its copies itself is told so by the printer; the run paints the rest.
+    return r;
+}
+
+void TPreview_F::setRun(const PrintRun &run)
+{
+    Rows = run.rows;
+    StartSlot = run.startSlot;
+    Turn = run.turn;
+    PrinterCalibration = run.calibration;
+    Threads = run.threads;
+    setVectorOutput(run.vector);
+    m_programFolder = run.programFolder;
+    m_templatePath = run.templatePath;
+    m_frontName = run.frontPage;
+    m_backName = run.backPage;
+    m_layout = run.layout;
+    CopyPageToPreview(run.frontContent);
+    CopyBackToPreview(run.backContent);
+    if (!run.programFolder.isEmpty()) {
+        m_card->setPictureFolder(run.programFolder);
+        if (m_back)
+            m_back->setPictureFolder(run.programFolder);
+    }
+    LoadTable(run.tableFile, Mode::Preview);
+}
+
+QSizeF TPreview_F::paperUnits() const
+{
+    return m_printer.pageLayout().fullRect(QPageLayout::Millimeter).size() * (18.0 / 5.0);
 }
 
 SheetSource TPreview_F::source() const
@@ -278,11 +345,14 @@ SheetSource TPreview_F::source() const
     s.back = m_back.get();
     s.turn = Turn;
     s.calibration = PrinterCalibration;
+    // Backs are mirrored across the paper the printer is set to, whatever device paints them.
+    s.paper = paperUnits();
     return s;
 }
 
 void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
 {
+    m_tableFile = tableFile;
     m_table.loadFromFile(tableFile);
     m_table.open();
     m_sheetCount = int(source().sheetCount());
@@ -290,7 +360,15 @@ void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
     if (mode == Mode::Preview) {
         m_groups->clear();
         if (m_table.recordCount() > 0) {
-            m_groups->addItems(SheetGroupEntries(m_sheetCount, GroupSize));
+            // Named by the pages they show, as the print dialog and the status bar count them.
+            const int sides = sidesPerSheet();
+            QStringList entries = SheetGroupEntries(m_sheetCount, GroupSize);
+            if (sides > 1)
+                for (int g = 0; g < entries.size(); ++g) {
+                    const SheetRange r = SheetGroupRange(g, m_sheetCount, GroupSize);
+                    entries[g] = QStringLiteral("%1-%2").arg((r.first - 1) * sides + 1).arg(r.last * sides);
+                }
+            m_groups->addItems(entries);
             m_groups->setCurrentIndex(0);
             ShowGroup();
         }
@@ -298,15 +376,7 @@ void TPreview_F::LoadTable(const QString &tableFile, Mode mode)
     }
     if (m_table.recordCount() == 0)
         return;
-    int first = 1;
-    int last = m_sheetCount;
-    if (m_printer.printRange() == QPrinter::PageRange) {
-        first = m_printer.fromPage();
-        last = m_printer.toPage();
-    } else if (m_printer.printRange() == QPrinter::CurrentPage) {
-        first = last = currentSheet();
-    }
-    BuildSheets(first, last, Mode::Print);
+    BuildSheets(1, m_sheetCount, Mode::Print);
 }
 
 void TPreview_F::selectGroup(int index)
@@ -321,7 +391,8 @@ void TPreview_F::ShowGroup()
     if (range.isEmpty())
         return;
     m_groupFirst = int(range.first);
-    m_panels[1]->setText(tr("页码：") + QStringLiteral("%1 - %2").arg(range.first).arg(range.last));
+    m_panels[1]->setText(tr("页码：") + QStringLiteral("%1 - %2").arg((range.first - 1) * sidesPerSheet() + 1)
+                                                                .arg(range.last * sidesPerSheet()));
     m_report.clearPages();
     BuildSheets(int(range.first), int(range.last), Mode::Preview);
     m_toTop = true;
@@ -334,7 +405,7 @@ void TPreview_F::UpdateSheetLabel()
         m_sheetLabel->clear();
         return;
     }
-    m_sheetLabel->setText(tr("第 %1 / %2 页").arg(currentSheet()).arg(m_sheetCount));
+    m_sheetLabel->setText(tr("第 %1 / %2 页").arg(currentSheet()).arg(sheetCount()));
 }
 
 QString TPreview_F::sheetLabel() const
@@ -373,63 +444,19 @@ void TPreview_F::BuildSheets(int first, int last, Mode mode)
         return;
     }
 
-    const SheetRange range = ClampSheets(source, first, last);
-    if (range.isEmpty())
-        return;
-    SheetPrintOptions options;
-    options.first = range.first;
-    options.last = range.last;
-    // A printer that makes its copies itself gets each sheet once.
-    options.copies = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
-    options.collate = m_printer.collateCopies();
-    const std::int64_t runCards = std::int64_t(source.runRows().size());
-    const std::int64_t cards = RunCardsOnSheet(m_layout, source.startSlot, runCards, range.last - 1).end
-                             - RunCardsOnSheet(m_layout, source.startSlot, runCards, range.first - 1).first;
-    const int total = int(cards) * std::max(1, options.copies) * (source.back ? 2 : 1);
-
-    TProgress_F progress(parentWidget());
-    progress.setRange(1, std::max(1, total));
-    progress.show();
-    connect(&work, &BackgroundWork::progressed, &progress, [&progress, total](qint64 done, qint64) {
-        progress.ProgressBar1()->setValue(int(std::clamp<qint64>(done, 1, std::max(1, total))));
-    });
-    options.progress = [&work](int done, int all) { work.report(done, all); };
-    // Set only when the wait is cut short (the application quits); printing has no cancel.
-    options.cancel = work.cancelFlag();
-
-    source.vector = vectorOutput();
-    if (source.vector && m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
-        // A PDF file gets the vector path the command line writes: the whole file made on the
-        // pool thread, the text searchable, the photos as their own bytes.
-        const QString file = m_printer.outputFileName();
-        const QPageLayout paper = m_printer.pageLayout();
-        const QString title = m_printer.docName();
-        work.run([&] { PrintSheetsToPdf(file, paper, title, source, options); }, BackgroundWork::Input::Held);
-        return;
+    // The run as the printer and the toolbar say now, from the same code as every print.
+    PrintRun r = run();
+    if (first > 1 || last < m_sheetCount) {
+        const SheetRange asked{(first - 1) * sidesPerSheet() + 1, std::int64_t(last) * sidesPerSheet()};
+        r.sides = r.sides.isEmpty() ? asked
+                                    : SheetRange{std::max(asked.first, r.sides.first), std::min(asked.last, r.sides.last)};
     }
-
-    QPainter painter;
-    if (!painter.begin(&m_printer)) {
-        const QString file = m_printer.outputFileName();
-        throw KartovoError(file.isEmpty() ? tr("无法开始打印。")
-                                          : tr("无法写入文件 \"%1\"。").arg(file));
-    }
-    // The sheets are composed on the pool thread; the cards are painted onto the printer here
-    // (on the vector path the filled pages are handed over and painted here by the page painter).
-    reportprint::ComposeOffThread(painter, m_printer, work,
-                                  [&](QPainter &p, QPagedPaintDevice &device, const reportprint::CardHandOver &handOver) {
-                                      SheetPrintOptions o = options;
-                                      if (source.vector)
-                                          o.handOverCard = handOver;
-                                      PrintSheets(p, device, source, o);
-                                  });
-    if (!painter.end())
-        throw KartovoError(tr("打印失败。"));
+    CarryOutPrintRun(r, m_printer, parentWidget());
 }
 
 int TPreview_F::currentSheet() const
 {
-    return m_groupFirst + std::max(0, m_preview->currentPage() - 1);
+    return (m_groupFirst - 1) * sidesPerSheet() + std::max(1, m_preview->currentPage());
 }
 
 // ---- zoom ----------------------------------------------------------------------------------

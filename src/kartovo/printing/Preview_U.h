@@ -4,12 +4,14 @@
 #pragma once
 
 #include "document/TemplateFile.h"
+#include "output/PrintRun.h"
 #include "output/Report.h"
 #include "output/SheetLayout.h"
 #include "output/SheetPlacement.h"
 #include "store/ClientDataSet.h"
 
 #include <QDialog>
+#include <QSizeF>
 #include <QString>
 
 #include <exception>
@@ -18,6 +20,7 @@
 #include <vector>
 
 class CardTemplate;
+struct PrintRun;
 struct SheetSource;
 class QAction;
 class QActionGroup;
@@ -56,6 +59,16 @@ public:
     void setVectorOutput(bool on);
     // The back page from its content stream; empty: no backs.
     void CopyBackToPreview(const QByteArray &content);
+    // Everything the run names that the preview shows: its pages, layout, records, start slot,
+    // turn, calibration and vector choice; then its table is loaded for the preview.
+    void setRun(const PrintRun &run);
+    // The cards' paper as the sheets lie on it, in report units (the printer's paper).
+    QSizeF paperUnits() const;
+    // The run on view: its pages, table, records and layout, the printer's paper, copies,
+    // collation and pages chosen, the calibration and "矢量输出" as the toolbar shows it.
+    PrintRun run() const;
+    // The layout the cards are placed by (a layout that fits the paper in place of the page's).
+    void setSheetLayout(const SheetLayout &layout);
 
     // R, C, W, H, GX, GY, X0, Y0 from the page record named pageName (exact match); a page
     // without a record (added since the last save) gets the layout of a page never styled.
@@ -82,9 +95,14 @@ public:
 
     // After the window has closed: true when it closed through "打印".
     bool PrintRequested() const { return m_printRequested; }
-    // The sheet on view, 1-based (the print range "current page").
+    // The sheet side on view, 1-based, as the print dialog counts pages (the print range
+    // "current page"): on a two-sided run fronts and backs are pages of their own.
     int currentSheet() const;
-    int sheetCount() const { return m_sheetCount; }
+    // Device pages of the run: front sheets, times two with backs.
+    int sheetCount() const { return m_sheetCount * sidesPerSheet(); }
+    // Front sheets of the run.
+    int frontSheetCount() const { return m_sheetCount; }
+    int sidesPerSheet() const { return m_back ? 2 : 1; }
     // Rethrows an error raised while the window was open (it closed the window).
     void rethrowError();
 
@@ -125,6 +143,13 @@ private:
     QLabel *m_layoutHint = nullptr;   // shown when the page has no card layout
     bool m_toTop = false;             // the next generated view starts at the top of its first sheet
 
+    QString m_tableFile;
+    QByteArray m_frontContent;
+    QByteArray m_backContent;
+    QString m_programFolder;
+    QString m_templatePath;
+    QString m_frontName;
+    QString m_backName;
     ClientDataSet m_table;
     std::unique_ptr<TEditor_F> m_page;
     std::unique_ptr<CardTemplate> m_card;

@@ -29,6 +29,8 @@ struct PrintSource
     // The content stream of the page in a tab (TEditor_F::SaveContent), so that unsaved
     // changes show in the preview and the print.
     std::function<QByteArray(int tab)> pageContent;
+    // Says on the main window's status bar where a print went.
+    std::function<void(const QString &text)> showStatus;
 };
 
 // "预览": the first table of the table folder on the page on view; "没有数据，不能预览！" when
@@ -52,7 +54,7 @@ void ChooseAndPrint(const PrintSource &source, const PrintPreset &preset = {});
 // kept for the page ("打印机设置...") and its calibration are used, and "矢量输出" as run says
 // (or as it was kept for the page); what the print took is kept for the page.
 void ShowTablePreview(const PrintSource &source, const QString &tableFile, const QString &pageName,
-                      const PrintRunOptions &run = {});
+                      const PrintRunOptions &options = {});
 // "打印机设置...": printer, paper, orientation, tray and duplex for the page on view, kept for
 // it in the program's settings, and the printer's calibration.
 void PrinterSetup(const PrintSource &source);

@@ -47,6 +47,11 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
     m_turn = new QComboBox(this);
     m_turn->addItems({tr("沿长边翻"), tr("沿短边翻")});
     form->addRow(tr("翻面方式："), m_turn);
+    m_copies = new QSpinBox(this);
+    m_copies->setObjectName(QStringLiteral("copies"));
+    m_copies->setRange(1, 999);
+    m_copies->setToolTip(tr("整个打印范围打印几份"));
+    form->addRow(tr("份数："), m_copies);
     m_vector = new QCheckBox(tr("矢量输出"), this);
     m_vector->setObjectName(QStringLiteral("vector"));
     m_vector->setChecked(vector);
@@ -80,6 +85,8 @@ bool PrintRunOptionsDialog::take()
     o.backPage = m_back->currentData().toString();
     o.turn = m_turn->currentIndex() == 1 ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
     o.vector = m_vector->isChecked();
+    o.copies = m_copies->value();
+    o.recordsText = m_all->isChecked() ? QString() : m_range->text().trimmed();
     m_options = o;
     return true;
 }
@@ -88,4 +95,17 @@ void PrintRunOptionsDialog::setRecords(const QString &text)
 {
     m_range->setText(text);
     findChild<QRadioButton *>(QStringLiteral("someRecords"))->setChecked(true);
+}
+
+void PrintRunOptionsDialog::setOptions(const PrintRunOptions &options)
+{
+    if (!options.recordsText.isEmpty())
+        setRecords(options.recordsText);
+    const int back = m_back->findData(options.backPage);
+    if (back >= 0)
+        m_back->setCurrentIndex(back);
+    m_turn->setCurrentIndex(options.turn == SheetTurn::ShortEdge ? 1 : 0);
+    m_copies->setValue(std::max(1, options.copies));
+    if (options.vector)
+        m_vector->setChecked(*options.vector);
 }

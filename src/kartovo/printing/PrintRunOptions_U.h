@@ -23,7 +23,9 @@ struct PrintRunOptions
     int startSlot = 0;           // 0-based
     QString backPage;            // empty: no backs
     SheetTurn turn = SheetTurn::LongEdge;
+    int copies = 1;              // "份数": each sheet this many times, the whole range once per copy
     std::optional<bool> vector;  // "矢量输出"; none: what was kept for the page
+    QString recordsText;         // the records as typed ("3,5-7"); empty: every record
 };
 
 class PrintRunOptionsDialog : public QDialog
@@ -36,6 +38,9 @@ public:
 
     // Starts with these records (1-based numbers and ranges, "3,5-7") chosen in place of all.
     void setRecords(const QString &text);
+    // Starts with the choices of an earlier run (records, back page, turn, copies; the start
+    // slot is for one half-used sheet and starts at 1 again).
+    void setOptions(const PrintRunOptions &options);
 
     const PrintRunOptions &options() const { return m_options; }
     // Reads the boxes into options(); shows why and returns false when the range is wrong.
@@ -47,6 +52,7 @@ public:
     QComboBox *backBox() const { return m_back; }
     QComboBox *turnBox() const { return m_turn; }
     QCheckBox *vectorBox() const { return m_vector; }
+    QSpinBox *copiesBox() const { return m_copies; }
 
 private:
     int m_recordCount = 0;
@@ -57,4 +63,5 @@ private:
     QComboBox *m_back = nullptr;
     QComboBox *m_turn = nullptr;
     QCheckBox *m_vector = nullptr;
+    QSpinBox *m_copies = nullptr;
 };

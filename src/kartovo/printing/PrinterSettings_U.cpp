@@ -5,7 +5,9 @@
 
 #include "common/Error.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -44,8 +46,16 @@ QList<QPageSize> papersOf(const QString &printerName)
 
 void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
 {
-    if (!choice.printerName.isEmpty() && !QPrinterInfo::printerInfo(choice.printerName).isNull())
+    if (!choice.pdfFile.isEmpty()) {
+        // The last print went to a file: the print dialog starts on "print to file" there.
+        printer.setOutputFileName(choice.pdfFile);
+    } else if (!choice.printerName.isEmpty() && !QPrinterInfo::printerInfo(choice.printerName).isNull()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(choice.printerName);
+    } else if (printer.outputFormat() == QPrinter::PdfFormat && !QPrinterInfo::defaultPrinter().isNull()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    }
     QPageLayout layout = printer.pageLayout();
     if (!choice.paperId.isEmpty()) {
         for (const QPageSize &size : papersOf(choice.printerName))
@@ -64,6 +74,8 @@ PrinterChoice PrinterChoiceOf(const QPrinter &printer)
 {
     PrinterChoice c;
     c.printerName = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        c.pdfFile = printer.outputFileName();
     c.paperId = printer.pageLayout().pageSize().key();
     c.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     c.paperSource = int(printer.paperSource());
@@ -78,6 +90,12 @@ PrinterSettingsDialog::PrinterSettingsDialog(const PrinterChoice &choice, PrintS
     setObjectName(QStringLiteral("PrinterSettingsDialog"));
     setWindowTitle(tr("打印机设置"));
     auto *form = new QFormLayout;
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    form->addRow(tr("页面："), m_pageLabel);
+    m_allPages = new QCheckBox(tr("用于模板的所有页面"), this);
+    m_allPages->setObjectName(QStringLiteral("allPages"));
+    form->addRow(QString(), m_allPages);
     m_printer = new QComboBox(this);
     m_printer->addItem(tr("（默认打印机）"), QString());
     for (const QString &name : QPrinterInfo::availablePrinterNames())
@@ -116,6 +134,18 @@ PrinterSettingsDialog::PrinterSettingsDialog(const PrinterChoice &choice, PrintS
     connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     layoutBox->addLayout(buttons.row);
+}
+
+void PrinterSettingsDialog::setPageNames(const QString &page, int pageCount)
+{
+    m_pageLabel->setText(page.isEmpty() ? tr("（无）") : page);
+    m_allPages->setText(tr("用于模板的所有页面（%1 页）").arg(pageCount));
+    m_allPages->setEnabled(pageCount > 1);
+}
+
+bool PrinterSettingsDialog::allPages() const
+{
+    return m_allPages->isChecked();
 }
 
 void PrinterSettingsDialog::fillPapers(const QString &keep)

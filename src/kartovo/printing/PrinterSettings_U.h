@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QPrinter;
 
@@ -25,12 +26,17 @@ public:
                           QWidget *parent = nullptr);
 
     PrinterChoice choice() const;
+    // Says which page of the template the choice is for and offers it for all pageCount pages.
+    void setPageNames(const QString &page, int pageCount);
+    // "用于模板的所有页面" is checked.
+    bool allPages() const;
 
     QComboBox *printerBox() const { return m_printer; }
     QComboBox *paperBox() const { return m_paper; }
     QComboBox *orientationBox() const { return m_orientation; }
     QComboBox *trayBox() const { return m_tray; }
     QComboBox *duplexBox() const { return m_duplex; }
+    QCheckBox *allPagesBox() const { return m_allPages; }
 
 private:
     void fillPapers(const QString &keep);
@@ -43,6 +49,8 @@ private:
     QComboBox *m_orientation = nullptr;
     QComboBox *m_tray = nullptr;
     QComboBox *m_duplex = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QCheckBox *m_allPages = nullptr;
 };
 
 class CalibrationDialog : public QDialog

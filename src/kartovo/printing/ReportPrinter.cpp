@@ -58,7 +58,7 @@ QPageLayout DefaultSheetLayout()
     return layout;
 }
 
-bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxSheet)
+bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxSheet, const QString &title)
 {
     if (printRunner())
         return printRunner()(printer, parent, minSheet, maxSheet);
@@ -67,6 +67,8 @@ bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxShe
                       | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize
                       | QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(minSheet, maxSheet);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 

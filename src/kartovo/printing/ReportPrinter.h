@@ -24,7 +24,8 @@ using PrintDialogRunner = std::function<bool(QPrinter &printer, QWidget *parent,
 // The page setup dialog: paper, orientation and margins. True when confirmed.
 using PageSetupRunner = std::function<bool(QPrinter &printer, QWidget *parent)>;
 
-bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxSheet);
+// title: what the dialog prints (the page and table), shown in its title bar.
+bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxSheet, const QString &title = QString());
 bool RunPageSetupDialog(QPrinter &printer, QWidget *parent);
 // Empty runners restore the real dialogs.
 void SetPrintDialogRunner(PrintDialogRunner runner);

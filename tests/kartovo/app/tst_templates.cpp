@@ -138,7 +138,7 @@ void TestTemplates::saveAndReopen()
     QCOMPARE(w.pageCount(), 2);
     QCOMPARE(w.pageName(0), QStringLiteral("第一页"));
     QCOMPARE(w.pageName(1), QStringLiteral("背面"));
-    QCOMPARE(w.PageControl1()->currentIndex(), 1); // the last page is the active one
+    QCOMPARE(w.PageControl1()->currentIndex(), 0); // a template opens on its first page
     QCOMPARE(QString::fromLatin1(w.PageSurfaceAt(0)->SaveContent().toHex()), savedFront);
     QCOMPARE(QString::fromLatin1(w.PageSurfaceAt(1)->SaveContent().toHex()), savedBack);
     const TEditor_F *front = w.PageSurfaceAt(0);

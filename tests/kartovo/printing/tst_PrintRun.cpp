@@ -198,12 +198,13 @@ private slots:
         onNextModal("TPreview_F", [&](QDialog *d) {
             auto *preview = static_cast<TPreview_F *>(d);
             sheets = preview->sheetCount();
+            QCOMPARE(preview->frontSheetCount(), 2);
             for (int i = 0; i < preview->report().pageCount(); ++i)
                 cards << int(preview->report().page(i).pictures.size());
             preview->button(QStringLiteral("frSpeedButton11"))->click();
         });
         ShowTablePreview(source, f.tableFolder() + QStringLiteral("人员.dbf"), QStringLiteral("正面"), run);
-        QCOMPARE(sheets, 2);
+        QCOMPARE(sheets, 4);   // two sheets, each with its back: the pages the print dialog counts
         QCOMPARE(cards, (QList<int>{2, 2, 1, 1}));   // slots 3-4, their backs; slot 1, its back
     }
 };

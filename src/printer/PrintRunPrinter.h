@@ -1,0 +1,18 @@
+// A print run on a printer: the printer set up from the run (its name, paper, orientation, the
+// two-sided turn, copies and a job name that says what is printing) and the run painted on it.
+#pragma once
+
+#include "output/PrintRun.h"
+
+class QPrinter;
+
+// Sets printer up as the run asks. A printer name given by the run replaces the printer's
+// (keepPrinter: the printer chosen already, e.g. in a print dialog, is kept). Paper and
+// orientation come from the run; the cards are placed from the paper's corner (full page).
+void SetUpPrinterForRun(QPrinter &printer, const PrintRun &run, bool keepPrinter = false);
+// The run's paper, device copies, collation and side range as the printer (or its dialog)
+// now says: what a person chose in the print dialog goes back into the run.
+void TakePrinterChoices(PrintRun &run, const QPrinter &printer);
+// Paints the run on printer on the calling thread. Throws KartovoError when the printer cannot
+// be opened or does not finish.
+SheetPrintResult PrintRunToPrinter(LoadedPrintRun &loaded, QPrinter &printer, SheetPrintOptions options = {});
