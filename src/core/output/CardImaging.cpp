@@ -5,6 +5,7 @@
 #include "common/BoundedRead.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
+#include "common/OutputTemp.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
 #include "document/TemplateChecks.h"
@@ -13,10 +14,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
-#include <QRandomGenerator>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -103,14 +105,16 @@ void WritePictureFile(const QString &path, const QByteArray &bytes)
     // A new file of our own beside the target, created with the usual permissions
     // (QTemporaryFile would make it private to the user).
     const QString folder = QFileInfo(path).absolutePath();
-    QFile temp;
-    for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
-        temp.setFileName(folder + QStringLiteral("/.kartovo-%1.tmp")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    if (!temp.isOpen())
+    QString tempPath;
+    const int fd = CreateOutputTemp(folder, tempPath);
+    if (fd < 0)
+        throw fail(qt_error_string(errno));
+    QFile temp(tempPath);
+    if (!temp.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(tempPath);
         throw fail(temp.errorString());
+    }
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
         const QString reason = temp.errorString();
         temp.remove();
