@@ -109,7 +109,8 @@ void WritePictureFile(const QString &path, const QByteArray &bytes)
     const int fd = CreateOutputTemp(folder, tempPath);
     if (fd < 0)
         throw fail(qt_error_string(errno));
-    QFile temp(tempPath);
+    // A file opened from a descriptor has no name of its own: the temporary's path is kept here.
+    QFile temp;
     if (!temp.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         QFile::remove(tempPath);
@@ -117,16 +118,17 @@ void WritePictureFile(const QString &path, const QByteArray &bytes)
     }
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
         const QString reason = temp.errorString();
-        temp.remove();
+        temp.close();
+        QFile::remove(tempPath);
         throw fail(reason);
     }
     temp.close();
     // std::filesystem::rename replaces an existing file in one step; QFile::rename refuses to.
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(tempPath.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
-        temp.remove();
+        QFile::remove(tempPath);
         throw fail(QString::fromStdString(ec.message()));
     }
 }
