@@ -233,6 +233,9 @@ TemplateFile TemplateFromJson(const QJsonObject &root)
                 } catch (const KartovoError &e) {
                     throw KartovoError(tr("页面 \"%1\"：%2").arg(p.sName, e.message()));
                 }
+                // The designer names a page by its stream's caption: a page renamed in the
+                // JSON must not come back under its old name at the next save.
+                page.Caption = p.sName;
                 p.bContext = page.SaveContent();
             } else if (!content.isNull() && !content.isUndefined()) {
                 throw KartovoError(tr("页面 \"%1\" 的 \"content\" 应为对象").arg(p.sName));

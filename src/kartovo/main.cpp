@@ -3,6 +3,7 @@
 #include "app/StartPrint.h"
 #include "i18n/Language.h"
 #include "widgets/Dialogs.h"
+#include "widgets/GuardedApplication.h"
 #include "widgets/QtTranslations.h"
 
 #include "common/Error.h"
@@ -19,7 +20,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kartovo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kartovo"));
     QApplication::setDesktopFileName(QStringLiteral("org.kartovo.Kartovo"));

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "XLSheet_U.h"
 #include "i18n/Language.h"
+#include "widgets/GuardedApplication.h"
 #include "widgets/QtTranslations.h"
 
 #include "common/Error.h"
@@ -78,7 +79,7 @@ int main(int argc, char *argv[])
     // Started without arguments there is nothing to edit: end before touching the display.
     if (argc < 2)
         return 0;
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulix"));
     QApplication::setDesktopFileName(QStringLiteral("org.kartovo.Tabulix"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kartovo.Tabulix")));

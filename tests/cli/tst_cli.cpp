@@ -296,6 +296,43 @@ private Q_SLOTS:
         QCOMPARE(refused.code, 1);
         QVERIFY(!QFileInfo::exists(target));
     }
+
+    // A page renamed in the JSON stays renamed: the designer names a page by its stream's
+    // caption and saves that. Two pages of one name are refused, and the file stays.
+    void templateImportPageNames()
+    {
+        const Run exported = cli({QStringLiteral("template"), QStringLiteral("export"), m_template});
+        QVERIFY2(exported.code == 0, qPrintable(exported.err));
+        QJsonObject root = QJsonDocument::fromJson(exported.out).object();
+        QJsonArray pages = root.value(QStringLiteral("pages")).toArray();
+        QVERIFY(!pages.isEmpty());
+        QJsonObject first = pages.at(0).toObject();
+        first.insert(QStringLiteral("sName"), QStringLiteral("改名的页"));
+        pages.replace(0, first);
+        root.insert(QStringLiteral("pages"), pages);
+        const QString json = m_dir.path() + QStringLiteral("/renamed.json");
+        write(json, QJsonDocument(root).toJson());
+        const QString renamed = m_dir.path() + QStringLiteral("/renamed.tml");
+        const Run in = cli({QStringLiteral("template"), QStringLiteral("import"), json, renamed});
+        QVERIFY2(in.code == 0, qPrintable(in.err));
+        TEditor_F stream;
+        stream.LoadContent(ReadTemplateFile(renamed).pages.at(0).bContext);
+        QCOMPARE(stream.Caption, QStringLiteral("改名的页"));
+        TemplateDocument doc;
+        doc.load(renamed, m_dir.path(), QStringLiteral("第一页"));
+        QCOMPARE(doc.pageName(0), QStringLiteral("改名的页"));
+
+        pages.append(first);
+        root.insert(QStringLiteral("pages"), pages);
+        write(json, QJsonDocument(root).toJson());
+        const QByteArray before = ReadWholeFile(renamed);
+        doc.newBlank(QStringLiteral("新"), QStringLiteral("A"));   // lets go of the file
+        const Run twice = cli({QStringLiteral("template"), QStringLiteral("import"), json, renamed});
+        QCOMPARE(twice.code, 1);
+        QVERIFY2(twice.err.contains(QStringLiteral("相同名称的页面")) && twice.err.contains(QStringLiteral("改名的页")),
+                 qPrintable(twice.err));
+        QCOMPARE(ReadWholeFile(renamed), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -222,6 +222,31 @@ private Q_SLOTS:
             QVERIFY(tableNumbers(table) == want);
         }
     }
+
+    // An import first clears what killed saves and imports left beside the tables, except the
+    // files of a table another process is writing now.
+    void importClearsLeftovers()
+    {
+        const QString csv = workbook(QStringLiteral("left.csv"), 1, 3);
+        QCOMPARE(finish(startImport(QStringLiteral("留下"), csv)).code, 0);
+        const QString busy = m_tableFolder + QStringLiteral("/忙.DBF");
+        writeFile(busy, "x");
+        Holder holder(busy);
+        QVERIFY(holder.locked());
+        const QStringList stale = {QStringLiteral("留下.DBF.Ab12Cd"), QStringLiteral("Option.ini.q1W2e3"),
+                                   QStringLiteral("killtab.DBF.Zz9Yy8")};
+        for (const QString &name : stale)
+            writeFile(m_tableFolder + QLatin1Char('/') + name, "partial");
+        const QString held = m_tableFolder + QStringLiteral("/忙.DBF.Qw3Er4");
+        writeFile(held, "partial");
+
+        const Run run = finish(startImport(QStringLiteral("留下"), csv));
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        for (const QString &name : stale)
+            QVERIFY2(!QFile::exists(m_tableFolder + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(QFile::exists(held));
+        QCOMPARE(tableNumbers(QStringLiteral("留下")).size(), size_t(6));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWriters)

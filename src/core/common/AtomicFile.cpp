@@ -28,6 +28,11 @@ void WriteFileAtomic(const QString &path, const QByteArray &data)
     const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (existing.isFile() && !(existing.permissions() & anyWrite))
         throw KartovoError(writeError(path, QCoreApplication::translate("files", "文件是只读的")));
+    // The same for a folder that nobody may write into (the file is replaced through a new
+    // file beside it).
+    const QFileInfo folder(existing.absolutePath());
+    if (folder.isDir() && !(folder.permissions() & anyWrite))
+        throw KartovoError(writeError(path, QCoreApplication::translate("files", "文件夹是只读的")));
 
     QSaveFile f(path);
     // Unbuffered: a short write (a full disk, a file size limit) must show in write()'s result.

@@ -5,6 +5,7 @@
 #include "common/BoundedRead.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
+#include "common/OutputTemp.h"
 #include "common/Paths.h"
 #include "document/Editor_U.h"
 #include "document/TemplateChecks.h"
@@ -13,10 +14,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
-#include <QRandomGenerator>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -103,26 +105,30 @@ void WritePictureFile(const QString &path, const QByteArray &bytes)
     // A new file of our own beside the target, created with the usual permissions
     // (QTemporaryFile would make it private to the user).
     const QString folder = QFileInfo(path).absolutePath();
+    QString tempPath;
+    const int fd = CreateOutputTemp(folder, tempPath);
+    if (fd < 0)
+        throw fail(qt_error_string(errno));
+    // A file opened from a descriptor has no name of its own: the temporary's path is kept here.
     QFile temp;
-    for (int attempt = 0; attempt < 16 && !temp.isOpen(); ++attempt) {
-        temp.setFileName(folder + QStringLiteral("/.kartovo-%1.tmp")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    if (!temp.isOpen())
+    if (!temp.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(tempPath);
         throw fail(temp.errorString());
+    }
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
         const QString reason = temp.errorString();
-        temp.remove();
+        temp.close();
+        QFile::remove(tempPath);
         throw fail(reason);
     }
     temp.close();
     // std::filesystem::rename replaces an existing file in one step; QFile::rename refuses to.
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+    std::filesystem::rename(std::filesystem::path(tempPath.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), ec);
     if (ec) {
-        temp.remove();
+        QFile::remove(tempPath);
         throw fail(QString::fromStdString(ec.message()));
     }
 }

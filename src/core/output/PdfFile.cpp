@@ -6,13 +6,13 @@
 
 #include "common/BoundedRead.h"
 #include "common/Error.h"
+#include "common/OutputTemp.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QPdfWriter>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -123,20 +123,11 @@ PdfFileOutput::PdfFileOutput(const QString &path) : m_path(path)
     if (target.exists() && !(target.permissions() & anyWrite))
         throw writeError(path, tr("文件是只读的"));
 
-    int fd = -1;
-    int error = 0;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        m_tempPath = folder + QStringLiteral("/.kartovo-%1.tmp")
-                                  .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        fd = ::open(QFile::encodeName(m_tempPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        error = fd < 0 ? errno : 0;
-        if (fd < 0 && error != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        m_tempPath.clear();
-        throw writeError(path, qt_error_string(error));
-    }
+    // What killed runs left in this folder goes before a new file is started.
+    RemoveStaleOutputTemps(folder);
+    const int fd = CreateOutputTemp(folder, m_tempPath);
+    if (fd < 0)
+        throw writeError(path, qt_error_string(errno));
     m_device = std::make_unique<Device>(fd);
     m_writer = std::make_unique<QPdfWriter>(m_device.get());
     m_writer->setResolution(1200);

@@ -7,6 +7,7 @@
 #include "CardImaging.h"
 
 #include "common/Error.h"
+#include "common/OutputTemp.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
 #include "data/ImportSettings.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -161,6 +163,13 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     }
     for (size_t i = 0; i < jobs.size(); ++i)
         jobs[i].write = lastJobOfPath.value(jobs[i].path) == int(i);
+    // What killed exports left beside their pictures goes before this run adds its own.
+    QSet<QString> outputFolders;
+    for (const ExportJob &job : jobs)
+        if (!outputFolders.contains(job.folder)) {
+            outputFolders.insert(job.folder);
+            RemoveStaleOutputTemps(job.folder);
+        }
 
     const int total = int(rows.size());
     int recordsDone = 0;

@@ -87,10 +87,27 @@ bool TMain_F::SaveTemplate()
     // The file is named after the record, which may differ from the name it was opened under.
     writeTemplate(target ? target->folder : m_document->folder(), target ? target->name : QString());
     setStatusText(0, m_document->name());
-    m_history->addToHistory(m_document->path());
-    RebuildHistoryMenu();
+    const QString historyProblem = noteSavedInHistory(QString());
     Dialogs::information(this, tr("模板已保存成功！"));
+    if (!historyProblem.isEmpty())
+        Dialogs::error(this, historyProblem);
     return true;
+}
+
+QString TMain_F::noteSavedInHistory(const QString &replacedPath)
+{
+    // The template is saved by now: a recent list that cannot be written is said after the
+    // success, not instead of it.
+    QString problem;
+    try {
+        if (!replacedPath.isEmpty())
+            m_history->removeFromHistory(replacedPath);
+        m_history->addToHistory(m_document->path());
+    } catch (const KartovoError &e) {
+        problem = tr("模板已保存，但最近使用的模板列表没有更新：\n%1").arg(e.message());
+    }
+    RebuildHistoryMenu();
+    return problem;
 }
 
 bool TMain_F::SaveTemplateAs()
@@ -101,12 +118,11 @@ bool TMain_F::SaveTemplateAs()
     const QString oldPath = m_document->isNew() ? QString() : m_document->path();
     // The new file gets the pages as they are now, not those of the last save.
     writeTemplate(target->folder, target->name);
-    if (!oldPath.isEmpty())
-        m_history->removeFromHistory(oldPath);
-    m_history->addToHistory(m_document->path());
-    RebuildHistoryMenu();
+    const QString historyProblem = noteSavedInHistory(oldPath);
     setStatusText(0, m_document->name());
     Dialogs::information(this, tr("模板已保存成功！"));
+    if (!historyProblem.isEmpty())
+        Dialogs::error(this, historyProblem);
     return true;
 }
 

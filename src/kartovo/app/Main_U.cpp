@@ -106,7 +106,7 @@ TMain_F::TMain_F(QWidget *parent)
     createStatusBar();
     // Ctrl+F12 starts and stops the designer on the page shown.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12), this), &QShortcut::activated, this,
-            &TMain_F::ToggleDesigner);
+            [this] { runCommand([this] { ToggleDesigner(); }); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -482,13 +482,31 @@ bool TMain_F::confirmDropChanges()
     const int answer = Dialogs::choose(this, tr("模板“%1”的修改尚未保存，是否保存？").arg(m_document->name()),
                                        tr("保存修改"), {tr("保存"), tr("不保存")});
     if (answer == 0)
-        return SaveTemplate();
+        return saveKeepingEdits();
     return answer == 1;
+}
+
+bool TMain_F::saveKeepingEdits()
+{
+    // Whoever asked for the save (closing, opening another template) goes on only when it
+    // succeeded; otherwise the window stays with the edits, and the user learns why.
+    QString problem;
+    try {
+        return SaveTemplate();
+    } catch (const KartovoError &e) {
+        problem = e.message();
+    } catch (const std::exception &e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    Dialogs::error(this, tr("模板“%1”没有保存，修改仍保留在窗口中：\n%2").arg(m_document->name(), problem));
+    return false;
 }
 
 void TMain_F::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDropChanges()) {
+    bool close = false;
+    runCommand([&] { close = confirmDropChanges(); });
+    if (!close) {
         event->ignore();
         return;
     }
@@ -525,8 +543,10 @@ void TMain_F::RebuildHistoryMenu()
         QAction *a = m_historyMenu->addAction(captions.at(i));
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] {
-            if (confirmDropChanges())
-                OpenTemplate(path);
+            runCommand([this, path] {
+                if (confirmDropChanges())
+                    OpenTemplate(path);
+            });
         });
     }
 }

@@ -111,7 +111,8 @@ public:
     bool isModified() const { return m_document->isModified(); }
     void setModified(bool modified) { m_document->setModified(modified); }
     void markModified() { m_document->markModified(); }
-    // Asks before unsaved changes are dropped; true when the command may go on.
+    // Asks before unsaved changes are dropped; true when the command may go on. A save that
+    // fails is reported and answers false: the window keeps the template and its edits.
     bool confirmDropChanges();
 
     // ---- recent templates ----
@@ -221,6 +222,11 @@ private:
     void closeTabs();
     // Writes the document into folder under recordName (empty: its record's name).
     void writeTemplate(const QString &folder, const QString &recordName);
+    // SaveTemplate for a command that goes on only after a good save; a failure is reported.
+    bool saveKeepingEdits();
+    // Puts the saved template into the recent list (in place of replacedPath); the message
+    // to show when the list could not be written, else empty.
+    QString noteSavedInHistory(const QString &replacedPath);
     // The inspector's edits go through the designer's change path.
     void connectInspector();
     void setLocked(CardObject *object, bool locked);

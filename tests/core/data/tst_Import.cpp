@@ -1,6 +1,7 @@
 // The import engine: records from a folder tree and from workbook sheets appended to a table,
 // the table file and the enciphered import settings written all or nothing.
 #include "data/ImportJob.h"
+#include "data/ImportJournal.h"
 #include "data/ImportSettings.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
@@ -9,6 +10,8 @@
 #include "support_fixtures.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -77,6 +80,8 @@ private slots:
     void cancelWritesNothing();
     void settingsOfTwoTables();
     void workbookEndToEnd();
+    void journalOfAKilledImport_data();
+    void journalOfAKilledImport();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -351,6 +356,51 @@ wb.save(sys.argv[1])
     reread.loadFromFile(tablePath);
     QCOMPARE(records(reread), QStringList({"||102", "王五|2010-05-04|101"}));
     QCOMPARE(ReadImportSettings(m_tables, QStringLiteral("学生.DBF")).sPath, book);
+}
+
+// An import killed between its journal and its last file: the next opening of the folder
+// finishes the pair when the table is already the new one, and leaves the old settings when
+// the table is still the old one. The journal goes either way.
+void TestImport::journalOfAKilledImport_data()
+{
+    QTest::addColumn<bool>("tableReplaced");
+    QTest::newRow("killed before the table was replaced") << false;
+    QTest::newRow("killed after the table was replaced") << true;
+}
+
+void TestImport::journalOfAKilledImport()
+{
+    QFETCH(bool, tableReplaced);
+    const QString tablePath = m_tables + QStringLiteral("/学生.DBF");
+    ClientDataSet table = newTable();
+    table.saveToFile(tablePath);
+    const QByteArray oldTable = ReadWholeFile(tablePath);
+    table.appendRow({QStringLiteral("张三"), QStringLiteral("a.jpg"), 1});
+    const QByteArray newBytes = table.saveToBytes();
+    ImportSettings old;
+    old.sPath = QStringLiteral("旧的.xlsx");
+    old.iType = 1;
+    SaveImportSettings(m_tables, QStringLiteral("学生.DBF"), old);
+    const QByteArray oldSettings = ReadWholeFile(ImportSettingsFile(m_tables));
+
+    // The journal as the import writes it before it replaces the table.
+    const QJsonObject journal{{QStringLiteral("table"), QStringLiteral("学生.DBF")},
+                              {QStringLiteral("sha256"), QString::fromLatin1(FileStamp::hashOf(newBytes).toHex())},
+                              {QStringLiteral("sPath"), QStringLiteral("新的.xlsx")},
+                              {QStringLiteral("iType"), 1},
+                              {QStringLiteral("fileNameField"), QString()},
+                              {QStringLiteral("fullFileField"), QString()}};
+    WriteFileAtomic(ImportJournalPath(tablePath), QJsonDocument(journal).toJson());
+    if (tableReplaced)
+        WriteFileAtomic(tablePath, newBytes);
+
+    RecoverTableFolder(m_tables);
+    QVERIFY(!QFile::exists(ImportJournalPath(tablePath)));
+    QCOMPARE(ReadWholeFile(tablePath), tableReplaced ? newBytes : oldTable);
+    QCOMPARE(ReadImportSettings(m_tables, QStringLiteral("学生.DBF")).sPath,
+             tableReplaced ? QStringLiteral("新的.xlsx") : QStringLiteral("旧的.xlsx"));
+    if (!tableReplaced)
+        QCOMPARE(ReadWholeFile(ImportSettingsFile(m_tables)), oldSettings);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -132,6 +132,77 @@ private slots:
         QCOMPARE(content::writePage(page), stream);
     }
 
+    // Keys added after the first version are written only when they differ from their
+    // default (old content keeps its bytes), and every other value must come back as written.
+    void keysOfLaterVersionsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("isDefault");
+        const auto row = [](const char *cls, const char *key, const QVariant &value, bool isDefault) {
+            QTest::addRow("%s %s=%s", cls, key, qPrintable(value.toString()))
+                << QString::fromLatin1(cls) << QString::fromLatin1(key) << value << isDefault;
+        };
+        row("TAALabel", "Pattern", QString(), true);
+        row("TAALabel", "Pattern", QStringLiteral("{姓名}同学"), false);
+        row("TBarCode", "Pattern", QString(), true);
+        row("TBarCode", "Pattern", QStringLiteral("NO.{编号}"), false);
+        for (int mode : {int(fmStretch), int(fmFitInside), int(fmFillCentre), int(fmFillFace)})
+            row("TRotateImage", "FitMode", mode, mode == fmStretch);
+        for (int level : {barcode::kEcDefault, 0, 1, 3})
+            row("TBarCode", "ECLevel", level, level == barcode::kEcDefault);
+        row("TBarCode", "Encoding", int(barcode::veUtf8), true);
+        row("TBarCode", "Encoding", int(barcode::veGb18030), false);
+    }
+
+    void keysOfLaterVersionsRoundTrip()
+    {
+        QFETCH(QString, cls);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, isDefault);
+        const auto set = [&](CardObject &o) {
+            if (key == QLatin1String("Pattern"))
+                o.Pattern = value.toString();
+            else if (key == QLatin1String("FitMode"))
+                static_cast<TRotateImage &>(o).FitMode = value.toInt();
+            else if (key == QLatin1String("ECLevel"))
+                static_cast<TBarCode &>(o).ECLevel = value.toInt();
+            else
+                static_cast<TBarCode &>(o).Encoding = value.toInt();
+        };
+        const auto get = [&](const CardObject &o) -> QVariant {
+            if (key == QLatin1String("Pattern"))
+                return o.Pattern;
+            if (key == QLatin1String("FitMode"))
+                return static_cast<const TRotateImage &>(o).FitMode;
+            if (key == QLatin1String("ECLevel"))
+                return static_cast<const TBarCode &>(o).ECLevel;
+            return static_cast<const TBarCode &>(o).Encoding;
+        };
+        std::unique_ptr<CardObject> obj;
+        if (cls == QLatin1String("TAALabel"))
+            obj = std::make_unique<TAALabel>();
+        else if (cls == QLatin1String("TBarCode"))
+            obj = std::make_unique<TBarCode>();
+        else
+            obj = std::make_unique<TRotateImage>();
+        set(*obj);
+        TEditor_F page(QStringLiteral("p"), 200, 100, 72);
+        page.addObject(std::move(obj));
+        const QByteArray stream = content::writePage(page);
+
+        const QCborMap written = QCborValue::fromCbor(stream).toMap().value(QStringLiteral("objects")).toArray().at(0).toMap();
+        QCOMPARE(written.value(QStringLiteral("class")).toString(), cls);
+        QCOMPARE(written.contains(key), !isDefault);
+
+        // A fresh page takes what was written, default or not.
+        TEditor_F back;
+        back.LoadContent(stream);
+        QCOMPARE(get(*back.objectAt(0)), value);
+    }
+
     void damagedStreamIsRefused_data()
     {
         QTest::addColumn<QByteArray>("stream");

@@ -180,6 +180,10 @@ private slots:
     void aFileFaceIsRememberedUntilTheFileChanges();
     void fitModeIsStoredAndOldStreamsStretch();
     void folderImportRecordsFaces();
+    void jpegScaleCoversBothDirections_data();
+    void jpegScaleCoversBothDirections();
+    void faceCropStaysInsideThePicture_data();
+    void faceCropStaysInsideThePicture();
 
 private:
     QTemporaryDir m_dir;
@@ -540,6 +544,64 @@ void TestPhotos::folderImportRecordsFaces()
     source.faceField = QStringLiteral("照片有脸");
     QVERIFY_THROWS_EXCEPTION(KartovoError, ImportFolder(table, source));
     QCOMPARE(table.recordCount(), 3);
+}
+
+// The JPEG decoder's reduction: the largest of 1/8, 1/4, 1/2 whose result (rounded up, as
+// libjpeg does) still covers the size needed in both directions.
+void TestPhotos::jpegScaleCoversBothDirections_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QSize>("need");
+    QTest::addColumn<int>("denom");
+    QTest::newRow("1/8 both ways") << QSize(1600, 1200) << QSize(200, 150) << 8;
+    QTest::newRow("width needs 1/4") << QSize(1600, 1200) << QSize(400, 150) << 4;
+    QTest::newRow("height needs 1/4") << QSize(1600, 1200) << QSize(200, 300) << 4;
+    QTest::newRow("height needs 1/2") << QSize(800, 800) << QSize(100, 300) << 2;
+    QTest::newRow("width needs it whole") << QSize(1000, 700) << QSize(600, 10) << 1;
+    QTest::newRow("rounded up") << QSize(1001, 701) << QSize(126, 88) << 8;
+    QTest::newRow("one pixel more") << QSize(1001, 701) << QSize(126, 89) << 4;
+    QTest::newRow("nothing asked") << QSize(1600, 1200) << QSize() << 1;
+}
+
+void TestPhotos::jpegScaleCoversBothDirections()
+{
+    QFETCH(QSize, stored);
+    QFETCH(QSize, need);
+    QFETCH(int, denom);
+    QCOMPARE(JpegScaleDenomFor(stored, need), denom);
+}
+
+// The crop around a face near any edge, and a face too large for the rule: always inside the
+// picture, in the frame's proportions, and centred on the face where the edges allow.
+void TestPhotos::faceCropStaysInsideThePicture_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<QRectF>("face");
+    QTest::newRow("centre") << QSizeF(1000, 1000) << QRectF(450, 350, 100, 120);
+    QTest::newRow("near the bottom") << QSizeF(1000, 1000) << QRectF(450, 860, 100, 120);
+    QTest::newRow("near the top") << QSizeF(1000, 1000) << QRectF(450, 5, 100, 120);
+    QTest::newRow("near the right") << QSizeF(1200, 800) << QRectF(1120, 300, 70, 90);
+    QTest::newRow("near the left, low") << QSizeF(1200, 800) << QRectF(3, 690, 70, 90);
+    QTest::newRow("larger than the rule allows") << QSizeF(600, 400) << QRectF(100, 50, 300, 330);
+}
+
+void TestPhotos::faceCropStaysInsideThePicture()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(QRectF, face);
+    const QSizeF frame(270, 360);
+    const QRectF crop = imagefit::faceCrop(area, face, frame);
+    const QString got = QStringLiteral("crop %1,%2 %3x%4").arg(crop.x()).arg(crop.y()).arg(crop.width()).arg(crop.height());
+    const double eps = 1e-6;
+    QVERIFY2(crop.left() >= -eps && crop.top() >= -eps && crop.right() <= area.width() + eps
+                 && crop.bottom() <= area.height() + eps,
+             qPrintable(got));
+    QVERIFY2(std::abs(crop.width() / crop.height() - frame.width() / frame.height()) < 1e-9, qPrintable(got));
+    QVERIFY2(crop.width() > 0 && crop.height() > 0, qPrintable(got));
+    // Centred across unless an edge is in the way.
+    const double centredX = face.center().x() - crop.width() / 2;
+    if (centredX >= 0 && centredX + crop.width() <= area.width())
+        QVERIFY2(std::abs(crop.center().x() - face.center().x()) < 1e-6, qPrintable(got));
 }
 
 QTEST_GUILESS_MAIN(TestPhotos)

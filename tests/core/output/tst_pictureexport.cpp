@@ -3,8 +3,10 @@
 #include "support_output.h"
 
 #include "common/Error.h"
+#include "common/OutputTemp.h"
 #include "data/ImportSettings.h"
 #include "output/JpegIO.h"
+#include "output/PdfFile.h"
 #include "output/PictureExport.h"
 #include "settings/CrypIni.h"
 
@@ -12,8 +14,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +118,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+bool plant(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QStringList prefixed(const QString &prefix, const QStringList &names)
 {
     QStringList out;
@@ -138,6 +151,7 @@ private slots:
     void cancelKeepsWhatWasWritten();
     void emptyTableDoesNothing();
     void errorsNameTheirCause();
+    void killedRunsLeaveNoPile();
 };
 
 void TestPictureExport::fileNames_data()
@@ -380,6 +394,54 @@ void TestPictureExport::errorsNameTheirCause()
     expectError(empty, QStringLiteral("存放路径不能为空！"));
 
     QCOMPARE(filesBelow(box.exportFolder), QStringList());
+}
+
+// A killed export or print leaves its temporary file beside its output; the next run in
+// that folder removes the ones whose writer is gone, and only those.
+void TestPictureExport::killedRunsLeaveNoPile()
+{
+    Sandbox box;
+    box.writeTable({{QStringLiteral("张三"), 1, QString(), QString()}});
+    const QString pdfFolder = box.path(QStringLiteral("pdf"));
+    QVERIFY(QDir().mkpath(box.exportFolder) && QDir().mkpath(pdfFolder));
+    qint64 dead = 0;
+    {
+        QProcess p;
+        p.start(QStringLiteral("true"), {});
+        QVERIFY(p.waitForStarted());
+        dead = p.processId();
+        QVERIFY(p.waitForFinished());
+    }
+    const auto temp = [dead](const QString &folder, int n) {
+        return folder + QStringLiteral("/.kartovo-%1-%2.tmp").arg(dead).arg(n, 16, 16, QLatin1Char('0'));
+    };
+    for (const QString &folder : {box.exportFolder, pdfFolder})
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(plant(temp(folder, n), "partial"));
+    // Being written by this process now.
+    QString live;
+    const int liveFd = CreateOutputTemp(box.exportFolder, live);
+    QVERIFY(liveFd >= 0);
+    // A dead writer's id that a live writer has again: the file's lock tells.
+    const QString reused = temp(box.exportFolder, 0xfff);
+    QVERIFY(plant(reused, "partial"));
+    const int reusedFd = ::open(QFile::encodeName(reused).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(reusedFd >= 0 && ::flock(reusedFd, LOCK_EX | LOCK_NB) == 0);
+    // Files of other kinds.
+    QVERIFY(plant(box.exportFolder + QStringLiteral("/notes.tmp"), "mine"));
+    QVERIFY(plant(box.exportFolder + QStringLiteral("/.kartovo-old.tmp"), "mine"));
+
+    ExportPictures(box.request({QStringLiteral("A")}));
+    { PdfFileOutput unfinished(pdfFolder + QStringLiteral("/cards.pdf")); }
+
+    QStringList want{QStringLiteral("张三.jpg"), QFileInfo(live).fileName(), QFileInfo(reused).fileName(),
+                     QStringLiteral("notes.tmp"), QStringLiteral(".kartovo-old.tmp")};
+    want.sort();
+    QCOMPARE(filesBelow(box.exportFolder), want);
+    QCOMPARE(filesBelow(pdfFolder), QStringList());
+    ::close(liveFd);
+    ::close(reusedFd);
+    QFile::remove(live);
 }
 
 QTEST_MAIN(TestPictureExport)

@@ -115,6 +115,30 @@ private slots:
                  QByteArray("记录,字段,问题\r\n3,\"a,b\",\"say \"\"x\"\"\"\r\n"));
     }
 
+    // Composed values ("组合内容", no field bound): a text may come out empty, a code may not.
+    void composedValues()
+    {
+        auto page = makeCardPage();
+        auto &name = static_cast<TAALabel &>(*page->objectAt(0));
+        name.Hint.clear();
+        name.AutoSize = true;
+        name.Pattern = QStringLiteral("{姓名}");
+        auto &code = static_cast<TBarCode &>(*page->objectAt(1));
+        code.Hint.clear();
+        code.Pattern = QStringLiteral("{编号}");
+        page->objectAt(2)->Hint.clear();
+        const CardTemplate card(*page);
+        ClientDataSet t = table({{QStringLiteral("张三"), QStringLiteral("A1"), QString()},
+                                 {QString(), QStringLiteral("A2"), QString()},
+                                 {QStringLiteral("李四"), QString(), QString()}});
+        PrintCheckRequest request;
+        request.pages = {&card};
+        request.table = &t;
+        const QStringList got = lines(CheckPrintRecords(request));
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(got.first().startsWith(QStringLiteral("3|{编号}|字段为空")), qPrintable(got.first()));
+    }
+
     // Photos cropped around a face: one without a face is listed (only for objects in that
     // mode), a missing file only as missing, and the faces found are kept for the print.
     void photosWithoutAFace()
