@@ -1,5 +1,8 @@
 #include "CliTemplate.h"
 
+#include <QPageLayout>
+#include <QPageSize>
+
 #include "common/Common_U.h"
 #include "common/Error.h"
 #include "common/Paths.h"
@@ -95,3 +98,28 @@ void MergeWarnings::print() const
     if (m_count > m_lines.size())
         PrintLine(stderr, QStringLiteral("kartovo-cli: ") + tr("警告：另有 %1 处无法合并的内容").arg(m_count - m_lines.size()));
 }
+
+// --paper KEY (A4, A5, Letter ...; A4 when not given) and --landscape.
+QPageLayout PaperFromCommandLine(const CommandLine &cl)
+{
+    QPageSize size(QPageSize::A4);
+    if (cl.has(QStringLiteral("--paper"))) {
+        const QString key = cl.value(QStringLiteral("--paper")).trimmed();
+        QStringList known;
+        bool found = false;
+        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
+            const QPageSize candidate{QPageSize::PageSizeId(id)};
+            if (id == int(QPageSize::Custom) || !candidate.isValid())
+                continue;
+            if (candidate.key().compare(key, Qt::CaseInsensitive) == 0) {
+                size = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throw UsageError(tr("--paper 不认识纸张 \"%1\"（例如 A4、A5、B5、Letter）").arg(key));
+    }
+    return QPageLayout(size, cl.has(QStringLiteral("--landscape")) ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+

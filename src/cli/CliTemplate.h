@@ -41,6 +41,10 @@ private:
 // --template and --program-folder of a command line.
 OpenedTemplate OpenTemplateFromCommandLine(const CommandLine &cl);
 
+class QPageLayout;
+// --paper KEY (A4, A5, Letter ...; A4 when not given) and --landscape: the paper a run prints on.
+QPageLayout PaperFromCommandLine(const CommandLine &cl);
+
 struct PrintProblem;
 // The pre-print check's list on stream as CSV.
 void WriteProblemsCsv(FILE *stream, const std::vector<PrintProblem> &problems);

@@ -41,30 +41,6 @@ Calibration calibrationOf(const CommandLine &cl)
     return c;
 }
 
-// --paper KEY (A4, A5, Letter ...; A4 when not given) and --landscape.
-QPageLayout paperOf(const CommandLine &cl)
-{
-    QPageSize size(QPageSize::A4);
-    if (cl.has(QStringLiteral("--paper"))) {
-        const QString key = cl.value(QStringLiteral("--paper")).trimmed();
-        QStringList known;
-        bool found = false;
-        for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
-            const QPageSize candidate{QPageSize::PageSizeId(id)};
-            if (id == int(QPageSize::Custom) || !candidate.isValid())
-                continue;
-            if (candidate.key().compare(key, Qt::CaseInsensitive) == 0) {
-                size = candidate;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            throw UsageError(tr("--paper 不认识纸张 \"%1\"（例如 A4、A5、B5、Letter）").arg(key));
-    }
-    return QPageLayout(size, cl.has(QStringLiteral("--landscape")) ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
 } // namespace
 
 int RunPrint(const QStringList &args)
@@ -128,7 +104,7 @@ int RunPrint(const QStringList &args)
     run.tableName = tableName;
     run.startSlot = cl.integer(QStringLiteral("--start-slot"), 1, 1) - 1;
     run.copies = cl.integer(QStringLiteral("--copies"), 1, 1);
-    run.paper = paperOf(cl);
+    run.paper = PaperFromCommandLine(cl);
     run.calibration = calibration;
     run.vector = cl.has(QStringLiteral("--vector"));
     run.threads = cl.integer(QStringLiteral("--threads"), 0, 1);

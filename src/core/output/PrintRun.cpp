@@ -128,6 +128,7 @@ PrintRunProblems CheckPrintRun(const PrintRun &run, int recordCount)
             text += tr("一张证件也放不下，请换用更大的纸张或改变纸张方向。");
         }
         problems.errors << text;
+        problems.sheetErrors << text;
     }
     if (recordCount <= 0)
         problems.errors << tr("数据表“%1”没有记录。").arg(run.tableName);
@@ -148,9 +149,13 @@ PrintRunProblems CheckPrintRun(const PrintRun &run, int recordCount)
             const QSizeF f = pageMm(front.page());
             const QSizeF b = pageMm(back.page());
             if (std::abs(f.width() - b.width()) > 0.5 || std::abs(f.height() - b.height()) > 0.5)
-                problems.errors << tr("反面“%1”的大小（%2 × %3 毫米）与正面“%4”（%5 × %6 毫米）不同，反面证件不会正好落在正面证件的背后。")
-                                       .arg(run.backPage, mmText(b.width()), mmText(b.height()), run.frontPage,
-                                            mmText(f.width()), mmText(f.height()));
+            {
+                const QString text = tr("反面“%1”的大小（%2 × %3 毫米）与正面“%4”（%5 × %6 毫米）不同，反面证件不会正好落在正面证件的背后。")
+                                         .arg(run.backPage, mmText(b.width()), mmText(b.height()), run.frontPage,
+                                              mmText(f.width()), mmText(f.height()));
+                problems.errors << text;
+                problems.sheetErrors << text;
+            }
         }
     } catch (const KartovoError &e) {
         problems.errors << e.message();

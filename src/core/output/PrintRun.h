@@ -81,6 +81,9 @@ QString LayoutGridText(const SheetLayout &layout);
 struct PrintRunProblems
 {
     QStringList errors;                       // the run cannot go on as it is
+    // Of those, what concerns the sheets themselves (the layout on the paper, the back's
+    // size): the check before a run lists these beside the records' problems.
+    QStringList sheetErrors;
     std::optional<SheetLayout> fittingLayout; // set when the paper cannot hold the layout whole
     bool ok() const { return errors.isEmpty(); }
 };

@@ -84,21 +84,25 @@ CardSpan RunCardsOnSheet(const SheetLayout &layout, int startSlot, std::int64_t 
 
 QRectF BackRect(const QRectF &front, const QSizeF &paper, SheetTurn turn)
 {
+    // Turned about its long edge, a portrait sheet swaps left and right, a landscape sheet top
+    // and bottom (the long edge lies across it); about its short edge the other way round.
+    const bool landscape = paper.width() > paper.height();
+    const bool swapLeftRight = (turn == SheetTurn::LongEdge) != landscape;
     QRectF back = front;
-    if (turn == SheetTurn::LongEdge)
+    if (swapLeftRight)
         back.moveLeft(paper.width() - front.right());
     else
         back.moveTop(paper.height() - front.bottom());
     return back;
 }
 
-int MirroredSlot(const SheetLayout &layout, int slot, SheetTurn turn)
+int MirroredSlot(const SheetLayout &layout, int slot, SheetTurn turn, bool landscape)
 {
     if (layout.cols <= 0 || layout.rows <= 0)
         return slot;
     const int r = slot / layout.cols;
     const int c = slot % layout.cols;
-    if (turn == SheetTurn::LongEdge)
+    if ((turn == SheetTurn::LongEdge) != landscape)
         return r * layout.cols + (layout.cols - 1 - c);
     return (layout.rows - 1 - r) * layout.cols + c;
 }

@@ -35,16 +35,18 @@ struct CardSpan
 CardSpan RunCardsOnSheet(const SheetLayout &layout, int startSlot, std::int64_t cards, std::int64_t sheet);
 
 // How a sheet is turned over to print its back: about its long edge (left and right change
-// places on a portrait sheet) or its short edge (top and bottom change places).
+// places on a portrait sheet, top and bottom on a landscape one) or its short edge (the other
+// way round). The printer's duplex setting names the same edges of the paper.
 enum class SheetTurn { LongEdge, ShortEdge };
 
 // The rectangle on the back sheet that lies behind front once the sheet is turned: mirrored
 // across the paper (paper size in report units). For a grid centred on the paper this is the
 // slot of the mirrored column (long edge) or row (short edge).
 QRectF BackRect(const QRectF &front, const QSizeF &paper, SheetTurn turn);
-// The slot whose card lies behind slot on a turned sheet when the grid is centred: the column
-// order of each row reversed (long edge) or the row order reversed (short edge).
-int MirroredSlot(const SheetLayout &layout, int slot, SheetTurn turn);
+// The slot whose card lies behind slot on a turned portrait sheet when the grid is centred:
+// the column order of each row reversed (long edge) or the row order reversed (short edge);
+// on a landscape sheet the other way round.
+int MirroredSlot(const SheetLayout &layout, int slot, SheetTurn turn, bool landscape = false);
 
 // A printer's correction: everything moved by an offset and stretched by a scale, both
 // measured from the paper's top-left corner.

@@ -112,16 +112,16 @@ void TestSheetPlacement::mirror()
     QFETCH(int, turn);
     QFETCH(QString, mirrored);
     const SheetTurn t = turn == 0 ? SheetTurn::LongEdge : SheetTurn::ShortEdge;
-    // 3 rows x 2 columns of 36 x 18 units, 4 apart, centred on a 100 x 80 paper.
+    // 3 rows x 2 columns of 36 x 18 units, 4 apart, centred on an 80 x 100 portrait paper.
     SheetLayout layout;
     layout.rows = 3;
     layout.cols = 2;
     layout.cardWidth = 36;
     layout.cardHeight = 18;
     layout.gapX = layout.gapY = 4;
-    layout.left = 12;
-    layout.top = 9;
-    const QSizeF paper(100, 80);
+    layout.left = 2;
+    layout.top = 19;
+    const QSizeF paper(80, 100);
     QStringList got;
     for (int s = 0; s < 6; ++s) {
         const int m = MirroredSlot(layout, s, t);
@@ -134,8 +134,14 @@ void TestSheetPlacement::mirror()
     QCOMPARE(got.join(QLatin1Char(0x20)), mirrored);
     // Off centre, the back still lies behind its front: mirrored across the paper.
     const QRectF front(10, 20, 30, 15);
-    QCOMPARE(BackRect(front, paper, SheetTurn::LongEdge), QRectF(60, 20, 30, 15));
-    QCOMPARE(BackRect(front, paper, SheetTurn::ShortEdge), QRectF(10, 45, 30, 15));
+    QCOMPARE(BackRect(front, paper, SheetTurn::LongEdge), QRectF(40, 20, 30, 15));
+    QCOMPARE(BackRect(front, paper, SheetTurn::ShortEdge), QRectF(10, 65, 30, 15));
+    // A landscape sheet has its long edge across: turned about it, top and bottom change places.
+    const QSizeF landscape(100, 80);
+    QCOMPARE(BackRect(front, landscape, SheetTurn::LongEdge), QRectF(10, 45, 30, 15));
+    QCOMPARE(BackRect(front, landscape, SheetTurn::ShortEdge), QRectF(60, 20, 30, 15));
+    QCOMPARE(MirroredSlot(layout, 0, SheetTurn::LongEdge, true), 4);
+    QCOMPARE(MirroredSlot(layout, 0, SheetTurn::ShortEdge, true), 1);
 }
 
 void TestSheetPlacement::calibration()
