@@ -280,19 +280,23 @@ void WriteTemplateFile(const QString &path, const TemplateFile &tpl)
 QString TableFolderFor(const QString &templatePath, const QString &programFolder)
 {
     const QString root = paths::withSeparator(QDir::cleanPath(programFolder));
-    QString path = QDir::cleanPath(templatePath);
+    const QString path = QDir::cleanPath(templatePath);
     const QString templateRoot = root + QStringLiteral("template");
-    QString rest;
-    bool inTree = false;
-    if (path.startsWith(templateRoot, Qt::CaseInsensitive)
-        && (path.size() == templateRoot.size() || path.at(templateRoot.size()) == QLatin1Char('/'))) {
-        rest = path.mid(templateRoot.size());
-        inTree = true;
-    }
-    auto stripTml = [](QString s) {
-        return s.remove(QStringLiteral(".tml"), Qt::CaseInsensitive);
+    // The file's own name loses its last extension; folder names stay whole ("a.tml/x.tml"
+    // keeps its folder "a.tml").
+    const auto withoutExtension = [](const QString &file) {
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        return dot > slash + 1 ? file.left(dot) : file;
     };
-    if (!inTree)
-        return paths::withSeparator(stripTml(path));
-    return paths::withSeparator(paths::lookup(root, QStringLiteral("table") + stripTml(rest)));
+    if (!(path.startsWith(templateRoot, Qt::CaseInsensitive)
+          && (path.size() == templateRoot.size() || path.at(templateRoot.size()) == QLatin1Char('/'))))
+        return paths::withSeparator(withoutExtension(path));
+    const QString rest = withoutExtension(path.mid(templateRoot.size() + 1));
+    const QString tableRoot = QDir::cleanPath(root + QStringLiteral("table"));
+    const QString folder = QDir::cleanPath(tableRoot + QLatin1Char('/') + rest);
+    if (rest.isEmpty() || !folder.startsWith(tableRoot + QLatin1Char('/')))
+        throw KartovoError(QCoreApplication::translate("TemplateFile", "模板“%1”的数据文件夹会在 table 文件夹之外，不能使用。")
+                               .arg(QDir::toNativeSeparators(templatePath)));
+    return paths::withSeparator(paths::lookup(root, QStringLiteral("table/") + rest));
 }

@@ -97,7 +97,9 @@ TemplateFile ReadTemplateRecord(ClientDataSet &cdsTemplate);
 // Empties cdsTemplate and appends the one record made from tpl.
 void WriteTemplateRecord(ClientDataSet &cdsTemplate, const TemplateFile &tpl);
 
-// The table folder of a template file: the program folder's "template" tree replaced by its
-// "table" tree and every ".tml" removed; folder names below the program folder are looked up
-// without regard to case. Ends with a separator.
+// The table folder of a template file: its path relative to the program folder's "template"
+// tree, with the file's extension removed, below the "table" tree (a template outside the tree
+// keeps its tables in a folder beside it, named as the file without its extension); folder
+// names below the program folder are looked up without regard to case. Ends with a separator.
+// Throws KartovoError for a path whose table folder would lie outside the "table" tree.
 QString TableFolderFor(const QString &templatePath, const QString &programFolder);

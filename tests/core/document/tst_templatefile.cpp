@@ -166,6 +166,10 @@ private slots:
         QTest::newRow("nested") << "template/A/B/x.tml" << "table/A/B/x/";
         QTest::newRow("letter case") << "Template/A/x.TML" << "table/A/x/";
         QTest::newRow("existing folders keep their spelling") << "template/Staff/x.tml" << "Table/staff/x/";
+        // Folder names are names, never cut: a folder ending in "tml" stays inside the tree.
+        QTest::newRow("folders ending in tml") << "template/...tml/...tml/x.tml" << "table/...tml/...tml/x/";
+        QTest::newRow("a folder named like a template") << "template/a.tml/x.tml" << "table/a.tml/x/";
+        QTest::newRow("only the last extension") << "template/A/x.v2.tml" << "table/A/x.v2/";
     }
 
     void tableFolder()
@@ -177,6 +181,15 @@ private slots:
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Table/staff")));
         const QString root = dir.path() + QLatin1Char('/');
         QCOMPARE(TableFolderFor(root + templatePath, root), root + tableFolder);
+    }
+
+    // The tree itself is no template: its table folder would be "table" or beyond.
+    void tableFolderOutsideIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY_THROWS_EXCEPTION(KartovoError, TableFolderFor(root + QStringLiteral("template"), root));
+        QVERIFY_THROWS_EXCEPTION(KartovoError, TableFolderFor(root + QStringLiteral("template/a/.."), root));
     }
 };
 
