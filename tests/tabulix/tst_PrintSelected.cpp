@@ -363,6 +363,22 @@ void tst_PrintSelected::nothingToPrint()
         QVERIFY(f.launches.isEmpty());
         QVERIFY(w.isModified());
     }
+    {
+        // Another program wrote the table since it was loaded: the rows are not its records
+        // any more, so the file is shown again and the person selects anew.
+        log.clear();
+        PrintFixture f;
+        TXLSheetDesigner w;
+        f.start(w);
+        writeTable(f.tablePath(), {FieldDef{QStringLiteral("name"), FieldType::ftString, 20, false}},
+                   {{QStringLiteral("new1")}, {QStringLiteral("r1")}});
+        selectRows(w, {0});
+        trigger(w);
+        QCOMPARE(log.messages.size(), 1);
+        QVERIFY2(log.last().contains(QStringLiteral("已被其他程序修改")), qPrintable(log.last()));
+        QVERIFY(f.launches.isEmpty());
+        QCOMPARE(w.sheet()->cellText(0, 0), QStringLiteral("new1"));
+    }
 }
 
 QTEST_MAIN(tst_PrintSelected)
