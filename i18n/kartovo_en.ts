@@ -75,12 +75,12 @@
 <context>
     <name>CardPicture</name>
     <message>
-        <location filename="../src/core/photo/PhotoDecode.cpp" line="+110"/>
+        <location filename="../src/core/photo/PhotoDecode.cpp" line="+119"/>
         <source>图片数据为空。</source>
         <translation>The picture data is empty.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <location line="+149"/>
         <source>JPEG 数据已损坏</source>
         <translation>the JPEG data is damaged</translation>
@@ -343,7 +343,7 @@
 <context>
     <name>FaceFinder</name>
     <message>
-        <location filename="../src/core/photo/FaceFinder.cpp" line="+137"/>
+        <location filename="../src/core/photo/FaceFinder.cpp" line="+163"/>
         <source>找不到人脸检测数据（Debian 软件包 opencv-data 的 haarcascade_frontalface_alt2.xml）</source>
         <translation>The face detection data cannot be found (haarcascade_frontalface_alt2.xml of the Debian package opencv-data)</translation>
     </message>
@@ -723,6 +723,25 @@
         <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+128"/>
         <source>仍然打印</source>
         <translation>Print Anyway</translation>
+    </message>
+</context>
+<context>
+    <name>PrintHandOver</name>
+    <message>
+        <location filename="../src/kartovo/app/PrintHandOver.cpp" line="+130"/>
+        <source>打印请求过长。</source>
+        <translation>The print request is too long.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+4"/>
+        <source>无法识别的打印请求。</source>
+        <translation>The print request cannot be read.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>请求中没有要打印的数据表。</source>
+        <translation>The request names no table to print.</translation>
     </message>
 </context>
 <context>
@@ -1790,12 +1809,12 @@
     <message>
         <location line="+1"/>
         <location line="+211"/>
-        <location line="+106"/>
+        <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-316"/>
+        <location line="-326"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
@@ -2106,7 +2125,7 @@
         <translation>Line</translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+101"/>
         <source>模板“%1”的修改尚未保存，是否保存？</source>
         <translation>The changes to the template &quot;%1&quot; are not saved. Save them?</translation>
     </message>
@@ -2157,13 +2176,20 @@
         <translation>New Template</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location filename="../src/kartovo/app/MainPrintRequests.cpp" line="+35"/>
+        <source>Kartovo 正忙，请稍后再打印。</source>
+        <translation>Kartovo is busy; print again later.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="-2"/>
         <location line="+9"/>
         <source>第一页</source>
         <translation>Page 1</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+3"/>
         <location line="+3"/>
         <source>无法打开模板“%1”：
 %2</source>
@@ -2171,7 +2197,7 @@
 %2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+35"/>
         <source>模板文件“%1”在打开后已被其他程序修改。
 是否用当前的模板覆盖它？（选“否”可以用“模板另存...”另存一份。）</source>
         <translation>The template file &quot;%1&quot; was changed by another program after it was opened.
@@ -2913,7 +2939,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+165"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+214"/>
         <source>新建表</source>
         <translation>New Table</translation>
     </message>
@@ -2935,7 +2961,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+84"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+96"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>
@@ -3131,7 +3157,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Column width:</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="-155"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-203"/>
         <source>数据表“%1”的文件在载入之后已被其他程序修改（例如导入了记录）。
 重新载入：放弃这里的修改，显示文件现在的内容；
 覆盖：用这里的数据替换文件，其他程序的修改将丢失；
@@ -3144,12 +3170,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location filename="../src/tabulix/XLSheetPrint.cpp" line="+0"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+5"/>
-        <location line="+46"/>
+        <location line="+94"/>
         <source>保存数据</source>
         <translation>Save Data</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="-46"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-94"/>
         <source>重新载入</source>
         <translation>Reload</translation>
     </message>
@@ -3164,7 +3190,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Save As</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+69"/>
         <source>另存为..</source>
         <translation>Save As..</translation>
     </message>
@@ -3184,12 +3210,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The data file already exists; not saved!</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-13"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-17"/>
         <source>没有打开的数据表。</source>
         <translation>No data table is open.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>请先选中要打印的记录（行）。</source>
         <translation>Select the records (rows) to print first.</translation>
     </message>
@@ -3204,7 +3230,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Don&apos;t Save</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+7"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+5"/>
+        <source>选中的都是空行，空行不是数据表中的记录，没有可打印的证件。</source>
+        <translation>Only empty rows are selected: an empty row is no record of the table, so there is no card to print.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？</source>
         <translation>The print uses the saved data: the changes are not saved yet and must be saved before printing. Save them?</translation>
     </message>
@@ -3214,7 +3245,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The data table was reloaded or saved as a new table; select the records to print again.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
+        <source>数据表“%1”的文件在载入之后已被其他程序修改，现已重新载入，请重新选中要打印的记录。</source>
+        <translation>The file of table &quot;%1&quot; was changed by another program after it was loaded. It has been loaded again; select the records to print again.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>找不到数据表文件夹“%1”所属的模板，无法打印。</source>
         <translation>The template that the data table folder “%1” belongs to cannot be found; nothing can be printed.</translation>
     </message>
@@ -3280,7 +3316,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TableSheetModel</name>
     <message>
-        <location filename="../src/core/data/TableSheetModel.cpp" line="+362"/>
+        <location filename="../src/core/data/TableSheetModel.cpp" line="+393"/>
         <source>整数</source>
         <translation>integer</translation>
     </message>
@@ -3432,7 +3468,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>A page named &quot;%1&quot; already exists; please choose another name.</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+173"/>
         <source>模板名称“%1”不能用作文件名，请用“模板另存...”保存。</source>
         <translation>The template name &quot;%1&quot; cannot be used as a file name; save it with &quot;Save Template As...&quot;.</translation>
     </message>

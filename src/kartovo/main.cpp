@@ -1,5 +1,6 @@
 // Kartovo, the card designer.
 #include "app/Main_U.h"
+#include "app/PrintHandOver.h"
 #include "app/StartPrint.h"
 #include "i18n/Language.h"
 #include "widgets/Dialogs.h"
@@ -59,6 +60,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A designer of this user and program folder that runs already takes the print; then
+    // this one has nothing more to do.
+    if (startPrint && HandOverPrint(*startPrint, paths::programFolder()))
+        return 0;
+
     // The main window makes the program's folders and the inspector; it opens the template
     // named on the command line, or else the newest recent one (or a blank one), when it is
     // first shown.
@@ -74,5 +80,9 @@ int main(int argc, char *argv[])
         }
     }
     mainWindow.show();
+    // This designer takes the data editor's prints, unless another one of the same program
+    // folder does already (or it only came up to print).
+    if (!startPrint)
+        mainWindow.listenForPrintRequests();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "SheetView.h"
 #include "common/Error.h"
+#include "common/FileStamp.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
 #include "data/TableSheetModel.h"
@@ -64,6 +65,13 @@ std::vector<int> TXLSheetDesigner::selectedRecords() const
     return rows;
 }
 
+std::vector<int> TXLSheetDesigner::selectedFileRecords() const
+{
+    std::vector<int> records = selectedRecords();
+    std::erase_if(records, [this](int row) { return DataSheet->isEmptyRow(row); });
+    return records;
+}
+
 void TXLSheetDesigner::myPrintSelectedExecute()
 {
     run([&] {
@@ -71,14 +79,18 @@ void TXLSheetDesigner::myPrintSelectedExecute()
             dialogs::information(this, tr("没有打开的数据表。"));
             return;
         }
-        const std::vector<int> rows = selectedRecords();
-        if (rows.empty()) {
+        if (selectedRecords().empty()) {
             dialogs::information(this, tr("请先选中要打印的记录（行）。"));
             return;
         }
-        // The designer reads the table file, and the record numbers are the grid's rows: with
-        // rows inserted or deleted and not saved they would name other records of the file.
-        // So edits are saved first, or nothing is printed.
+        // A wholly empty row is no record: saving leaves it out of the file.
+        if (selectedFileRecords().empty()) {
+            dialogs::information(this, tr("选中的都是空行，空行不是数据表中的记录，没有可打印的证件。"));
+            return;
+        }
+        // The designer reads the table file by record numbers: the rows must be the file's
+        // records. Edits are saved first (after which the rows show the file, the selection
+        // on the same records), or nothing is printed.
         if (Modified) {
             const int answer = dialogs::choose(this, tr("打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？"),
                                                tr("保存数据"), {tr("保存"), tr("取消")});
@@ -92,7 +104,16 @@ void TXLSheetDesigner::myPrintSelectedExecute()
                 dialogs::information(this, tr("数据表已重新载入或另存为新表，请重新选中要打印的记录。"));
                 return;
             }
+        } else if (FileStamp::of(loadedTablePath()) != m_stamp) {
+            // Another program wrote the file since it was loaded: the rows are not its records.
+            loadTable(LoadedIndex);
+            dialogs::information(this, tr("数据表“%1”的文件在载入之后已被其他程序修改，现已重新载入，请重新选中要打印的记录。")
+                                           .arg(tableName(LoadedIndex)));
+            return;
         }
+        const std::vector<int> records = selectedFileRecords();
+        if (records.empty())
+            return;
         const QString programFolder = paths::programFolderOfTableFolder(TableFolder);
         const QString templatePath = TemplateOfTableFolder(TableFolder, programFolder);
         if (templatePath.isEmpty())
@@ -102,7 +123,7 @@ void TXLSheetDesigner::myPrintSelectedExecute()
         const QStringList arguments = QStringList{QStringLiteral("--program-folder"), programFolder}
                                     + i18n::languageArguments()
                                     + QStringList{QStringLiteral("--print"), tableName(LoadedIndex),
-                                                  QStringLiteral("--records"), RecordRangeText(rows), templatePath};
+                                                  QStringLiteral("--records"), RecordRangeText(records), templatePath};
         if (!m_launchProcess(program, arguments))
             throw KartovoError(tr("无法启动“%1”。").arg(QDir::toNativeSeparators(program)));
     });

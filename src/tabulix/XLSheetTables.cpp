@@ -15,6 +15,7 @@
 #include "data/TableSheetModel.h"
 
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -100,7 +101,55 @@ TXLSheetDesigner::SaveOutcome TXLSheetDesigner::saveLoaded()
     }
     m_stamp = DataSheet->saveTable(path);
     setModified(false);
+    showFileRecords();
     return SaveOutcome::Saved;
+}
+
+void TXLSheetDesigner::showFileRecords()
+{
+    // The file has no wholly empty records; rows kept for them would give every row below a
+    // number that names another record of the file (the designer prints by those numbers).
+    QItemSelectionModel *selection = Grid->selectionModel();
+    // Taken as numbers: the selection's own indexes do not outlive the model's reset.
+    std::vector<QRect> before;
+    for (const QItemSelectionRange &range : selection->selection())
+        before.emplace_back(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom()));
+    const int currentRow = Grid->currentIndex().row();
+    const int currentColumn = Grid->currentIndex().column();
+    const std::vector<int> newRow = DataSheet->dropEmptyRecords();
+    if (newRow.empty())
+        return;
+    const auto moved = [&](int row) { return row >= 0 && row < int(newRow.size()) ? newRow[size_t(row)] : -1; };
+    // The selection follows its rows; the rows now next to each other join into one range.
+    QItemSelection after;
+    for (const QRect &range : before) {
+        int first = -1;
+        int last = -1;
+        const auto flush = [&] {
+            if (first >= 0)
+                after.select(DataSheet->index(first, range.left()), DataSheet->index(last, range.right()));
+            first = last = -1;
+        };
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const int n = moved(r);
+            if (n < 0)
+                continue;
+            if (first >= 0 && n != last + 1)
+                flush();
+            if (first < 0)
+                first = n;
+            last = n;
+        }
+        flush();
+    }
+    // The cursor stays on its row, or goes to the row that followed a removed one.
+    int row = qMax(0, currentRow);
+    while (row < int(newRow.size()) && moved(row) < 0)
+        ++row;
+    const QModelIndex cursor = DataSheet->index(qMax(0, moved(row)), qMax(0, currentColumn));
+    selection->setCurrentIndex(cursor, QItemSelectionModel::NoUpdate);
+    selection->select(after, QItemSelectionModel::ClearAndSelect);
+    Grid->scrollTo(cursor);
 }
 
 bool TXLSheetDesigner::saveAsNewTable()

@@ -65,6 +65,10 @@ public:
     void setProcessLauncher(ProcessLauncher launcher) { m_launchProcess = std::move(launcher); }
     // The table records that the grid's selection touches (0-based, ascending).
     std::vector<int> selectedRecords() const;
+    // Of those, the ones that are records of the table file (0-based record numbers, as the
+    // designer counts them): wholly empty rows are no records. The rows stand for the file
+    // only while nothing is modified.
+    std::vector<int> selectedFileRecords() const;
 
 public slots:
     void SetTableFolder(const QString &folder);
@@ -114,6 +118,9 @@ private:
     // Saves the loaded table over its file; when another program changed the file since it
     // was loaded, the user chooses: reload, overwrite, or save as a new table.
     SaveOutcome saveLoaded();
+    // After a save: the rows show the records of the file (its wholly empty ones dropped),
+    // with the selection and the cursor on the records they were on.
+    void showFileRecords();
     // Asks for a new table's name and stores the rows shown there; false when none was made.
     bool saveAsNewTable();
     QString tableName(int index) const;

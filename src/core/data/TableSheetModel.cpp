@@ -323,6 +323,37 @@ int TableSheetModel::dropEmptyRows()
     return removed;
 }
 
+std::vector<int> TableSheetModel::dropEmptyRecords()
+{
+    if (!m_table)
+        return {};
+    const int records = recordRows();
+    std::vector<int> kept;
+    kept.reserve(size_t(records));
+    for (int r = 0; r < records; ++r)
+        if (!isEmptyRow(r))
+            kept.push_back(r);
+    const int entryRows = qMax(1, m_entryRows);
+    if (int(kept.size()) == records && entryRows == m_entryRows)
+        return {};
+
+    std::vector<int> newRow(size_t(records + m_entryRows), -1);
+    for (size_t i = 0; i < kept.size(); ++i)
+        newRow[size_t(kept[i])] = int(i);
+    for (int e = 0; e < m_entryRows; ++e)
+        newRow[size_t(records + e)] = int(kept.size()) + e;
+    beginResetModel();
+    std::map<CellKey, QString> moved;
+    for (auto &[key, text] : m_rejected)
+        moved.emplace(CellKey(newRow[size_t(key.first)], key.second), std::move(text));
+    m_rejected = std::move(moved);
+    if (int(kept.size()) != records)
+        *m_table = table_detail::Rebuild(*m_table, kept);
+    m_entryRows = entryRows;
+    endResetModel();
+    return newRow;
+}
+
 bool TableSheetModel::findCell(MatchType type, int column, const QString &text, int &findCol, int &findRow) const
 {
     const int rows = rowCount();

@@ -65,6 +65,11 @@ public:
     // Removes the empty rows above the last one (the last row is never looked at).
     // Returns the number of rows removed.
     int dropEmptyRows();
+    // Removes every wholly empty record, as saving leaves them out of the file, so that the
+    // rows show the file's records in its order; the entry rows stay (at least one). Returns
+    // the new row of each row before (-1 for a row removed); empty when nothing was removed.
+    // What the table stores does not change: contentChanged is not emitted.
+    std::vector<int> dropEmptyRecords();
     bool isEmptyRow(int row) const;
 
     // Searches from the cell after (findCol, findRow) for a cell whose trimmed, non-empty text

@@ -20,6 +20,7 @@
 #include <optional>
 
 class DesignSurface;
+class PrintRequestListener;
 class QActionGroup;
 class QButtonGroup;
 class QDockWidget;
@@ -130,6 +131,20 @@ public:
         m_startTemplate = request.templatePath;
     }
     QMenu *historyMenu() const { return m_historyMenu; }
+
+    // ---- prints the data editor asks for (MainPrintRequests.cpp) ----
+    // Takes the data editor's prints for this user and program folder through the local
+    // socket of PrintHandOver.h; false when another designer takes them already.
+    bool listenForPrintRequests();
+    // Why a print request cannot be taken now (a dialog is open, the person is busy with
+    // it); empty when it can.
+    QString printRequestRefusal() const;
+    // A checked request: the window comes to the front and "打印..." follows with the table
+    // chosen and the records filled in. The open template is never replaced: when the
+    // request is for it, its print is the one "打印..." gives (the pages as on view); for
+    // another template, the print reads that template's file, and the open one stays as it
+    // is, unsaved changes included.
+    void printFromRequest(const StartPrintRequest &request);
 
     // ---- options ----
     void ReadGridOptions();
@@ -243,6 +258,7 @@ private:
     bool m_started = false;
     QString m_startTemplate;
     std::optional<StartPrintRequest> m_startPrint;
+    PrintRequestListener *m_printRequests = nullptr;
     bool m_suppressTabChange = false;
 
     DesignSurface *m_designer = nullptr;
