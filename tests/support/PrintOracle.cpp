@@ -216,7 +216,9 @@ std::vector<Page> expected(const Run &run)
             const QRectF front = slotMm(place % perSheet);
             Card c;
             c.mm = (side == 0 ? front : backOf(front, run)).translated(run.offsetMm);
-            c.text = (side == 0 ? QString() : QStringLiteral("B")) + Fixture::key(list[size_t(k)]);
+            const int record = list[size_t(k)];
+            c.text = (side == 0 ? QString() : QStringLiteral("B"))
+                   + (run.keys.isEmpty() ? Fixture::key(record) : run.keys.value(record));
             page.push_back(c);
         }
         return page;

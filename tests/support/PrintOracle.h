@@ -56,6 +56,7 @@ struct Run
 {
     int records = 13;               // the table's records
     std::vector<int> rows;          // 0-based; empty: all
+    QStringList keys;               // the key of each record of the table; empty: Fixture::key
     int startSlot = 0;              // 0-based
     int copies = 1;
     bool collate = true;
