@@ -14,6 +14,7 @@ test_packages=(
   libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt poppler-utils xvfb xauth
   clang libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream
+  cups printer-driver-cups-pdf
 )
 
 want=("${packages[@]}")

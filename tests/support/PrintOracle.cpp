@@ -8,11 +8,18 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -329,6 +336,78 @@ QString compare(const std::vector<Page> &read, const std::vector<Page> &expect)
                 return QStringLiteral("page %1: %2 not expected").arg(p + 1).arg(describe(read[p][i]));
     }
     return QString();
+}
+
+namespace {
+
+QString queueFolder()
+{
+    const passwd *user = getpwuid(getuid());
+    return QString::fromLocal8Bit(user ? user->pw_dir : "") + QStringLiteral("/PDF");
+}
+
+} // namespace
+
+QStringList queuedPdfs()
+{
+    QStringList files;
+    for (const QFileInfo &info : QDir(queueFolder()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        files << info.absoluteFilePath();
+    return files;
+}
+
+namespace {
+
+// Waits while this thread's events go on: a print in progress may need them.
+void pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+QString waitForQueuedPdf(const QStringList &before, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        for (const QString &file : queuedPdfs())
+            if (!before.contains(file) && pdfPageCount(file) > 0) {
+                // Written whole: its size stays the same for a moment.
+                const qint64 size = QFileInfo(file).size();
+                pause(300);
+                if (QFileInfo(file).size() == size && pdfPageCount(file) > 0)
+                    return file;
+            }
+        pause(200);
+    }
+    return QString();
+}
+
+QString queuedJobName(const QString &pdf)
+{
+    // cups-pdf ends the file's name with "-job_N"; the print system is asked for job N's name.
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("-job_(\\d+)\\.pdf$")).match(pdf);
+    if (!m.hasMatch())
+        return QString();
+    QTemporaryDir dir;
+    QFile test(dir.filePath(QStringLiteral("job-name.test")));
+    if (!test.open(QIODevice::WriteOnly))
+        return QString();
+    test.write("{\n OPERATION Get-Job-Attributes\n GROUP operation-attributes-tag\n"
+               " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+               " ATTR uri job-uri $uri\n ATTR name requesting-user-name $user\n DISPLAY job-name\n}\n");
+    test.close();
+    const QStringList lines = runTool(QStringLiteral("ipptool"), {QStringLiteral("ipp://localhost/jobs/") + m.captured(1),
+                                                                   test.fileName()})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A header, a rule, the value.
+    return lines.size() >= 3 ? lines.at(2).trimmed() : QString();
 }
 
 QString checkPdf(const QString &pdf, const Run &run)

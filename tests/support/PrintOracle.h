@@ -90,6 +90,17 @@ QString compare(const std::vector<Page> &read, const std::vector<Page> &expect);
 // compare(readPdf(pdf, run), expected(run)).
 QString checkPdf(const QString &pdf, const Run &run);
 
+// The print queue the tests print to (scripts/print-queue.sh makes it): a cups-pdf queue that
+// writes each job as a PDF into the job owner's ~/PDF.
+inline constexpr const char *kQueue = "KartovoTestPDF";
+// The PDFs the queue has written so far.
+QStringList queuedPdfs();
+// The first PDF the queue writes that is not among before, once it is complete; empty when
+// none comes within timeoutMs.
+QString waitForQueuedPdf(const QStringList &before, int timeoutMs = 60000);
+// The name of the job the queue wrote into pdf, as the print system knows it.
+QString queuedJobName(const QString &pdf);
+
 // Page `page` (1-based) of a PDF rendered by poppler, greyscale; null when poppler fails.
 QImage renderPdfPage(const QString &pdf, int page, int dpi);
 int pdfPageCount(const QString &pdf);

@@ -76,11 +76,14 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("running");   // a designer runs already and takes the print
         QTest::addColumn<bool>("twoSided");
+        QTest::addColumn<bool>("queue");     // printed to the real print queue, not to a file
         for (const char *change : {"inserted empty row", "emptied row", "deleted row", "unsaved edit"})
             for (bool running : {false, true})
                 QTest::addRow("%s, %s", change, running ? "running designer" : "designer started")
-                    << QString::fromLatin1(change) << running << false;
-        QTest::newRow("inserted empty row, two-sided") << QStringLiteral("inserted empty row") << true << true;
+                    << QString::fromLatin1(change) << running << false << false;
+        QTest::newRow("inserted empty row, two-sided") << QStringLiteral("inserted empty row") << true << true << false;
+        QTest::newRow("emptied row, two-sided, print queue") << QStringLiteral("emptied row") << true << true << true;
+        QTest::newRow("deleted row, print queue, designer started") << QStringLiteral("deleted row") << false << false << true;
     }
 
     void selectedRowsPrintTheirCards()
@@ -88,6 +91,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, running);
         QFETCH(bool, twoSided);
+        QFETCH(bool, queue);
         oracle::Fixture f(10);
         QVERIFY(f.isValid());
         paths::setProgramFolder(f.programFolder());
@@ -162,9 +166,16 @@ private slots:
         });
         OnDialog<TPreview_F> preview([](TPreview_F *d) { d->button(QStringLiteral("frSpeedButton10"))->click(); });
         bool printed = false;
+        const QStringList queued = oracle::queuedPdfs();
         reportprint::SetPrintDialogRunner([&](QPrinter &printer, QWidget *, int, int) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
+            if (queue) {
+                printer.setOutputFileName(QString());   // as the dialog does when a printer is chosen
+                printer.setOutputFormat(QPrinter::NativeFormat);
+                printer.setPrinterName(QLatin1String(oracle::kQueue));
+            } else {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+            }
             printer.setPrintRange(QPrinter::AllPages);
             return printed = true;
         });
@@ -176,7 +187,9 @@ private slots:
             started->setStartPrint(*request);
             started->show();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(printed && QFileInfo::exists(pdf), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(printed && (queue || QFileInfo::exists(pdf)), 30000);
+        const QString written = queue ? oracle::waitForQueuedPdf(queued) : pdf;
+        QVERIFY2(!written.isEmpty(), qPrintable(QStringLiteral("the queue wrote no PDF; ") + log.texts().join(QLatin1Char('\n'))));
         QVERIFY(select.ran() && options.ran() && preview.ran());
 
         oracle::Run expected;
@@ -192,7 +205,9 @@ private slots:
         for (int r = 0; r < saved.recordCount(); ++r)
             expected.keys << saved.cell(r, saved.fieldIndex(QStringLiteral("工号"))).toString();
         expected.records = saved.recordCount();
-        const QString difference = oracle::checkPdf(pdf, expected);
+        const QString difference = oracle::checkPdf(written, expected);
+        if (queue)
+            QFile::remove(written);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QDir::setCurrent(oldCwd);
     }

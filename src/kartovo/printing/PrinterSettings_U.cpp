@@ -50,9 +50,12 @@ void ApplyPrinterChoice(QPrinter &printer, const PrinterChoice &choice)
         // The last print went to a file: the print dialog starts on "print to file" there.
         printer.setOutputFileName(choice.pdfFile);
     } else if (!choice.printerName.isEmpty() && !QPrinterInfo::printerInfo(choice.printerName).isNull()) {
+        // A file name left from printing to a file would send the printer's output there.
+        printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(choice.printerName);
     } else if (printer.outputFormat() == QPrinter::PdfFormat && !QPrinterInfo::defaultPrinter().isNull()) {
+        printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
     }
