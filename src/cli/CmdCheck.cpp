@@ -64,6 +64,9 @@ int RunCheck(const QStringList &args)
         request.pages.push_back(back.get());
     request.table = &table;
     request.rows = ParseRecordRange(cl.value(QStringLiteral("--records")), table.recordCount());
+    request.outputDpi = kCheckDpi;
+    request.cardWidthMm = double(run.layout.cardWidth) * kMmPerReportUnit;
+    request.cardHeightMm = double(run.layout.cardHeight) * kMmPerReportUnit;
     if (cl.has(QStringLiteral("--name-field"))) {
         request.fileNameField = cl.value(QStringLiteral("--name-field"));
         if (!table.findField(request.fileNameField))

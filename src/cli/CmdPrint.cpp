@@ -121,11 +121,7 @@ int RunPrint(const QStringList &args)
         throw KartovoError(runProblems.errors.join(QLatin1Char('\n')));
 
     if (cl.has(QStringLiteral("--strict"))) {
-        PrintCheckRequest check;
-        check.pages = ready.pages();
-        check.table = &ready.table();
-        check.rows = run.rows;
-        const std::vector<PrintProblem> problems = CheckPrintRecords(check);
+        const std::vector<PrintProblem> problems = CheckPrintRecords(ready.checkRequest());
         if (!problems.empty()) {
             WriteProblemsCsv(stderr, problems);
             PrintLine(stderr, QStringLiteral("kartovo-cli: ") + tr("检查发现 %1 个问题，没有打印").arg(problems.size()));

@@ -72,6 +72,38 @@ private Q_SLOTS:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A 76-digit number does not fit the code's box: the check lists it, and indeed no reader
+    // finds a code on the printed card.
+    void codeTooLongIsListed()
+    {
+        oracle::Fixture f;
+        QVERIFY(f.isValid());
+        const QString csv = f.file(QStringLiteral("长号.csv"));
+        QFile out(csv);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("工号,姓名\n" + QByteArray(76, '7') + ",张三\nK02,李四\n");
+        out.close();
+        const QStringList table{QStringLiteral("--template"), f.templatePath(), QStringLiteral("--table"), QStringLiteral("长号")};
+        QCOMPARE(cli(QStringList{QStringLiteral("import")} + table
+                     + QStringList{QStringLiteral("--workbook"), csv, QStringLiteral("--bind"), QStringLiteral("工号=工号"),
+                                   QStringLiteral("--bind"), QStringLiteral("姓名=姓名")}).code, 0);
+        const Run check = cli(QStringList{QStringLiteral("check")} + table);
+        QCOMPARE(check.code, 3);
+        const QStringList lines = QString::fromUtf8(check.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("1,工号,条码超出对象")), qPrintable(lines.at(1)));
+
+        const QString pdf = f.file(QStringLiteral("长号.pdf"));
+        QCOMPARE(cli(QStringList{QStringLiteral("print")} + table + QStringList{QStringLiteral("--pdf"), pdf}).code, 0);
+        oracle::Run r;
+        r.records = 2;
+        r.keys = {QString(76, QLatin1Char('7')), QStringLiteral("K02")};
+        const std::vector<oracle::Page> read = oracle::readPdf(pdf, r);
+        QCOMPARE(read.size(), size_t(1));
+        QCOMPARE(read.front().size(), size_t(1));   // only the second card can be read
+        QCOMPARE(read.front().front().text, QStringLiteral("K02"));
+    }
+
     // A layout the paper cannot hold whole is refused with the layout that fits; nothing is written.
     void paperTooSmallIsRefused()
     {

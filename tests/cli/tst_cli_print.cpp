@@ -120,7 +120,7 @@ private Q_SLOTS:
         name->Effect.Transparent = true;
         front.addObject(std::move(name));
         auto code = std::make_unique<TBarCode>();
-        code->setBounds(QRect(10, 120, 300, 120));
+        code->setBounds(QRect(10, 120, 320, 120));   // the bars of "100004" in Code 128 B: 303 pixels
         code->Hint = QStringLiteral("编号");
         code->BarType = barcode::bcCode128B;
         code->Modul = 3;

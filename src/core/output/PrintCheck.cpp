@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -124,7 +125,11 @@ struct Checker
         }
     }
 
-    void checkBarcode(int record, const QString &field, const TBarCode &code, const QString &value)
+    double outputDpi = 0;
+    double cardWidthMm = 0;
+    double cardHeightMm = 0;
+
+    void checkBarcode(int record, const QString &field, const TBarCode &code, const QString &value, const TEditor_F &page)
     {
         QString error;
         try {
@@ -133,8 +138,38 @@ struct Checker
         } catch (const KartovoError &e) {
             error = e.message();
         }
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             add(record, field, tr("条码无法编码：%1").arg(error));
+            return;
+        }
+        // The bars must lie in the object (or, growing with the value, on the page): a code
+        // cut at its ends is read by no scanner. The quiet zones may lie outside, on the card.
+        TBarCode probe = code;
+        probe.SetBarCodeUnchecked(value);
+        probe.AutoWidth = true;
+        const QSize need = render::autoSize(probe, page.Tag);
+        const bool vertical = code.isVertical();
+        const int barsLength = render::barcodeSymbolLength(probe) + 2 * code.BorderWidth();
+        if (!code.AutoWidth && barsLength > (vertical ? code.Height : code.Width)) {
+            add(record, field, tr("条码超出对象，两端被截去，无法读取：需要 %1 像素，对象为 %2 像素")
+                                   .arg(barsLength).arg(vertical ? code.Height : code.Width));
+            return;
+        }
+        const int needLength = vertical ? need.height() : need.width();
+        if (code.AutoWidth && (vertical ? code.Top + needLength > page.Height : code.Left + needLength > page.Width)) {
+            add(record, field, tr("条码超出页面，被截去一部分，无法读取：需要 %1 像素").arg(needLength));
+            return;
+        }
+        // The card is scaled into its place on the sheet: the narrowest bar must stay at least
+        // one device pixel wide.
+        if (outputDpi > 0 && cardWidthMm > 0 && cardHeightMm > 0 && page.Width > 0 && page.Height > 0) {
+            const double scale = vertical ? cardHeightMm / 25.4 * outputDpi / page.Height
+                                          : cardWidthMm / 25.4 * outputDpi / page.Width;
+            const double narrowest = std::max(1, code.Modul) * scale;
+            if (narrowest < 1.0)
+                add(record, field, tr("条码最细的线条打印出来不到 1 个打印点（%1 点，%2 dpi），无法读取")
+                                       .arg(narrowest, 0, 'f', 2).arg(outputDpi, 0, 'f', 0));
+        }
     }
 
     // False when the file is missing or not a readable picture.
@@ -218,6 +253,9 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
     const QHash<QString, bool> faces = searchFaces(facePaths, request, steps);
 
     Checker check{out, {}, {}, {}};
+    check.outputDpi = request.outputDpi;
+    check.cardWidthMm = request.cardWidthMm;
+    check.cardHeightMm = request.cardHeightMm;
     for (int i = 0; i < total; ++i) {
         if (request.cancel && request.cancel->load())
             break;
@@ -247,7 +285,7 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
                     check.checkText(record, field, static_cast<const TAALabel &>(*obj), *text, page);
                     break;
                 case ObjectKind::BarCode:
-                    check.checkBarcode(record, field, static_cast<const TBarCode &>(*obj), *text);
+                    check.checkBarcode(record, field, static_cast<const TBarCode &>(*obj), *text, page);
                     break;
                 case ObjectKind::Image: {
                     // A path stored relative to the program folder is read from there.

@@ -31,6 +31,12 @@ struct PrintCheckRequest
     // Picture export: the field whose values name the files; two records with the same
     // value would write the same file. Empty for printing.
     QString fileNameField;
+    // Where the cards go: the output resolution (dots per inch) and the size a card takes on
+    // the sheet (mm). A code whose narrowest bar or module would come out under one device
+    // pixel is listed as unreadable; 0: not looked at.
+    double outputDpi = 0;
+    double cardWidthMm = 0;
+    double cardHeightMm = 0;
     std::function<void(int done, int total)> progress;
     const std::atomic_bool *cancel = nullptr;
 };

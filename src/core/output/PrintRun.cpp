@@ -189,6 +189,18 @@ std::vector<const CardTemplate *> LoadedPrintRun::pages() const
     return pages;
 }
 
+PrintCheckRequest LoadedPrintRun::checkRequest(double outputDpi)
+{
+    PrintCheckRequest request;
+    request.pages = pages();
+    request.table = m_table.get();
+    request.rows = m_run.rows;
+    request.outputDpi = outputDpi > 0 ? outputDpi : kCheckDpi;
+    request.cardWidthMm = double(m_run.layout.cardWidth) * kMmPerReportUnit;
+    request.cardHeightMm = double(m_run.layout.cardHeight) * kMmPerReportUnit;
+    return request;
+}
+
 SheetSource LoadedPrintRun::source(bool forPrinting) const
 {
     SheetSource s;

@@ -5,6 +5,7 @@
 // the preview, so that every path puts the same card in the same place.
 #pragma once
 
+#include "PrintCheck.h"
 #include "ReportBuild.h"
 #include "SheetLayout.h"
 #include "SheetPlacement.h"
@@ -77,6 +78,10 @@ SheetLayout FitLayoutToPaper(const SheetLayout &layout, const QSizeF &paper);
 // "2 × 5" for a layout.
 QString LayoutGridText(const SheetLayout &layout);
 
+// The resolution the check before a run judges the finest bars by when the device does not
+// say (a PDF file, printed later on an ordinary office printer).
+inline constexpr double kCheckDpi = 300;
+
 // What is wrong with a run before it starts: each a sentence for the person.
 struct PrintRunProblems
 {
@@ -110,6 +115,9 @@ public:
     const CardTemplate *back() const { return m_back.get(); }
     // The pages the run makes cards of, for the check before it.
     std::vector<const CardTemplate *> pages() const;
+    // The check before the run over its records, its pages and its cards' size on the sheet
+    // at outputDpi (kCheckDpi when 0).
+    PrintCheckRequest checkRequest(double outputDpi = 0);
 
     // The sheet source: printing applies the calibration; the preview does not.
     SheetSource source(bool forPrinting) const;

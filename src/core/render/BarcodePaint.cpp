@@ -332,4 +332,14 @@ QString barcodeError(const TBarCode &obj)
     return error;
 }
 
+int barcodeSymbolLength(const TBarCode &obj)
+{
+    if (barcode::isMatrix(obj.BarType)) {
+        const std::optional<barcode::MatrixSymbol> symbol = detail::tryMatrix(obj);
+        return symbol && !symbol->isEmpty() ? symbol->columns * std::clamp(obj.Modul, 1, 1000) : 0;
+    }
+    const std::optional<barcode::BarLayout> layout = detail::tryLayout(obj);
+    return layout ? layout->width : 0;
+}
+
 } // namespace render

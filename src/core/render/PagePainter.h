@@ -43,6 +43,9 @@ bool applyAutoSize(CardObject &obj, int resolution);
 // The encoder's message when the barcode cannot be laid out (painted as a placeholder);
 // empty when it can.
 QString barcodeError(const TBarCode &obj);
+// The length of the symbol's bars (or of a two-dimensional symbol's modules) along the code,
+// quiet zones left out, in pixels at the object's Modul; 0 when it cannot be laid out.
+int barcodeSymbolLength(const TBarCode &obj);
 
 // The QFont for a card font at a page resolution, sized in pixels for a device of deviceDpi
 // (QPaintDevice::logicalDpiY of the target).

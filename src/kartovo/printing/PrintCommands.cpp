@@ -114,13 +114,12 @@ void keepChoice(const PrintSource &source, PrintSettings &settings, const QStrin
     }
 }
 
-// The check over the records the run takes; true when it may go on.
-bool checkRecords(QWidget *parent, LoadedPrintRun &loaded)
+// The check over the records the run takes; true when it may go on. The finest bars are
+// judged at the printer's resolution (an ordinary one for a PDF file).
+bool checkRecords(QWidget *parent, LoadedPrintRun &loaded, const QPrinter &printer)
 {
-    PrintCheckRequest request;
-    request.pages = loaded.pages();
-    request.table = &loaded.table();
-    request.rows = loaded.run().rows;
+    const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat;
+    const PrintCheckRequest request = loaded.checkRequest(toPrinter ? std::min(printer.resolution(), 1200) : 0);
     return printcheck::ConfirmProblems(CheckPrintRecords(request), QCoreApplication::translate("PrintCheckDialog", "仍然打印"),
                                        parent);
 }
@@ -260,8 +259,6 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     if (!confirmRun(source.parent, run, records))
         return;
     loaded.setLayout(run.layout);
-    if (!checkRecords(source.parent, loaded))
-        return;
 
     // The printer, paper, tray and duplex kept for this page (or print to file), set up for
     // the run: its paper, job name, copies and the two-sided turn.
@@ -272,6 +269,8 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     if (const std::optional<PrinterChoice> kept = keptChoice(source, settings, pageName))
         ApplyPrinterChoice(printer, *kept);
     SetUpPrinterForRun(printer, run, true);
+    if (!checkRecords(source.parent, loaded, printer))
+        return;
     TPreview_F preview(printer, source.parent);
     preview.GroupSize = kSheetGroupSize;
     preview.LoadSheetLayout(source.pageRecords, pageName);

@@ -139,6 +139,53 @@ private slots:
         QVERIFY2(got.first().startsWith(QStringLiteral("3|{编号}|字段为空")), qPrintable(got.first()));
     }
 
+    // Codes no scanner reads: cut at their ends by the object or the page, or with bars finer
+    // than a dot of the output; each looked at with the value of its record.
+    void unreadableCodes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("autoWidth");
+        QTest::addColumn<double>("cardWidthMm");   // at 300 dpi; 0: resolution not looked at
+        QTest::addColumn<QString>("problem");      // the start of the one problem; empty: none
+        QTest::newRow("fits") << "A1" << false << 0.0 << QString();
+        QTest::newRow("cut by its object") << "12345678901234567890123456" << false << 0.0 << "条码超出对象";
+        QTest::newRow("grows beyond the page") << "1234567890ABCDEFGHIJ1234567890ABCDEF" << true << 0.0 << "条码超出页面";
+        QTest::newRow("bars under a dot") << "A1" << false << 10.0 << "条码最细的线条打印出来不到 1 个打印点";
+        QTest::newRow("bars of one dot") << "A1" << false << 20.32 << QString();
+    }
+
+    void unreadableCodes()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, autoWidth);
+        QFETCH(double, cardWidthMm);
+        QFETCH(QString, problem);
+        auto page = makeCardPage();   // 240 x 150 pixels at 300 dpi: 20.32 mm wide
+        page->objectAt(0)->Hint.clear();
+        page->objectAt(2)->Hint.clear();
+        auto &code = static_cast<TBarCode &>(*page->objectAt(1));
+        code.BarType = barcode::bcCode128B;
+        code.Modul = 1;
+        code.AutoWidth = autoWidth;
+        const CardTemplate card(*page);
+        ClientDataSet t = table({{QStringLiteral("张三"), value, QString()}});
+        PrintCheckRequest request;
+        request.pages = {&card};
+        request.table = &t;
+        if (cardWidthMm > 0) {
+            request.outputDpi = 300;
+            request.cardWidthMm = cardWidthMm;
+            request.cardHeightMm = cardWidthMm * 150 / 240;
+        }
+        const QStringList got = lines(CheckPrintRecords(request));
+        if (problem.isEmpty()) {
+            QVERIFY2(got.isEmpty(), qPrintable(got.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(got.size(), 1);
+            QVERIFY2(got.first().startsWith(QStringLiteral("1|编号|") + problem), qPrintable(got.first()));
+        }
+    }
+
     // Photos cropped around a face: one without a face is listed (only for objects in that
     // mode), a missing file only as missing, and the faces found are kept for the print.
     void photosWithoutAFace()
@@ -154,6 +201,7 @@ private slots:
                                  {QStringLiteral("王五"), ok, m_dir.filePath(QStringLiteral("gone.jpg"))}});
         auto page = makeCardPage();
         static_cast<TAALabel &>(*page->objectAt(0)).AutoSize = true;
+        page->objectAt(1)->Hint.clear();   // the photos only: this number would not fit the code's box
         auto &image = static_cast<TRotateImage &>(*page->objectAt(2));
         PrintCheckRequest request;
         request.table = &t;
