@@ -233,6 +233,52 @@ private slots:
         QVERIFY2(w.statusText(3).contains(QFileInfo(pdf).fileName()), qPrintable(w.statusText(3)));
         QVERIFY2(log.messages.isEmpty(), qPrintable(log.texts().join(QLatin1Char('\n'))));
     }
+
+    // Landscape paper chosen in the print dialog for a layout of seven rows: the person is told
+    // before anything prints and offered the six rows that fit, and those print whole; on
+    // "取消" nothing is printed.
+    void paperThatCannotHoldTheLayout()
+    {
+        for (const bool accept : {false, true}) {
+            oracle::Fixture f(13, 7);
+            QVERIFY(f.isValid());
+            paths::setProgramFolder(f.programFolder());
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+            const QString pdf = f.file(QStringLiteral("横向.pdf"));
+            TMain_F w;
+            w.setStartTemplate(f.templatePath());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            MessageLog log;
+            log.choices << (accept ? 0 : -1);
+            onNextModal("TSelectTable_F", [](QDialog *d) { static_cast<TSelectTable_F *>(d)->accept(); });
+            onNextModal("PrintRunOptionsDialog", [](QDialog *d) { d->findChild<QPushButton *>(QStringLiteral("ok"))->click(); });
+            onNextModal("TPreview_F", [](QDialog *d) {
+                static_cast<TPreview_F *>(d)->button(QStringLiteral("frSpeedButton10"))->click();
+            });
+            reportprint::SetPrintDialogRunner([&](QPrinter &printer, QWidget *, int, int) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                printer.setPageOrientation(QPageLayout::Landscape);
+                printer.setPrintRange(QPrinter::AllPages);
+                return true;
+            });
+            w.action(QStringLiteral("atPrint"))->trigger();
+            QCOMPARE(log.messages.size(), 1);
+            QCOMPARE(log.messages.first().kind, Dialogs::Kind::Choice);
+            QVERIFY2(log.last().contains(QStringLiteral("放不下")), qPrintable(log.last()));
+            QCOMPARE(log.messages.first().choices.value(0), QStringLiteral("按 2 列 × 6 行打印"));
+            if (!accept) {
+                QVERIFY(!QFileInfo::exists(pdf));
+                continue;
+            }
+            oracle::Run r;
+            r.landscape = true;
+            r.layoutRows = 6;
+            const QString difference = oracle::checkPdf(pdf, r);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
 };
 
 QTEST_MAIN(TestPrintOracle)
