@@ -4,7 +4,7 @@
 <context>
     <name>CalibrationDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+159"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+192"/>
         <source>打印机校准 - %1</source>
         <translation>Printer Calibration - %1</translation>
     </message>
@@ -52,7 +52,7 @@
 <context>
     <name>CardImaging</name>
     <message>
-        <location filename="../src/core/output/CardImaging.cpp" line="+38"/>
+        <location filename="../src/core/output/CardImaging.cpp" line="+40"/>
         <source>页面“%1”为 %2 × %3 像素，无法生成图片：每边应为 1 到 %4 像素，且总共不超过 %5 万像素。</source>
         <translation>Page &quot;%1&quot; is %2 × %3 pixels and cannot be rendered: each side must be 1 to %4 pixels and the whole page at most %5 × 10,000 pixels.</translation>
     </message>
@@ -349,6 +349,14 @@
     </message>
 </context>
 <context>
+    <name>GuardedApplication</name>
+    <message>
+        <location filename="../src/widgets/GuardedApplication.cpp" line="+36"/>
+        <source>命令因未知的错误而中止。</source>
+        <translation>The command stopped because of an unknown error.</translation>
+    </message>
+</context>
+<context>
     <name>Import</name>
     <message>
         <location filename="../src/core/data/ImportEngine.cpp" line="+54"/>
@@ -513,7 +521,7 @@
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+262"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+285"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -528,7 +536,7 @@
         <translation>the file is read-only</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+43"/>
         <source>文件不完整（%1 字节，应为 %2 字节）</source>
         <translation>The file is incomplete (%1 bytes, expected %2 bytes)</translation>
     </message>
@@ -546,7 +554,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../src/core/output/PictureExport.cpp" line="+81"/>
+        <location filename="../src/core/output/PictureExport.cpp" line="+87"/>
         <source>存放路径不能为空！</source>
         <translation>The output folder cannot be empty!</translation>
     </message>
@@ -561,7 +569,7 @@
         <translation>Field &apos;%1&apos; not found</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+88"/>
         <source>无法生成图片 &quot;%1&quot;：%2</source>
         <translation>Cannot create the picture &quot;%1&quot;: %2</translation>
     </message>
@@ -574,7 +582,7 @@
 <context>
     <name>PrintCheck</name>
     <message>
-        <location filename="../src/core/output/PrintCheck.cpp" line="+41"/>
+        <location filename="../src/core/output/PrintCheck.cpp" line="+42"/>
         <source>图片文件不存在：%1</source>
         <translation>The picture file does not exist: %1</translation>
     </message>
@@ -599,12 +607,27 @@
         <translation>The text runs off the page: it needs %1 × %2 pixels</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <source>条码无法编码：%1</source>
         <translation>The barcode cannot be encoded: %1</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+12"/>
+        <source>条码超出对象，两端被截去，无法读取：需要 %1 像素，对象为 %2 像素</source>
+        <translation>The barcode does not fit its object and is cut at its ends, so it cannot be read: it needs %1 pixels, the object has %2 pixels</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>条码超出页面，被截去一部分，无法读取：需要 %1 像素</source>
+        <translation>The barcode runs off the page and is partly cut, so it cannot be read: it needs %1 pixels</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>条码最细的线条打印出来不到 1 个打印点（%1 点，%2 dpi），无法读取</source>
+        <translation>The barcode&apos;s finest bar prints narrower than one dot (%1 dots at %2 dpi), so it cannot be read</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>与第 %1 条记录使用同一个图片文件：%2</source>
         <translation>Uses the same picture file as record %1: %2</translation>
     </message>
@@ -619,7 +642,7 @@
         <translation>Faces cannot be searched; photos will be cropped about the centre: %1</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+49"/>
         <source>字段为空（证件保留设计时的内容）</source>
         <translation>The field is empty (the card keeps the designed content)</translation>
     </message>
@@ -720,9 +743,47 @@
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+128"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+123"/>
         <source>仍然打印</source>
         <translation>Print Anyway</translation>
+    </message>
+</context>
+<context>
+    <name>PrintCommands</name>
+    <message>
+        <location line="+20"/>
+        <source>按放得下的样式（%1 列 × %2 行）打印吗？证件样式本身不变。</source>
+        <translation>Print with the layout that fits (%1 columns × %2 rows)? The card layout itself stays as it is.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>纸张放不下证件</source>
+        <translation>The paper cannot hold the cards</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>按 %1 列 × %2 行打印</source>
+        <translation>Print %1 columns × %2 rows</translation>
+    </message>
+    <message>
+        <location line="+142"/>
+        <source>打印 - 页面“%1”%2 - 数据表“%3”</source>
+        <translation>Print - page &quot;%1&quot;%2 - table &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>（反面“%1”）</source>
+        <translation> (back &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>已打印到 PDF 文件：%1</source>
+        <translation>Printed to the PDF file %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>已送到打印机 “%1”：%2</source>
+        <translation>Sent to the printer &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -742,6 +803,69 @@
         <location line="+7"/>
         <source>请求中没有要打印的数据表。</source>
         <translation>The request names no table to print.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintRun</name>
+    <message>
+        <location filename="../src/core/output/PrintRun.cpp" line="+58"/>
+        <source>未保存的模板</source>
+        <translation>Unsaved template</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>记录 %1</source>
+        <translation>records %1</translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>纸张（%1 × %2 毫米）放不下页面“%3”的证件样式（%4 张，右下角到 %5 × %6 毫米）：会有证件被裁切或不打印。</source>
+        <translation>The paper (%1 × %2 mm) cannot hold the card layout of page &quot;%3&quot; (%4 cards, reaching %5 × %6 mm): cards would be cut or left out.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>这张纸放得下 %1 张（%2 列 × %3 行）。</source>
+        <translation> This paper holds %1 cards (%2 columns × %3 rows).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>一张证件也放不下，请换用更大的纸张或改变纸张方向。</source>
+        <translation> Not even one card fits: choose larger paper or the other orientation.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>数据表“%1”没有记录。</source>
+        <translation>The table &quot;%1&quot; has no records.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>记录 %1 不在数据表“%2”中（共 %3 条记录）。</source>
+        <translation>Record %1 is not in the table &quot;%2&quot; (%3 records).</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>起始位置 %1 超出一页的证件数（%2）。</source>
+        <translation>Start slot %1 is beyond the cards of one sheet (%2).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>份数必须至少为 1。</source>
+        <translation>The number of copies must be at least 1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>反面“%1”的大小（%2 × %3 毫米）与正面“%4”（%5 × %6 毫米）不同，反面证件不会正好落在正面证件的背后。</source>
+        <translation>The back &quot;%1&quot; (%2 × %3 mm) is not the size of the front &quot;%4&quot; (%5 × %6 mm): the back cards would not land exactly behind the front cards.</translation>
+    </message>
+    <message>
+        <location filename="../src/printer/PrintRunPrinter.cpp" line="+42"/>
+        <source>无法打开打印机 &quot;%1&quot;</source>
+        <translation>Cannot open the printer &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>打印机 &quot;%1&quot; 没有完成打印</source>
+        <translation>The printer &quot;%1&quot; did not finish printing</translation>
     </message>
 </context>
 <context>
@@ -807,6 +931,16 @@
         <translation>Turn sheets:</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>整个打印范围打印几份</source>
+        <translation>How many times the whole print range is printed</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>份数：</source>
+        <translation>Copies:</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>矢量输出</source>
         <translation>Vector output</translation>
@@ -820,7 +954,7 @@
 <context>
     <name>PrinterSettingsDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-176"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-207"/>
         <source>自动选择</source>
         <translation>Automatic</translation>
     </message>
@@ -850,12 +984,22 @@
         <translation>Large-capacity tray</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+63"/>
         <source>打印机设置</source>
         <translation>Printer Setup</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>页面：</source>
+        <translation>Page:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>用于模板的所有页面</source>
+        <translation>For all pages of the template</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>（默认打印机）</source>
         <translation>(default printer)</translation>
     </message>
@@ -924,6 +1068,16 @@
         <source>校准...</source>
         <translation>Calibrate...</translation>
     </message>
+    <message>
+        <location line="+15"/>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>用于模板的所有页面（%1 页）</source>
+        <translation>For all pages of the template (%1 pages)</translation>
+    </message>
 </context>
 <context>
     <name>ProgramFolder</name>
@@ -977,7 +1131,7 @@
         <translation>Record %1 is beyond the end of the table (%2 records)</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+73"/>
         <source>%1 需要用逗号分开的两个数，如 &quot;1.5,-0.5&quot;，而不是 &quot;%2&quot;</source>
         <translation>%1 needs two numbers separated by a comma, such as &quot;1.5,-0.5&quot;, not &quot;%2&quot;</translation>
     </message>
@@ -2140,7 +2294,14 @@
         <translation>Don&apos;t Save</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+18"/>
+        <source>模板“%1”没有保存，修改仍保留在窗口中：
+%2</source>
+        <translation>The template &quot;%1&quot; was not saved; the changes are still in the window:
+%2</translation>
+    </message>
+    <message>
+        <location line="+72"/>
         <source>找不到帮助文件！</source>
         <translation>The help file cannot be found!</translation>
     </message>
@@ -2165,7 +2326,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+219"/>
+        <location line="+226"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -2209,13 +2370,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Save Template</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+17"/>
+        <location line="+7"/>
+        <location line="+32"/>
         <source>模板已保存成功！</source>
         <translation>The template was saved successfully!</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="-16"/>
+        <source>模板已保存，但最近使用的模板列表没有更新：
+%1</source>
+        <translation>The template was saved, but the list of recent templates was not updated:
+%1</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>已存在相同名称的页面，保存失败！</source>
         <translation>A page with the same name already exists; not saved!</translation>
     </message>
@@ -2430,7 +2598,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TPreview_F</name>
     <message>
-        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+38"/>
+        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+41"/>
         <source>页宽</source>
         <translation>Page width</translation>
     </message>
@@ -2515,7 +2683,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+148"/>
         <source>数据表：%1（%2 条记录）</source>
         <translation>Table: %1 (%2 records)</translation>
     </message>
@@ -2525,29 +2693,24 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Page:</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>第 %1 / %2 页</source>
         <translation>Sheet %1 / %2</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+44"/>
         <source>无法开始打印。</source>
         <translation>Printing cannot start.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>无法写入文件 &quot;%1&quot;。</source>
-        <translation>Cannot write the file &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <location line="+12"/>
         <location filename="../src/kartovo/printing/PrinterRelay.cpp" line="+243"/>
         <location line="+13"/>
+        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+12"/>
         <source>打印失败。</source>
         <translation>Printing failed.</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+22"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-118"/>
         <source>没有数据，不能预览！</source>
         <translation>There is no data to preview!</translation>
     </message>
@@ -3377,7 +3540,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Kartovo - Data Editor</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/main.cpp" line="+56"/>
+        <location filename="../src/tabulix/main.cpp" line="+57"/>
         <source>数据表文件夹“%1”不在程序文件夹“%2”之中，数据编辑程序不会在那里创建文件夹或数据表。</source>
         <translation>The table folder &quot;%1&quot; is not inside the program folder &quot;%2&quot;; the data editor will not create folders or tables there.</translation>
     </message>
@@ -3485,6 +3648,11 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <source>模板文件中没有模板记录。</source>
         <translation>The template file holds no template record.</translation>
     </message>
+    <message>
+        <location line="+83"/>
+        <source>模板“%1”的数据文件夹会在 table 文件夹之外，不能使用。</source>
+        <translation>The data folder of the template &quot;%1&quot; would lie outside the table folder; it cannot be used.</translation>
+    </message>
 </context>
 <context>
     <name>TemplateJson</name>
@@ -3544,7 +3712,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Page &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>页面 &quot;%1&quot; 的 &quot;content&quot; 应为对象</source>
         <translation>The &quot;content&quot; of page &quot;%1&quot; must be an object</translation>
     </message>
@@ -3888,6 +4056,11 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>the file is read-only</translation>
     </message>
     <message>
+        <location line="+5"/>
+        <source>文件夹是只读的</source>
+        <translation>the folder is read-only</translation>
+    </message>
+    <message>
         <location filename="../src/core/common/BoundedRead.cpp" line="+23"/>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
@@ -3959,8 +4132,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
     </message>
     <message>
-        <location filename="../src/core/output/PrintSettings.cpp" line="+30"/>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-68"/>
+        <location filename="../src/core/output/PrintSettings.cpp" line="+26"/>
         <source>无法写入文件 &quot;%1&quot;。</source>
         <translation>Cannot write the file &quot;%1&quot;.</translation>
     </message>
@@ -3993,7 +4165,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>option %1 needs a value</translation>
     </message>
     <message>
-        <location filename="../src/cli/CliTemplate.cpp" line="+27"/>
+        <location filename="../src/cli/CliTemplate.cpp" line="+30"/>
         <source>没有数据表 &quot;%1&quot;（模板的数据文件夹中还没有数据表）</source>
         <translation>no table &quot;%1&quot; (the template&apos;s table folder holds no tables yet)</translation>
     </message>
@@ -4023,6 +4195,11 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>warning: %1 more contents could not be merged</translation>
     </message>
     <message>
+        <location line="+22"/>
+        <source>--paper 不认识纸张 &quot;%1&quot;（例如 A4、A5、B5、Letter）</source>
+        <translation>--paper does not know the paper &quot;%1&quot; (for example A4, A5, B5, Letter)</translation>
+    </message>
+    <message>
         <location filename="../src/cli/CmdDump.cpp" line="+33"/>
         <source>用法: kartovo-cli dump --table FILE.DBF [--format csv|json]
 把数据表的全部记录写到标准输出（CSV 带表头，或 JSON 对象数组）。</source>
@@ -4035,12 +4212,12 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>--format must be csv or json</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="+42"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+45"/>
         <source>--format 只能是 jpg 或 bmp</source>
         <translation>--format must be jpg or bmp</translation>
     </message>
     <message>
-        <location filename="../src/cli/CliTemplate.cpp" line="-51"/>
+        <location filename="../src/cli/CliTemplate.cpp" line="-73"/>
         <location filename="../src/cli/CmdExport.cpp" line="+11"/>
         <source>模板中没有页面 &quot;%1&quot;（现有页面：%2）</source>
         <translation>the template has no page &quot;%1&quot; (pages: %2)</translation>
@@ -4052,26 +4229,31 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>the template has no saved pages</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdCheck.cpp" line="+24"/>
+        <location filename="../src/cli/CmdCheck.cpp" line="+27"/>
         <source>用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                         [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
+                        [--paper A4 [--landscape]]
 打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字
 超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；
 给出 --name-field 时还检查输出的
 图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
-没有问题时只输出表头，退出码为 0。</source>
+没有问题时只输出表头，退出码为 0。纸张（--paper，默认 A4；--landscape 横向）放不下页面的证件样式、
+反面与正面大小不同时也列出（记录为“全部”）。</source>
         <translation>Usage: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                          [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
+                         [--paper A4 [--landscape]]
 Checks every record of the table before printing or export: picture files that are missing or
 cannot be read, barcode values that cannot be encoded, bound text that does not fit its object,
 bound fields that are empty, two records using the same picture file, photos cropped around a
 face that show none; with --name-field it also
 checks for duplicate output picture file names. The problems are written to standard output as
 CSV (Record,Field,Problem); the exit code is 3 when there are problems. With no problems only the
-header row is written and the exit code is 0.</translation>
+header row is written and the exit code is 0. A paper (--paper, A4 by default; --landscape turns
+it) that cannot hold the page&apos;s card layout, and a back of another size than the front, are
+listed too (record &quot;all&quot;).</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+46"/>
         <location filename="../src/cli/CmdExport.cpp" line="+12"/>
         <location filename="../src/cli/CmdImport.cpp" line="+96"/>
         <location line="+25"/>
@@ -4084,28 +4266,35 @@ header row is written and the exit code is 0.</translation>
         <translation>Checking records</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="-44"/>
+        <location line="+5"/>
+        <source>纸张</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdExport.cpp" line="-45"/>
         <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
                          [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                         [--threads N] [--program-folder DIR] [--strict]
+                         [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]
 按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。
 默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 &quot;值_页面名&quot;。
 数据表由图片文件夹导入时，按导入时的子文件夹结构存放。
+  --records 只输出这些记录（从 1 起的记录号和范围，如 5-20,31）
   --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，
             列出问题并以退出码 3 结束</source>
         <translation>Usage: kartovo-cli export --template FILE.tml --table NAME --out DIR
                           [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                          [--threads N] [--program-folder DIR] [--strict]
+                          [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]
 Merges every record of the table into the chosen pages of the template and writes one picture
 file per record and page, at the page&apos;s resolution.
 Defaults: all pages, jpg, the table&apos;s first field as the file name. With several pages the file
 name is &quot;value_pagename&quot;.
 A table imported from a picture folder is written in the sub-folder structure of the import.
+  --records write only these records (record numbers from 1 and ranges, e.g. 5-20,31)
   --strict  check all records first (as kartovo-cli check does, and for duplicate file names);
             when there are problems, write nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+65"/>
         <source>检查发现 %1 个问题，没有输出图片</source>
         <translation>the check found %1 problems; no pictures were written</translation>
     </message>
@@ -4210,7 +4399,7 @@ holder.</translation>
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="+74"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+79"/>
         <source>请给出 --pdf 或 --printer 之一</source>
         <translation>give one of --pdf or --printer</translation>
     </message>
@@ -4220,11 +4409,22 @@ holder.</translation>
         <translation>page &quot;%1&quot; has no saved content yet</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="-19"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+2"/>
+        <source>--turn 只和 --back 一起使用</source>
+        <translation>--turn is used only together with --back</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>--turn 只能是 long 或 short</source>
+        <translation>--turn must be long or short</translation>
+    </message>
+    <message>
+        <location line="-27"/>
         <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
                         (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
                         [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
-                        [--back NAME [--turn long|short]] [--vector] [--strict]
+                        [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
+                        [--vector] [--strict]
 把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
 间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。
   --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）
@@ -4232,13 +4432,16 @@ holder.</translation>
   --offset      本次打印整体偏移 X,Y 毫米（校准打印机，正数向右、向下）
   --scale       本次打印整体缩放 X,Y 百分比（校准打印机，100 为不缩放）
   --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后
-  --turn        纸张翻面的方式：long 沿长边翻（左右互换，默认），short 沿短边翻（上下互换）
+  --turn        纸张翻面的方式：long 沿长边翻（默认；纵向纸左右互换，横向纸上下互换），short 沿短边翻
+  --copies      每张纸打印 N 份（逐份打印整个范围）
+  --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式
   --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
   --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束</source>
         <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
                          (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
                          [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
-                         [--back NAME [--turn long|short]] [--vector] [--strict]
+                         [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
+                         [--vector] [--strict]
 Merges the records of the table into the page (the first page by default), lays the cards out on
 A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
 prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.
@@ -4251,40 +4454,19 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
                 scaling)
   --back        two-sided: after each front sheet print a sheet of this page as the back; each
                 back card lands behind its front card
-  --turn        how the sheet is turned over: long flips on the long edge (left and right swap;
-                the default), short flips on the short edge (top and bottom swap)
+  --turn        how the sheet is turned over: long flips on the long edge (the default; left and
+                right swap on portrait paper, top and bottom on landscape), short on the short edge
+  --copies      print the whole range N times
+  --paper       the paper (A4, A5, B5, Letter and so on; A4 by default); --landscape turns it.
+                When the paper cannot hold the card layout nothing is printed and the layout that
+                fits is named
   --vector      vector output: text stays searchable text, barcodes, lines and shapes are vectors,
                 pictures are embedded once at their own resolution
   --strict      check all records first (as kartovo-cli check does); when there are problems,
                 print nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
-        <location line="+21"/>
-        <source>--turn 只和 --back 一起使用</source>
-        <translation>--turn is used only together with --back</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>--turn 只能是 long 或 short</source>
-        <translation>--turn must be long or short</translation>
-    </message>
-    <message>
-        <location line="+29"/>
-        <source>起始位置 %1 超出一页的证件数（%2）</source>
-        <translation>start slot %1 is beyond the number of cards on a sheet (%2)</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>数据表 &quot;%1&quot; 没有记录</source>
-        <translation>table &quot;%1&quot; has no records</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>页面 &quot;%1&quot; 的打印样式放不下任何证件</source>
-        <translation>the print layout of page &quot;%1&quot; fits no card</translation>
-    </message>
-    <message>
-        <location line="+12"/>
+        <location line="+70"/>
         <source>检查发现 %1 个问题，没有打印</source>
         <translation>the check found %1 problems; nothing was printed</translation>
     </message>
@@ -4294,7 +4476,7 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
         <translation>Printing cards</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+14"/>
         <source>没有打印机 &quot;%1&quot;（本机没有可用的打印机）</source>
         <translation>no printer &quot;%1&quot; (this computer has no printers)</translation>
     </message>
@@ -4304,17 +4486,7 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
         <translation>no printer &quot;%1&quot; (available: %2)</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <source>无法打开打印机 &quot;%1&quot;</source>
-        <translation>cannot open the printer &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>打印机 &quot;%1&quot; 没有完成打印</source>
-        <translation>printer &quot;%1&quot; did not finish printing</translation>
-    </message>
-    <message>
-        <location line="+3"/>
+        <location line="+7"/>
         <source>已打印 %1 张证件，%2 页</source>
         <translation>Printed %1 cards on %2 sheets</translation>
     </message>

@@ -124,7 +124,7 @@ bool checkRecords(QWidget *parent, LoadedPrintRun &loaded, const QPrinter &print
                                        parent);
 }
 
-QString trPrint(const char *text)
+QString tr(const char *text)
 {
     return QCoreApplication::translate("PrintCommands", text);
 }
@@ -140,10 +140,10 @@ bool confirmRun(QWidget *parent, PrintRun &run, int recordCount)
     if (problems.fittingLayout && problems.errors.size() == 1) {
         const SheetLayout &fitted = *problems.fittingLayout;
         const int answer = Dialogs::choose(parent, problems.errors.first() + QStringLiteral("\n\n")
-                                                       + trPrint("按放得下的样式（%1 列 × %2 行）打印吗？证件样式本身不变。")
+                                                       + tr("按放得下的样式（%1 列 × %2 行）打印吗？证件样式本身不变。")
                                                              .arg(fitted.cols).arg(fitted.rows),
-                                           trPrint("纸张放不下证件"),
-                                           {trPrint("按 %1 列 × %2 行打印").arg(fitted.cols).arg(fitted.rows)});
+                                           tr("纸张放不下证件"),
+                                           {tr("按 %1 列 × %2 行打印").arg(fitted.cols).arg(fitted.rows)});
         if (answer != 0)
             return false;
         run.layout = fitted;
@@ -285,8 +285,8 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     // turning (mouse and keys wait), so the windows stay painted while it runs.
     if (source.parent)
         source.parent->repaint();
-    const QString title = trPrint("打印 - 页面“%1”%2 - 数据表“%3”")
-                              .arg(pageName, run.backPage.isEmpty() ? QString() : trPrint("（反面“%1”）").arg(run.backPage),
+    const QString title = tr("打印 - 页面“%1”%2 - 数据表“%3”")
+                              .arg(pageName, run.backPage.isEmpty() ? QString() : tr("（反面“%1”）").arg(run.backPage),
                                    run.tableName);
     if (!reportprint::RunPrintDialog(printer, source.parent, 1, preview.sheetCount(), title))
         return;
@@ -310,9 +310,9 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     preview.LoadTable(tableFile, TPreview_F::Mode::Print);
     if (source.showStatus) {
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            source.showStatus(trPrint("已打印到 PDF 文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName())));
+            source.showStatus(tr("已打印到 PDF 文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName())));
         else
-            source.showStatus(trPrint("已送到打印机 “%1”：%2").arg(printer.printerName(), chosen.jobName()));
+            source.showStatus(tr("已送到打印机 “%1”：%2").arg(printer.printerName(), chosen.jobName()));
     }
 }
 
