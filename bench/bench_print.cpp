@@ -4,6 +4,7 @@
 // sheets to a PDF file. Each is set against the bare limit of the same cards measured in the
 // same run: painting and JPEG-encoding them on the card engine with nothing else around.
 // Usage: bench_print [records] [threads]   (runs on the offscreen platform)
+#include "output/PrintRun.h"
 #include "printing/Preview_U.h"
 #include "printing/ReportPrinter.h"
 
@@ -197,9 +198,9 @@ int main(int argc, char **argv)
     const double nextGroupCpu = ProcessCpuSeconds() - cpu0;
     std::printf("bare cards of one group (%d at cell size %lld x %lld): %7.3f s (processor %.3f s)\n", groupCards,
                 (long long)layout.cardWidth, (long long)layout.cardHeight, bareGroup, bareGroupCpu);
-    std::printf("first group shown:  %7.3f s  = %.2f x bare   (processor %.3f s = %.2f x)   target < 2\n",
+    std::printf("first group shown:  %7.3f s  = %.2f x bare   (processor %.3f s = %.2f x)   target < 1.3\n",
                 firstGroup, firstGroup / bareGroup, firstGroupCpu, firstGroupCpu / bareGroupCpu);
-    std::printf("next group shown:   %7.3f s  = %.2f x bare   (processor %.3f s = %.2f x)   target < 2\n",
+    std::printf("next group shown:   %7.3f s  = %.2f x bare   (processor %.3f s = %.2f x)   target < 1.3\n",
                 nextGroup, nextGroup / bareGroup, nextGroupCpu, nextGroupCpu / bareGroupCpu);
 
     // ---- printing ----------------------------------------------------------------------
@@ -225,6 +226,24 @@ int main(int argc, char **argv)
     std::printf("processor time per card: bare %.2f ms, print %.2f ms (bare = %.0f %% of print)\n", bareCpu * 1e3,
                 printCpu * 1e3, 100.0 * bareCpu / printCpu);
     std::printf("PDF: %.1f MB\n", QFileInfo(pdf).size() / 1e6);
+    // The same run as kartovo-cli prints it: the print run value carried out into its PDF.
+    {
+        PrintRun run;
+        run.frontPage = rec.sName;
+        run.frontContent = content;
+        run.layout = layout;
+        run.tableFile = tableFile;
+        run.tableName = QStringLiteral("人员");
+        run.paper = printer.pageLayout();
+        run.threads = threads;
+        run.pdfFile = dir.path() + QStringLiteral("/cli.pdf");
+        t.restart();
+        LoadedPrintRun loaded(run);
+        PrintRunToPdf(loaded);
+        const double cliAll = seconds(t);
+        std::printf("print all to PDF as kartovo-cli: %7.2f s  %7.1f cards/s; the designer's print takes %.0f %% of "
+                    "its time   (target 90-110 %%)\n", cliAll, records / cliAll, 100.0 * printAll / cliAll);
+    }
     // The same sheets with "矢量输出", as the designer prints them to a PDF file.
     const QString vectorPdf = dir.path() + QStringLiteral("/vector.pdf");
     printer.setOutputFileName(vectorPdf);

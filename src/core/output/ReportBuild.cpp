@@ -126,22 +126,25 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
                           int(std::clamp<std::int64_t>(layout.cardHeight, 1, 1 << 20)));
     options.threads = source.threads;
 
-    int added = 0;
-    for (std::int64_t s = sheets.first - 1; s < sheets.last; ++s) {
-        const CardSpan span = RunCardsOnSheet(layout, source.startSlot, std::int64_t(run.size()), s);
-        const std::vector<int> rows = slice(run, span);
-        for (const CardTemplate *side : {source.card, source.back}) {
-            if (!side)
-                continue;
-            ReportSheet *sheet = &report.addPage();
-            ++added;
-            RenderCards(*side, *source.table, rows, options, [&](RenderedCard &card) {
-                QRectF rect = PlaceRunCard(layout, source.startSlot, span.first + card.index).rect;
-                if (side == source.back)
-                    rect = BackRect(rect, paper, source.turn);
-                sheet->pictures.push_back({rect.toRect(), std::move(card.image)});
-            });
-        }
+    // The pages first (each sheet, then its back), then the cards of all of them in one batch
+    // per side, so that the workers never wait at a sheet's end.
+    const int sides = source.back ? 2 : 1;
+    const int firstPage = report.pageCount();
+    const int added = int(sheets.count()) * sides;
+    for (int i = 0; i < added; ++i)
+        report.addPage();
+    const CardSpan span = cardsOf(source, std::int64_t(run.size()), sheets);
+    const std::vector<int> rows = slice(run, span);
+    for (int side = 0; side < sides; ++side) {
+        const CardTemplate &card = side == 0 ? *source.card : *source.back;
+        RenderCards(card, *source.table, rows, options, [&](RenderedCard &rendered) {
+            const CardPlacement place = PlaceRunCard(layout, source.startSlot, span.first + rendered.index);
+            QRectF rect = place.rect;
+            if (side == 1)
+                rect = BackRect(rect, paper, source.turn);
+            const int page = firstPage + int(place.sheet - (sheets.first - 1)) * sides + side;
+            report.page(page).pictures.push_back({rect.toRect(), std::move(rendered.image)});
+        });
     }
     return added;
 }
