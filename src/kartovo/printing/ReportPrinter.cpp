@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWidget>
 
 #include <memory>
 
@@ -69,6 +70,12 @@ bool RunPrintDialog(QPrinter &printer, QWidget *parent, int minSheet, int maxShe
     dialog.setMinMax(minSheet, maxSheet);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
+    // The dialog's free-form "pages" field refuses every text ("1", "3", "1-2") with an
+    // untranslated syntax error in the Qt 6 of Debian 12; the pages are chosen with the range
+    // "from ... to" beside it, and "current page".
+    for (const char *name : {"pagesRadioButton", "pagesLineEdit"})
+        if (QWidget *w = dialog.findChild<QWidget *>(QLatin1String(name)))
+            w->hide();
     return dialog.exec() == QDialog::Accepted;
 }
 

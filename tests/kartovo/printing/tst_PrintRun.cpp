@@ -178,6 +178,38 @@ private slots:
         QCOMPARE(dialog.options().vector, std::optional<bool>(false));
     }
 
+    // The system print dialog: titled with what it prints, pages counted from 1 to the sides of
+    // the run, and without its free-form "pages" field (it refuses every text); a page range
+    // typed as "from ... to" reaches the printer.
+    void systemPrintDialog()
+    {
+        reportprint::SetPrintDialogRunner({});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("dialog.pdf")));
+        bool pagesFieldShown = true;
+        QString title;
+        onNextModal("QPrintDialog", [&](QDialog *d) {
+            title = d->windowTitle();
+            auto *pages = d->findChild<QWidget *>(QStringLiteral("pagesRadioButton"));
+            pagesFieldShown = pages && pages->isVisibleTo(d);
+            d->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+            const QList<QSpinBox *> boxes = d->findChildren<QSpinBox *>();
+            for (QSpinBox *b : boxes) {
+                if (b->objectName() == QLatin1String("from"))
+                    b->setValue(3);
+                if (b->objectName() == QLatin1String("to"))
+                    b->setValue(4);
+            }
+            d->accept();
+        });
+        QVERIFY(reportprint::RunPrintDialog(printer, nullptr, 1, 4, QStringLiteral("打印 - 页面“正面”")));
+        QCOMPARE(title, QStringLiteral("打印 - 页面“正面”"));
+        QVERIFY(!pagesFieldShown);
+        QCOMPARE(printer.printRange(), QPrinter::PageRange);
+        QCOMPARE(printer.fromPage(), 3);
+        QCOMPARE(printer.toPage(), 4);
+    }
+
     // Three records from slot 2 with their backs: the preview shows each sheet and its back.
     void optionsReachThePreview()
     {
