@@ -14,6 +14,8 @@ if [ -z "$action" ] || [ -z "$state" ]; then
   exit 2
 fi
 SUDO=""
+# lpstat -r says whether the scheduler runs; its exit status does not.
+scheduler_runs() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo -n"; fi
 mkdir -p "$state"
 
@@ -27,16 +29,20 @@ case "$action" in
     done
     ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
     [ -f "$ppd" ] || { echo "print-queue: $ppd not found (apt-get install printer-driver-cups-pdf)" >&2; exit 1; }
-    if ! lpstat -r >/dev/null 2>&1; then
+    if ! scheduler_runs; then
       $SUDO /usr/sbin/cupsd
       for _ in $(seq 1 50); do
-        lpstat -r >/dev/null 2>&1 && break
+        scheduler_runs && break
         sleep 0.1
       done
-      lpstat -r >/dev/null 2>&1 || { echo "print-queue: cupsd did not start" >&2; exit 1; }
-      pgrep -x cupsd | head -n 1 > "$state/cupsd.pid"
+      scheduler_runs || { echo "print-queue: cupsd did not start" >&2; exit 1; }
+      # The cupsd just started (a leftover of an ended one is no longer running).
+      for pid in $(pgrep -x cupsd); do
+        if [ "$(ps -o stat= -p "$pid" | cut -c1)" != "Z" ]; then echo "$pid" > "$state/cupsd.pid"; fi
+      done
     fi
-    $SUDO /usr/sbin/lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" -o PageSize=A4 2>/dev/null
+    $SUDO /usr/sbin/lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" -o PageSize=A4 2>/dev/null \
+      || { echo "print-queue: lpadmin could not add $queue" >&2; exit 1; }
     $SUDO /usr/sbin/cupsenable "$queue" 2>/dev/null || true
     $SUDO /usr/sbin/cupsaccept "$queue" 2>/dev/null || true
     lpstat -p "$queue" >/dev/null
