@@ -521,7 +521,7 @@
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+285"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+288"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -2598,7 +2598,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TPreview_F</name>
     <message>
-        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+41"/>
+        <location filename="../src/kartovo/printing/Preview_U.cpp" line="+42"/>
         <source>页宽</source>
         <translation>Page width</translation>
     </message>
@@ -2696,6 +2696,21 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+14"/>
         <source>第 %1 / %2 页</source>
         <translation>Sheet %1 / %2</translation>
+    </message>
+    <message>
+        <location line="+153"/>
+        <source>按放得下的样式（%1 列 × %2 行）预览和打印吗？证件样式本身不变。</source>
+        <translation>Preview and print with the layout that fits (%1 columns × %2 rows)? The card layout itself stays as it is.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>纸张放不下证件</source>
+        <translation>The paper cannot hold the cards</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>按 %1 列 × %2 行</source>
+        <translation>%1 columns × %2 rows</translation>
     </message>
     <message>
         <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+44"/>

@@ -4,6 +4,7 @@
 #include "PrintRunPrinter.h"
 #include "ReportPrinter.h"
 
+#include "widgets/Dialogs.h"
 #include "widgets/Progress_U.h"
 
 #include "common/Error.h"
@@ -551,6 +552,21 @@ void TPreview_F::pageSetup()
     if (!reportprint::RunPageSetupDialog(m_printer, this))
         return;
     m_report.setPageLayout(m_printer.pageLayout());
+    // The cards are placed again on the new paper (backs are mirrored across it); a paper that
+    // cannot hold the layout whole is said at once, with the layout that fits offered.
+    if (m_card && !m_tableFile.isEmpty()) {
+        const PrintRunProblems problems = CheckPrintRun(run(), m_table.recordCount());
+        if (problems.fittingLayout && !problems.sheetErrors.isEmpty()) {
+            const SheetLayout fitted = *problems.fittingLayout;
+            const int answer = Dialogs::choose(this, problems.sheetErrors.first() + QStringLiteral("\n\n")
+                                                         + tr("按放得下的样式（%1 列 × %2 行）预览和打印吗？证件样式本身不变。")
+                                                               .arg(fitted.cols).arg(fitted.rows),
+                                               tr("纸张放不下证件"), {tr("按 %1 列 × %2 行").arg(fitted.cols).arg(fitted.rows)});
+            if (answer == 0)
+                m_layout = fitted;
+        }
+        LoadTable(m_tableFile, Mode::Preview);
+    }
     m_preview->updatePreview();
 }
 

@@ -231,6 +231,11 @@ private slots:
         const QString difference = oracle::checkPdf(pdf, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY2(w.statusText(3).contains(QFileInfo(pdf).fileName()), qPrintable(w.statusText(3)));
+        // Print to file is kept for the page: the next print dialog starts on that file.
+        const std::optional<PrinterChoice> kept = PrintSettings(f.programFolder()).printerFor(f.templatePath(), QStringLiteral("正面"));
+        QVERIFY(kept);
+        QCOMPARE(kept->pdfFile, pdf);
+        QCOMPARE(kept->landscape, c.landscape);
         QVERIFY2(log.messages.isEmpty(), qPrintable(log.texts().join(QLatin1Char('\n'))));
     }
 
@@ -278,6 +283,51 @@ private slots:
             const QString difference = oracle::checkPdf(pdf, r);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
+    }
+
+    // Landscape paper chosen in the preview's own page setup: the cards are placed again on it,
+    // and the rows that fit are offered at once; the preview then shows what will print.
+    void pageSetupInThePreview()
+    {
+        oracle::Fixture f(13, 7);
+        QVERIFY(f.isValid());
+        paths::setProgramFolder(f.programFolder());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+        TMain_F w;
+        w.setStartTemplate(f.templatePath());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        MessageLog log;
+        log.choices << 0;
+        reportprint::SetPageSetupRunner([](QPrinter &printer, QWidget *) {
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return true;
+        });
+        onNextModal("TSelectTable_F", [](QDialog *d) { static_cast<TSelectTable_F *>(d)->accept(); });
+        onNextModal("PrintRunOptionsDialog", [](QDialog *d) {
+            auto *dlg = static_cast<PrintRunOptionsDialog *>(d);
+            dlg->backBox()->setCurrentIndex(dlg->backBox()->findData(QStringLiteral("背面")));
+            d->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+        });
+        QString difference = QStringLiteral("no preview");
+        int sides = 0;
+        onNextModal("TPreview_F", [&](QDialog *d) {
+            auto *preview = static_cast<TPreview_F *>(d);
+            preview->button(QStringLiteral("frSpeedButton12"))->click();
+            oracle::Run r;
+            r.landscape = true;
+            r.back = true;
+            r.layoutRows = 6;
+            difference = oracle::compare(oracle::readReport(preview->report()), oracle::expected(r));
+            sides = preview->sheetCount();
+            preview->button(QStringLiteral("frSpeedButton11"))->click();
+        });
+        w.action(QStringLiteral("atPrint"))->trigger();
+        reportprint::SetPageSetupRunner({});
+        QCOMPARE(log.messages.size(), 1);
+        QVERIFY2(log.last().contains(QStringLiteral("放不下")), qPrintable(log.last()));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(sides, 4);   // 13 cards, 12 a sheet: two sheets, each with its back
     }
 };
 
