@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
 #include "data/TableSheetModel.h"
+#include "output/SheetPlacement.h"
 #include "i18n/Language.h"
 
 #include <QCoreApplication>
@@ -19,21 +20,6 @@
 #include <QListWidget>
 
 #include <algorithm>
-
-QString RecordRangeText(std::vector<int> rows)
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList parts;
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        parts << (i == j ? QString::number(rows[i] + 1) : QStringLiteral("%1-%2").arg(rows[i] + 1).arg(rows[j] + 1));
-        i = j + 1;
-    }
-    return parts.join(QLatin1Char(','));
-}
 
 QString TemplateOfTableFolder(const QString &tableFolder, const QString &programFolder)
 {
@@ -123,7 +109,7 @@ void TXLSheetDesigner::myPrintSelectedExecute()
         const QStringList arguments = QStringList{QStringLiteral("--program-folder"), programFolder}
                                     + i18n::languageArguments()
                                     + QStringList{QStringLiteral("--print"), tableName(LoadedIndex),
-                                                  QStringLiteral("--records"), RecordRangeText(records), templatePath};
+                                                  QStringLiteral("--records"), RecordNumbersText(records), templatePath};
         if (!m_launchProcess(program, arguments))
             throw KartovoError(tr("无法启动“%1”。").arg(QDir::toNativeSeparators(program)));
     });

@@ -27,8 +27,6 @@ class PhotoThumbnails;
 class SheetView;
 class TableSheetModel;
 
-// Rows (0-based, any order, repeats allowed) as 1-based record numbers and ranges: "3,5-7".
-QString RecordRangeText(std::vector<int> rows);
 // The template whose table folder tableFolder is: the same path below programFolder's
 // "template" tree, with ".tml"; empty when there is no such template file.
 QString TemplateOfTableFolder(const QString &tableFolder, const QString &programFolder);

@@ -178,7 +178,7 @@ void tst_PrintSelected::rangeText()
 {
     QFETCH(QList<int>, rows);
     QFETCH(QString, text);
-    QCOMPARE(RecordRangeText(std::vector<int>(rows.begin(), rows.end())), text);
+    QCOMPARE(RecordNumbersText(std::vector<int>(rows.begin(), rows.end())), text);
 }
 
 // Records 3, 5, 6 and 7 selected (and the empty row for new entries, which is no record): the

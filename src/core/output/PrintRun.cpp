@@ -63,21 +63,6 @@ QString PrintRun::jobName() const
     return parts.join(QStringLiteral(" - "));
 }
 
-QString RecordNumbersText(std::vector<int> rows)
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList parts;
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        parts << (i == j ? QString::number(rows[i] + 1) : QStringLiteral("%1-%2").arg(rows[i] + 1).arg(rows[j] + 1));
-        i = j + 1;
-    }
-    return parts.join(QLatin1Char(','));
-}
-
 bool LayoutFitsPaper(const SheetLayout &layout, const QSizeF &paper)
 {
     if (layout.rows <= 0 || layout.cols <= 0)

@@ -67,9 +67,6 @@ struct PrintRun
     QString jobName() const;
 };
 
-// rows as the record text a person types: 1-based, ranges joined ("1-3,7").
-QString RecordNumbersText(std::vector<int> rows);
-
 // True when every slot of the layout lies on paper (report units) whole.
 bool LayoutFitsPaper(const SheetLayout &layout, const QSizeF &paper);
 // The layout with as many rows and columns as fit on paper whole (at least one of each; the

@@ -24,6 +24,21 @@ int recordNumber(const QString &text, const QString &part)
 }
 } // namespace
 
+QString RecordNumbersText(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList parts;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        parts << (i == j ? QString::number(rows[i] + 1) : QStringLiteral("%1-%2").arg(rows[i] + 1).arg(rows[j] + 1));
+        i = j + 1;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
 std::vector<int> AllRecords(int recordCount)
 {
     std::vector<int> rows(size_t(std::max(0, recordCount)));

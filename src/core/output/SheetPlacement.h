@@ -18,6 +18,9 @@
 // around the parts are ignored; an empty text means every record. Throws KartovoError naming
 // the part that is not a number or range, or the record beyond the table.
 std::vector<int> ParseRecordRange(const QString &text, int recordCount);
+// The other way round: rows (0-based, any order, repeats allowed) as the text a person types,
+// 1-based with runs joined ("3,5-7").
+QString RecordNumbersText(std::vector<int> rows);
 // The rows 0 .. recordCount-1.
 std::vector<int> AllRecords(int recordCount);
 
