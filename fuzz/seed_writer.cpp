@@ -211,6 +211,32 @@ QByteArray csvText(const ClientDataSet &ds, QChar separator)
     return out.toUtf8();
 }
 
+// A flat OpenDocument spreadsheet with every value type, repeats, a merged cell and
+// paragraphs with spans.
+void fodsSeeds()
+{
+    seed("fods", QStringLiteral("table.fods"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+         " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+         " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">"
+         "<office:body><office:spreadsheet><table:table table:name=\"名单\">"
+         "<table:table-column table:number-columns-repeated=\"4\"/>"
+         "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>姓名</text:p></table:table-cell>"
+         "<table:table-cell office:value-type=\"string\"><text:p>工号</text:p></table:table-cell>"
+         "<table:table-cell office:value-type=\"string\"><text:p>日期</text:p></table:table-cell>"
+         "<table:table-cell office:value-type=\"string\"><text:p>比例</text:p></table:table-cell></table:table-row>"
+         "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell table:number-columns-spanned=\"2\" "
+         "office:value-type=\"string\"><text:p>张<text:span>三</text:span><text:s text:c=\"2\"/>a<text:line-break/>b</text:p>"
+         "</table:table-cell><table:covered-table-cell/><table:table-cell office:value-type=\"date\" "
+         "office:date-value=\"2024-03-01T08:00:00\"/><table:table-cell office:value-type=\"percentage\" office:value=\"0.5\"/>"
+         "</table:table-row><table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1001\" "
+         "table:number-columns-repeated=\"3\"/><table:table-cell office:value-type=\"time\" office:time-value=\"PT10H05M\"/>"
+         "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/></table:table-row>"
+         "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"1024\"/>"
+         "</table:table-row></table:table></office:spreadsheet></office:body></office:document>\n");
+}
+
 void csvSeeds()
 {
     ClientDataSet ds = table();
@@ -251,6 +277,7 @@ int main(int argc, char *argv[])
         settingsSeeds();
         pictureSeeds();
         csvSeeds();
+        fodsSeeds();
         argumentSeeds();
     } catch (const KartovoError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

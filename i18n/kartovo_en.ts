@@ -818,7 +818,7 @@
         <translation>records %1</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+44"/>
         <source>纸张（%1 × %2 毫米）放不下页面“%3”的证件样式（%4 张，右下角到 %5 × %6 毫米）：会有证件被裁切或不打印。</source>
         <translation>The paper (%1 × %2 mm) cannot hold the card layout of page &quot;%3&quot; (%4 cards, reaching %5 × %6 mm): cards would be cut or left out.</translation>
     </message>
@@ -1111,7 +1111,7 @@
         <translation>&quot;%1&quot; in the record range is neither a record number nor a &quot;first-last&quot; range</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+36"/>
         <source>记录范围 &quot;%1&quot; 中有空的一项</source>
         <translation>The record range &quot;%1&quot; has an empty item</translation>
     </message>
@@ -3139,7 +3139,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+96"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+82"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>
@@ -3817,13 +3817,13 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location line="+10"/>
-        <source>Excel 工作簿或 CSV 文件 (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)</source>
-        <translation>Excel workbooks or CSV files (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)</translation>
+        <source>工作簿或 CSV 文件 (*.xls *.xlsx *.ods *.fods *.csv *.XLS *.XLSX *.ODS *.FODS *.CSV)</source>
+        <translation>Workbooks or CSV files (*.xls *.xlsx *.ods *.fods *.csv *.XLS *.XLSX *.ODS *.FODS *.CSV)</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>不支持的文件类型：“%1”（只能导入 .xls、.xlsx 和 .csv 文件）。</source>
-        <translation>Unsupported file type: &quot;%1&quot; (only .xls, .xlsx and .csv files can be imported).</translation>
+        <location line="+14"/>
+        <source>不支持的文件类型：“%1”（只能导入 .xls、.xlsx、.ods、.fods 和 .csv 文件）。</source>
+        <translation>Unsupported file type: &quot;%1&quot; (only .xls, .xlsx, .ods, .fods and .csv files can be imported).</translation>
     </message>
 </context>
 <context>
@@ -4329,7 +4329,7 @@ A table imported from a picture folder is written in the sub-folder structure of
          (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
           | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
          [--program-folder DIR]
-把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。
+把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.ods/.fods/.csv）工作表的每一行，追加为数据表的一条记录。
 --face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。
 数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
 同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
@@ -4339,7 +4339,7 @@ A table imported from a picture folder is written in the sub-folder structure of
           | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
          [--program-folder DIR]
 Appends one record to the table for every picture in a picture folder (sub-folders included), or
-for every row of a workbook sheet (.xls/.xlsx/.csv).
+for every row of a workbook sheet (.xls/.xlsx/.ods/.fods/.csv).
 The field named by --face-field records whether a face was found in the photo (Yes/No; empty when
 the file is not a readable picture).
 A table that does not exist is created from the template&apos;s data structure; the import settings are

@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools
 )
 test_packages=(
-  libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt poppler-utils xvfb xauth
+  libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt python3-odf poppler-utils xvfb xauth
   clang libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream
   cups printer-driver-cups-pdf

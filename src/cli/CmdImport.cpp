@@ -33,7 +33,7 @@ int RunImport(const QStringList &args)
             "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]\n"
             "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]\n"
             "         [--program-folder DIR]\n"
-            "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.csv）工作表的每一行，追加为数据表的一条记录。\n"
+            "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.ods/.fods/.csv）工作表的每一行，追加为数据表的一条记录。\n"
             "--face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。\n"
             "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。\n"
             "同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），\n"

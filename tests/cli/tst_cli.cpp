@@ -179,6 +179,23 @@ private Q_SLOTS:
         QVERIFY(csvDump.out.startsWith("姓名,编号,照片\r\n"));
         QVERIFY(csvDump.out.contains("\"王, 五\",1003,"));
 
+        // An OpenDocument sheet (the flat form LibreOffice also writes) through the same import,
+        // into a table of its own.
+        const QString fods = m_dir.path() + QStringLiteral("/名单.fods");
+        write(fods, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                    "<table:table table:name=\"表1\"><table:table-row><table:table-cell><text:p>名字</text:p></table:table-cell>"
+                    "<table:table-cell><text:p>号码</text:p></table:table-cell></table:table-row><table:table-row>"
+                    "<table:table-cell><text:p>赵<text:span>六</text:span></text:p></table:table-cell><table:table-cell "
+                    "office:value-type=\"float\" office:value=\"1004\"/></table:table-row></table:table>"
+                    "</office:spreadsheet></office:body></office:document>");
+        QCOMPARE(cli({QStringLiteral("import"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                      QStringLiteral("新生"), QStringLiteral("--workbook"), fods, QStringLiteral("--bind"), QStringLiteral("名字=姓名"),
+                      QStringLiteral("--bind"), QStringLiteral("号码=编号")}).code, 0);
+        const Run odsDump = cli({QStringLiteral("dump"), QStringLiteral("--table"), tableFolder + QStringLiteral("/新生.DBF")});
+        QVERIFY2(odsDump.out.contains("赵六,1004,"), odsDump.out.constData());
+
         const Run unknown = cli({QStringLiteral("export"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
                                  QStringLiteral("没有这个表"), QStringLiteral("--out"), out});
         QCOMPARE(unknown.code, 1);

@@ -97,12 +97,12 @@ WorkbookSheet WorkbookReader::readSheet(const QString &name)
 
 QStringList WorkbookFileSuffixes()
 {
-    return {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+    return {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("fods"), QStringLiteral("csv")};
 }
 
 QString WorkbookFileFilter()
 {
-    return tr("Excel 工作簿或 CSV 文件 (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)");
+    return tr("工作簿或 CSV 文件 (*.xls *.xlsx *.ods *.fods *.csv *.XLS *.XLSX *.ODS *.FODS *.CSV)");
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, const WorkbookLimits &limits)
@@ -114,7 +114,9 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, const Workbook
         return OpenXlsxWorkbook(path, limits);
     if (suffix == QLatin1String("csv"))
         return OpenCsvWorkbook(path, limits);
-    throw KartovoError(tr("不支持的文件类型：“%1”（只能导入 .xls、.xlsx 和 .csv 文件）。").arg(shown(path)));
+    if (suffix == QLatin1String("ods") || suffix == QLatin1String("fods"))
+        return OpenOdsWorkbook(path, limits);
+    throw KartovoError(tr("不支持的文件类型：“%1”（只能导入 .xls、.xlsx、.ods、.fods 和 .csv 文件）。").arg(shown(path)));
 }
 
 // ---- SheetBuilder ------------------------------------------------------------------------

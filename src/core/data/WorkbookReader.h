@@ -1,4 +1,4 @@
-// Workbooks as import sources: one interface over .xls, .xlsx and .csv files that gives the
+// Workbooks as import sources: one interface over .xls, .xlsx, .ods and .csv files that gives the
 // sheet names and, per sheet, the column names of its first row and every further row as text.
 #pragma once
 
@@ -60,7 +60,7 @@ protected:
     WorkbookLimits m_limits;
 };
 
-// The reader for path chosen by its extension (xls, xlsx, csv; any letter case). Opening
+// The reader for path chosen by its extension (xls, xlsx, ods, fods, csv; any letter case). Opening
 // reads the sheet list. Throws KartovoError for another extension or an unreadable file.
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
