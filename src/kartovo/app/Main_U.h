@@ -7,6 +7,7 @@
 
 #include "StartPrint.h"
 
+#include "barcode/Barcode.h"
 #include "document/TemplateDocument.h"
 #include "settings/RecentList.h"
 
@@ -66,6 +67,7 @@ public:
     QString CfgFolder;          // program folder + "cfg/"
     bool InsertPending = false; // an insertion tool is chosen
     int PendingShape = 0;       // outline of the next shape object (stored shape value)
+    int LastBarType = barcode::bcCode39; // type of the next barcode object: the one last set
 
     // The template tree's root: program folder + "template/".
     QString templateRoot() const { return m_templateRoot; }
@@ -217,7 +219,7 @@ public:
     // Designer events.
     void DreamDesigner1SelectionChanged();
     void DreamDesigner1Change();
-    void DreamDesigner1AfterInsertComponent(CardObject *object);
+    void DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn = QRect());
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -616,7 +616,7 @@ void DesignSurface::insertAt(const QRect &pageRect, bool sized)
     // One object per tool choice; the owner puts the selection tool back.
     m_insertionClass.clear();
     m_selection = {added};
-    emit afterInsert(added);
+    emit afterInsert(added, sized ? added->bounds() : QRect());
     afterModelChange();
     emit selectionChanged();
     emit changed();

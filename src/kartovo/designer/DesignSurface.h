@@ -119,7 +119,9 @@ signals:
     void selectionChanged();
     // Any modification made through the designer.
     void changed();
-    void afterInsert(CardObject *object);
+    // A new object from the insertion tool: drawn is the box the user dragged, or a null
+    // rectangle for a click (the object then has its class's default size at the click).
+    void afterInsert(CardObject *object, const QRect &drawn);
 
 private:
     enum class Drag { None, Pending, Move, Resize, Band, Insert };
