@@ -98,10 +98,11 @@ public:
     // The one change path. Every change of the designed page made from outside the designer
     // (the inspector, menu commands, dialogs) calls beginChange() first and endChange()
     // afterwards, as the designer's own edits do: one undo step per user action, a step that
-    // changed nothing is dropped, endChange() repaints and raises changed(). Calls with the
-    // same non-zero mergeKey and nothing else in between continue one step (a typed value).
+    // changed nothing is dropped, endChange() repaints and, when the page is not as it was at
+    // beginChange(), raises changed() and returns true. Calls with the same non-zero mergeKey
+    // and nothing else in between continue one step (a typed value).
     void beginChange(quint64 mergeKey = 0);
-    void endChange();
+    bool endChange();
     // The template document, through which an undone page rename goes back.
     void setDocument(TemplateDocument *document) { m_document = document; }
     // The format name of the designer's clipboard data.
@@ -185,5 +186,8 @@ private:
     QList<Snapshot> m_undo;
     QList<Snapshot> m_redo;
     quint64 m_mergeKey = 0;      // key of the step still open for merging; 0 when none
+    Snapshot m_beforeChange;     // the page at the last beginChange()
+    Snapshot m_stepStart;        // the page when the open undo step began
+    bool m_modifiedAtStepStart = false;
     TemplateDocument *m_document = nullptr;
 };

@@ -15,6 +15,8 @@
 
 #include <QTableWidget>
 
+#include <memory>
+
 using namespace inspector;
 
 // ---- applying ---------------------------------------------------------------------------------
@@ -164,9 +166,37 @@ QString TInspector_F::rowProblem(Grid which, int row) const
     static const QString height = tr("高度（毫米）"), width = tr("宽度（毫米）");
     if (caption == left || caption == top)
         return NumberProblem(typed, PositionMmBox(caption));
-    if (caption == height || caption == width)
-        return NumberProblem(typed, SizeMmBox(caption));
+    if (caption == height || caption == width) {
+        if (QString problem = NumberProblem(typed, SizeMmBox(caption)); !problem.isEmpty())
+            return problem;
+        return autoSizeProblem(which, caption == width, caption, typed);
+    }
     return {};
+}
+
+QString TInspector_F::autoSizeProblem(Grid which, bool width, const QString &caption, const QString &typed) const
+{
+    const CardObject *obj = m_kindObject[which];
+    int autoRow = 0;
+    switch (which) {
+    case TextGrid: autoRow = TextRow::AutoSize; break;
+    case ImageGrid: autoRow = ImageRow::AutoSize; break;
+    case BarcodeGrid: autoRow = BarRow::AutoWidth; break;
+    default: break;
+    }
+    if (!obj || autoRow == 0)
+        return {};
+    const int pixels = toPixels(typed);
+    if (pixels == (width ? obj->Width : obj->Height))
+        return {};
+    // The size the object would take with the typed value: an automatic size puts its own back.
+    std::unique_ptr<CardObject> probe = obj->clone();
+    (width ? probe->Width : probe->Height) = pixels;
+    render::applyAutoSize(*probe, m_resolution);
+    if ((width ? probe->Width : probe->Height) == pixels)
+        return {};
+    const QString autoCaption = m_grids[which]->item(autoRow - 1, 0)->text();
+    return tr("“%1”由“%2”决定，输入的值不能使用。要自定大小，请先把“%2”设为“否”。").arg(caption, autoCaption);
 }
 
 void TInspector_F::refuseRow(const QString &problem)
