@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStandardItemModel>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QFontDialog>
@@ -60,7 +62,10 @@ public:
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(choices);
+        if (m_grid == TInspector_F::BarcodeGrid && index.row() + 1 == BarRow::Type)
+            fillBarTypes(combo, choices);
+        else
+            combo->addItems(choices);
         connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
             emit const_cast<InspectorDelegate *>(this)->commitData(combo);
         });
@@ -120,6 +125,40 @@ public:
     }
 
 private:
+    // The symbologies under two headings, in a list as wide as its longest name; typing shows
+    // the names that hold what is typed.
+    static void fillBarTypes(QComboBox *combo, const QStringList &names)
+    {
+        auto *model = new QStandardItemModel(combo);
+        QFont headingFont = combo->font();
+        headingFont.setBold(true);
+        auto heading = [&](const QString &title) {
+            auto *item = new QStandardItem(title);
+            item->setFlags(Qt::NoItemFlags);
+            item->setFont(headingFont);
+            model->appendRow(item);
+        };
+        for (int t = 0; t < names.size(); ++t) {
+            if (t == 0)
+                heading(TInspector_F::tr("一维码"));
+            else if (t == barcode::kLinearTypeCount)
+                heading(TInspector_F::tr("二维码"));
+            model->appendRow(new QStandardItem(names.at(t)));
+        }
+        combo->setModel(model);
+        combo->setMaxVisibleItems(model->rowCount());
+        auto *completer = new QCompleter(names, combo);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        combo->setCompleter(completer);
+        QAbstractItemView *view = combo->view();
+        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+        view->setMinimumWidth(view->sizeHintForColumn(0) + scrollBar + frame);
+        completer->popup()->setMinimumWidth(view->minimumWidth());
+    }
+
     TInspector_F *m_inspector;
     TInspector_F::Grid m_grid;
 };
