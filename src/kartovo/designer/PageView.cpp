@@ -88,6 +88,9 @@ void PageView::paintEvent(QPaintEvent *)
     QPainter p(this);
     render::PaintOptions options;
     options.paintHidden = true;
+    // An object that takes its value from a field shows where the field goes, a pattern
+    // expanded with its fields' names, rather than the stored value a merge replaces.
+    options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
     render::paintPage(p, *m_page, zoomFactor(), options);
     if (m_designer)
         m_designer->paintOverlay(p, *this);

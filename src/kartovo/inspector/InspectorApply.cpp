@@ -11,6 +11,7 @@
 #include "document/Editor_U.h"
 #include "document/TemplateChecks.h"
 #include "document/TemplateDocument.h"
+#include "document/ValuePattern.h"
 #include "render/PagePainter.h"
 
 #include <QTableWidget>
@@ -137,6 +138,7 @@ QString TInspector_F::rowProblem(Grid which, int row) const
     case TextGrid:
         if (row == TextRow::Angle) return whole(-360, 360);
         if (row == TextRow::Alpha) return whole(0, 100);
+        if (row == TextRow::Pattern) return patternProblem(caption, typed);
         break;
     case BarcodeGrid:
         if (row == BarRow::Value) {
@@ -148,6 +150,7 @@ QString TInspector_F::rowProblem(Grid which, int row) const
         if (row == BarRow::BarHeight) return whole(0, kMaxPagePixels);
         if (row == BarRow::Modul) return whole(1, 100);
         if (row == BarRow::Ratio) return NumberProblem(typed, NumberBox{caption, 1, 10});
+        if (row == BarRow::Pattern) return patternProblem(caption, typed);
         break;
     case ShapeGrid:
         if (row == ShapeRow::PenWidth) return whole(0, 100);
@@ -172,6 +175,29 @@ QString TInspector_F::rowProblem(Grid which, int row) const
         return autoSizeProblem(which, caption == width, caption, typed);
     }
     return {};
+}
+
+QString TInspector_F::patternProblem(const QString &caption, const QString &typed) const
+{
+    // The pattern as it was before this edit goes back without a word, though a field it
+    // names may have left the template since.
+    if (m_editKey && typed == m_editOriginal)
+        return {};
+    if (const QString error = PatternError(typed); !error.isEmpty())
+        return tr("“%1”无法使用：%2").arg(caption, error);
+    if (!m_document)
+        return {};
+    QStringList known;
+    for (const FieldEntry &f : m_document->fields())
+        known << f.sName;
+    QStringList unknown;
+    for (const QString &name : PatternFields(typed))
+        if (!known.contains(name.trimmed(), Qt::CaseInsensitive))
+            unknown << name;
+    if (unknown.isEmpty())
+        return {};
+    const QString list = known.isEmpty() ? tr("（模板还没有字段）") : known.join(tr("、"));
+    return tr("“%1”中的字段“%2”不是模板的字段。模板的字段：%3").arg(caption, unknown.join(tr("、")), list);
 }
 
 QString TInspector_F::autoSizeProblem(Grid which, bool width, const QString &caption, const QString &typed) const
