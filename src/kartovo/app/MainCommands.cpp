@@ -144,6 +144,11 @@ void TMain_F::atSelectAllExecute()
     m_designer->selectAll();
 }
 
+void TMain_F::atSelectBeneathExecute()
+{
+    m_designer->selectBeneath();
+}
+
 void TMain_F::atLockExecute()
 {
     const QList<CardObject *> selection = m_designer->selection();

@@ -188,6 +188,7 @@ public:
     void atPasteExecute();
     void atDelControlExecute();
     void atSelectAllExecute();
+    void atSelectBeneathExecute();
     void atLockExecute();
     void atAlignToGridExecute();
     void atBringToFrontExecute();
@@ -268,6 +269,7 @@ private:
     QDockWidget *m_inspectorDock = nullptr;
     QTabWidget *m_pageControl = nullptr;
     QToolBar *m_toolBar = nullptr;
+    QMenu *m_pageMenu = nullptr;
     QMenu *m_historyMenu = nullptr;
     QButtonGroup *m_toolGroup = nullptr;
     QLabel *m_panels[4] = {};

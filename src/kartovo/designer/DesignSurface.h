@@ -16,6 +16,7 @@
 
 class CardObject;
 class PageView;
+class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -77,6 +78,11 @@ public:
     // The object a plain click at the point takes (topmost; an unfilled shape by its outline).
     CardObject *objectAt(const QPointF &pagePoint) const;
 
+    // Selects the object beneath the selected one where the page was last clicked or its
+    // context menu opened (the top one again after the last), as Alt+click there does; at the
+    // selected object's centre when that point is not on it. False when nothing is there.
+    bool selectBeneath();
+
     // The class of the object the next click inserts; empty for the selection tool.
     QString insertionClass() const { return m_insertionClass; }
     void setInsertionClass(const QString &className);
@@ -115,6 +121,9 @@ public:
     bool mouseRelease(PageView &view, QMouseEvent *event);
     bool mouseDoubleClick(PageView &view, QMouseEvent *event);
     bool keyPress(PageView &view, QKeyEvent *event);
+    // A right click: the object under it is selected unless it is already, and
+    // contextMenuRequested() asks the owner for the menu.
+    bool contextMenu(PageView &view, QContextMenuEvent *event);
 
 signals:
     void selectionChanged();
@@ -123,6 +132,8 @@ signals:
     // A new object from the insertion tool: drawn is the box the user dragged, or a null
     // rectangle for a click (the object then has its class's default size at the click).
     void afterInsert(CardObject *object, const QRect &drawn);
+    // The page's context menu is wanted at a global position.
+    void contextMenuRequested(const QPoint &globalPos);
 
 private:
     enum class Drag { None, Pending, Move, Resize, Band, Insert };
@@ -179,6 +190,8 @@ private:
     Drag m_drag = Drag::None;
     QPointF m_dragStart;        // page pixels
     QPointF m_dragNow;          // page pixels
+    QPointF m_pointedAt;        // page pixels: the last click or context menu on the page
+    bool m_pointed = false;
     int m_handle = -1;
     QList<CardObject *> m_dragObjects;
     QList<QRect> m_dragOrigins;

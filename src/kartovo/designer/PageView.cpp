@@ -8,6 +8,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -125,6 +126,12 @@ bool PageView::focusNextPrevChild(bool next)
     if (m_designer && m_designer->designedView() == this)
         return false;
     return QWidget::focusNextPrevChild(next);
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_designer || !m_designer->contextMenu(*this, event))
+        QWidget::contextMenuEvent(event);
 }
 
 void PageView::keyPressEvent(QKeyEvent *event)

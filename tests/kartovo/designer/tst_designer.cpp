@@ -41,6 +41,7 @@ private slots:
     void lockTogglesEachObject();
     void insertGivesDefaults_data();
     void insertGivesDefaults();
+    void squareCodeKeepsSquareBox();
     void pasteKeepsPropertiesAndUndoes();
     void deleteUndoRedo();
     void gridDialog_data();
@@ -393,6 +394,34 @@ void TestDesigner::insertGivesDefaults()
     // The next click selects again instead of inserting.
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
     QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+}
+
+// A QR Code's box stays square when its handles resize it; a linear code's does not.
+void TestDesigner::squareCodeKeepsSquareBox()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    auto makeCode = [&w](int type, QRect bounds) {
+        auto code = std::make_unique<TBarCode>();
+        code->BarType = type;
+        code->SetBarCode(QStringLiteral("12345678"));
+        code->setBounds(bounds);
+        return w.ActivePageSurface()->addObject(std::move(code));
+    };
+    CardObject *qr = makeCode(barcode::bcQRCode, QRect(40, 40, 120, 120));
+    w.designer()->setSelection({qr});
+    drag(w, QPointF(160, 160), QPointF(200, 170)); // corner: the larger side
+    QCOMPARE(qr->bounds(), QRect(40, 40, 160, 160));
+    drag(w, QPointF(200, 120), QPointF(184, 120)); // right edge
+    QCOMPARE(qr->bounds(), QRect(40, 40, 144, 144));
+    drag(w, QPointF(40, 40), QPointF(24, 56));     // top-left: the bottom-right corner stays
+    QCOMPARE(qr->bounds(), QRect(24, 24, 160, 160));
+
+    CardObject *linear = makeCode(barcode::bcCode39, QRect(400, 40, 120, 120));
+    w.designer()->setSelection({linear});
+    drag(w, QPointF(520, 160), QPointF(560, 168));
+    QCOMPARE(linear->bounds(), QRect(400, 40, 160, 128));
 }
 
 void TestDesigner::pasteKeepsPropertiesAndUndoes()
