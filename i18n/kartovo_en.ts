@@ -405,7 +405,7 @@
 <context>
     <name>InsertDefaults</name>
     <message>
-        <location filename="../src/core/document/InsertDefaults.cpp" line="+41"/>
+        <location filename="../src/core/document/InsertDefaults.cpp" line="+53"/>
         <source>新建文本</source>
         <translation>New text</translation>
     </message>
@@ -472,7 +472,7 @@
 <context>
     <name>PageView</name>
     <message>
-        <location filename="../src/kartovo/designer/PageView.cpp" line="+50"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+51"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
@@ -515,6 +515,11 @@
         <location line="+6"/>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>【%1】</source>
+        <translation>[%1]</translation>
     </message>
 </context>
 <context>
@@ -818,7 +823,7 @@
         <translation>records %1</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+44"/>
         <source>纸张（%1 × %2 毫米）放不下页面“%3”的证件样式（%4 张，右下角到 %5 × %6 毫米）：会有证件被裁切或不打印。</source>
         <translation>The paper (%1 × %2 mm) cannot hold the card layout of page &quot;%3&quot; (%4 cards, reaching %5 × %6 mm): cards would be cut or left out.</translation>
     </message>
@@ -1111,7 +1116,7 @@
         <translation>&quot;%1&quot; in the record range is neither a record number nor a &quot;first-last&quot; range</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+36"/>
         <source>记录范围 &quot;%1&quot; 中有空的一项</source>
         <translation>The record range &quot;%1&quot; has an empty item</translation>
     </message>
@@ -1422,13 +1427,23 @@
 <context>
     <name>TInspector_F</name>
     <message>
-        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+131"/>
+        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+144"/>
+        <source>一维码</source>
+        <translation>Linear codes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>二维码</source>
+        <translation>2D codes</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>属性框</source>
         <translation>Properties</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+163"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+168"/>
         <source>左边坐标（毫米）</source>
         <translation>Left (mm)</translation>
     </message>
@@ -1676,7 +1691,7 @@
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+403"/>
+        <location line="+413"/>
         <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
         <location line="+2"/>
         <source>无</source>
@@ -1814,9 +1829,31 @@
         <translation>No</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-21"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-22"/>
+        <location line="+40"/>
         <source>“%1”无法使用：%2</source>
         <translation>&quot;%1&quot; cannot be used: %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>（模板还没有字段）</source>
+        <translation>(the template has no fields yet)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+1"/>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>“%1”中的字段“%2”不是模板的字段。模板的字段：%3</source>
+        <translation>&quot;%1&quot; names the field &quot;%2&quot;, which the template does not have. The template&apos;s fields: %3</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>“%1”由“%2”决定，输入的值不能使用。要自定大小，请先把“%2”设为“否”。</source>
+        <translation>&quot;%1&quot; is set by &quot;%2&quot;, so the value typed cannot be used. To choose the size yourself, first set &quot;%2&quot; to &quot;No&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1962,24 +1999,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+211"/>
+        <location line="+227"/>
         <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-326"/>
+        <location line="-342"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+233"/>
+        <location line="+249"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-248"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -1995,54 +2032,59 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+222"/>
+        <location line="+238"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-221"/>
+        <location line="-237"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+221"/>
+        <location line="+237"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-236"/>
+        <location line="+237"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-236"/>
+        <location line="+237"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-236"/>
+        <location line="+237"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-236"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+220"/>
-        <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="+76"/>
+        <location line="+2"/>
+        <source>选择下层对象</source>
+        <translation>Select Object Beneath</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+233"/>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="+238"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="+78"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-232"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -2068,18 +2110,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+198"/>
+        <location line="+211"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-197"/>
-        <location line="+199"/>
+        <location line="-210"/>
+        <location line="+212"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-198"/>
+        <location line="-211"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -2135,41 +2177,41 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+169"/>
+        <location line="+182"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-181"/>
+        <location line="+182"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-181"/>
+        <location line="+182"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-181"/>
+        <location line="+182"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-181"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+169"/>
+        <location line="+182"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-181"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -2204,7 +2246,7 @@
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <source>对齐</source>
         <translation>Align</translation>
     </message>
@@ -2321,12 +2363,12 @@
         <translation>Cannot create the table folder: %1</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="-38"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="-40"/>
         <source>%1（%2）[*] - Kartovo</source>
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+226"/>
+        <location line="+228"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -3139,7 +3181,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+96"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+82"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
         <source>保存</source>
         <translation>Save</translation>

@@ -19,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -259,8 +260,14 @@ QTableWidget *TInspector_F::makeGrid(Grid which, const char *name, int keyWidth,
     table->verticalHeader()->setDefaultSectionSize(16);
     table->verticalHeader()->setMinimumSectionSize(16);
     table->horizontalHeader()->setFixedHeight(18);
+    // The label column holds its longest label in the language on view.
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 4;
+    for (const QString &key : keys)
+        keyWidth = std::max(keyWidth, table->fontMetrics().horizontalAdvance(key) + margin);
     table->setColumnWidth(0, keyWidth);
     table->setColumnWidth(1, valueWidth);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumWidth(keyWidth + valueWidth + 2 * table->frameWidth());
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -359,12 +366,16 @@ void TInspector_F::editDrawnRow(Grid which, int row)
         return false;
     };
     auto pickFont = [this](CardFont &font) {
-        const QFont initial = toQFont(font);
+        render::installFontSubstitutions();
+        QFont initial = toQFont(font);
+        // The dialog lists installed families only: for a family this desktop lacks ("宋体" on
+        // Linux) it opens on the family the card is drawn with, at the object's size.
+        const QString shown = QFontInfo(initial).family();
+        if (!QFontDatabase::hasFamily(initial.family()))
+            initial.setFamily(shown);
         if (const std::optional<QFont> f = m_chooseFont(this, initial)) {
             beginEdit();
-            // A family this desktop lacks ("宋体" on Linux) comes back from the dialog as the
-            // family Qt put in its place: unless another family was picked, the name stays.
-            const QString shown = QFontInfo(initial).family();
+            // That family comes back from the dialog: unless another was picked, the name stays.
             const QString name = font.Name;
             fromQFont(*f, font);
             if (f->family() == shown && shown != name)
