@@ -274,9 +274,10 @@ void TMain_F::createMenus()
     add(edit, "atDelControl");
     edit->addSeparator();
     add(edit, "atSelectAll");
-    add(edit, "atSelectBeneath");
 
-    // The page's context menu: the commands on the selection.
+    // The page's context menu: the commands on the selection. "选择下层对象" lives there (the
+    // menu bar keeps its commands); its key works wherever the window has the focus.
+    addAction(action(QStringLiteral("atSelectBeneath")));
     m_pageMenu = new QMenu(this);
     m_pageMenu->setObjectName(QStringLiteral("mi_PageMenu"));
     for (const char *name : {"atCut", "atCopy", "atPaste", "atDelControl", "", "atSelectBeneath", "atSelectAll", "",
@@ -344,6 +345,7 @@ void TMain_F::createMenus()
     add(help, "atAbout");
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setToolTipsVisible(true);
+    m_pageMenu->setToolTipsVisible(true);
 }
 
 void TMain_F::createToolBar()
