@@ -1443,7 +1443,7 @@
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+168"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+171"/>
         <source>左边坐标（毫米）</source>
         <translation>Left (mm)</translation>
     </message>
@@ -1829,13 +1829,18 @@
         <translation>No</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-22"/>
-        <location line="+40"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-25"/>
+        <location line="+43"/>
         <source>“%1”无法使用：%2</source>
         <translation>&quot;%1&quot; cannot be used: %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="-34"/>
+        <source>“%1”中没有“%2”，请从列表中选择。</source>
+        <translation>&quot;%1&quot; has no &quot;%2&quot;; please choose from the list.</translation>
+    </message>
+    <message>
+        <location line="+46"/>
         <source>（模板还没有字段）</source>
         <translation>(the template has no fields yet)</translation>
     </message>
@@ -1999,24 +2004,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+227"/>
+        <location line="+229"/>
         <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-344"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+249"/>
+        <location line="+251"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-248"/>
+        <location line="-250"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -2032,41 +2037,41 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+238"/>
+        <location line="+240"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-239"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+237"/>
+        <location line="+239"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-236"/>
-        <location line="+237"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-236"/>
-        <location line="+237"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-236"/>
-        <location line="+237"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-236"/>
+        <location line="-238"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -2077,14 +2082,14 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+233"/>
+        <location line="+235"/>
         <location filename="../src/kartovo/app/MainCommands.cpp" line="+238"/>
         <location filename="../src/kartovo/app/MainPages.cpp" line="+78"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-234"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -2110,18 +2115,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+211"/>
+        <location line="+213"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-210"/>
-        <location line="+212"/>
+        <location line="-212"/>
+        <location line="+214"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-211"/>
+        <location line="-213"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -2177,41 +2182,41 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+182"/>
+        <location line="+184"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-181"/>
-        <location line="+182"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-181"/>
-        <location line="+182"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-181"/>
-        <location line="+182"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-181"/>
+        <location line="-183"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+182"/>
+        <location line="+184"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-181"/>
+        <location line="-183"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -2246,7 +2251,7 @@
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+29"/>
         <source>对齐</source>
         <translation>Align</translation>
     </message>
@@ -2281,7 +2286,7 @@
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>工具栏</source>
         <translation>Toolbar</translation>
     </message>

@@ -151,6 +151,9 @@ QString TInspector_F::rowProblem(Grid which, int row) const
         if (row == BarRow::Modul) return whole(1, 100);
         if (row == BarRow::Ratio) return NumberProblem(typed, NumberBox{caption, 1, 10});
         if (row == BarRow::Pattern) return patternProblem(caption, typed);
+        // Typing filters the list; a text that names no type is refused when the cell is left.
+        if (row == BarRow::Type && barTypeFrom(typed) < 0)
+            return tr("“%1”中没有“%2”，请从列表中选择。").arg(caption, typed);
         break;
     case ShapeGrid:
         if (row == ShapeRow::PenWidth) return whole(0, 100);

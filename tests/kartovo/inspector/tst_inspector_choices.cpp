@@ -84,6 +84,17 @@ void TestInspectorChoices::barcodeTypeList()
     combo->lineEdit()->setText(QStringLiteral("QR 码"));
     QCOMPARE(bar->BarType, int(barcode::bcQRCode));
     QVERIFY(log.errors.isEmpty());
+    QVERIFY(log.notes.isEmpty());
+
+    // Left with a text that names no type: refused, and the edit goes back to the type the
+    // row showed when it was opened.
+    combo->lineEdit()->setText(QStringLiteral("qr"));
+    QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, combo),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(bar->BarType, int(barcode::bcCode39));
+    QCOMPARE(inspector.value(Grid::BarcodeGrid, QStringLiteral("类型")), QStringLiteral("Code 39"));
+    QCOMPARE(log.notes, QStringList{QStringLiteral("“类型”中没有“qr”，请从列表中选择。")});
 }
 
 void TestInspectorChoices::patternFieldCheck_data()
