@@ -405,7 +405,7 @@
 <context>
     <name>InsertDefaults</name>
     <message>
-        <location filename="../src/core/document/InsertDefaults.cpp" line="+41"/>
+        <location filename="../src/core/document/InsertDefaults.cpp" line="+53"/>
         <source>新建文本</source>
         <translation>New text</translation>
     </message>
@@ -472,7 +472,7 @@
 <context>
     <name>PageView</name>
     <message>
-        <location filename="../src/kartovo/designer/PageView.cpp" line="+50"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+51"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
@@ -515,6 +515,11 @@
         <location line="+6"/>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>【%1】</source>
+        <translation>[%1]</translation>
     </message>
 </context>
 <context>
@@ -1422,13 +1427,23 @@
 <context>
     <name>TInspector_F</name>
     <message>
-        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+131"/>
+        <location filename="../src/kartovo/inspector/Inspector_U.cpp" line="+144"/>
+        <source>一维码</source>
+        <translation>Linear codes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>二维码</source>
+        <translation>2D codes</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>属性框</source>
         <translation>Properties</translation>
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+163"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+171"/>
         <source>左边坐标（毫米）</source>
         <translation>Left (mm)</translation>
     </message>
@@ -1676,7 +1691,7 @@
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+403"/>
+        <location line="+413"/>
         <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
         <location line="+2"/>
         <source>无</source>
@@ -1814,9 +1829,36 @@
         <translation>No</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-21"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="-25"/>
+        <location line="+43"/>
         <source>“%1”无法使用：%2</source>
         <translation>&quot;%1&quot; cannot be used: %2</translation>
+    </message>
+    <message>
+        <location line="-34"/>
+        <source>“%1”中没有“%2”，请从列表中选择。</source>
+        <translation>&quot;%1&quot; has no &quot;%2&quot;; please choose from the list.</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>（模板还没有字段）</source>
+        <translation>(the template has no fields yet)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+1"/>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>“%1”中的字段“%2”不是模板的字段。模板的字段：%3</source>
+        <translation>&quot;%1&quot; names the field &quot;%2&quot;, which the template does not have. The template&apos;s fields: %3</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>“%1”由“%2”决定，输入的值不能使用。要自定大小，请先把“%2”设为“否”。</source>
+        <translation>&quot;%1&quot; is set by &quot;%2&quot;, so the value typed cannot be used. To choose the size yourself, first set &quot;%2&quot; to &quot;No&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1962,24 +2004,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+211"/>
+        <location line="+229"/>
         <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-326"/>
+        <location line="-344"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+233"/>
+        <location line="+251"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-250"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -1995,54 +2037,59 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+222"/>
+        <location line="+240"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-221"/>
+        <location line="-239"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+221"/>
+        <location line="+239"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-220"/>
-        <location line="+221"/>
+        <location line="-238"/>
+        <location line="+239"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-220"/>
+        <location line="-238"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+220"/>
-        <location filename="../src/kartovo/app/MainCommands.cpp" line="+232"/>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="+76"/>
+        <location line="+2"/>
+        <source>选择下层对象</source>
+        <translation>Select Object Beneath</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+235"/>
+        <location filename="../src/kartovo/app/MainCommands.cpp" line="+238"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="+78"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-234"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -2068,18 +2115,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+198"/>
+        <location line="+213"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-197"/>
-        <location line="+199"/>
+        <location line="-212"/>
+        <location line="+214"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-198"/>
+        <location line="-213"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -2135,41 +2182,41 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+169"/>
+        <location line="+184"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-168"/>
-        <location line="+169"/>
+        <location line="-183"/>
+        <location line="+184"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-183"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+169"/>
+        <location line="+184"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-168"/>
+        <location line="-183"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -2204,7 +2251,7 @@
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+29"/>
         <source>对齐</source>
         <translation>Align</translation>
     </message>
@@ -2239,7 +2286,7 @@
         <translation>Help</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>工具栏</source>
         <translation>Toolbar</translation>
     </message>
@@ -2321,12 +2368,12 @@
         <translation>Cannot create the table folder: %1</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/MainPages.cpp" line="-38"/>
+        <location filename="../src/kartovo/app/MainPages.cpp" line="-40"/>
         <source>%1（%2）[*] - Kartovo</source>
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+226"/>
+        <location line="+228"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>

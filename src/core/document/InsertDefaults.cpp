@@ -8,12 +8,24 @@
 #include <algorithm>
 #include <cmath>
 
-void ApplyInsertDefaults(TBarCode &obj, int resolution)
+QString SampleBarcodeValue(int barType)
+{
+    // The fixed-length symbologies (EAN, UPC and their add-ons) take one of the others.
+    for (const char *value : {"12345678", "123456789012", "12345678901", "1234567", "123456", "12345", "12"}) {
+        const QString v = QString::fromLatin1(value);
+        if (barcode::valueError(barType, v).isEmpty())
+            return v;
+    }
+    return QStringLiteral("12345678");
+}
+
+void ApplyInsertDefaults(TBarCode &obj, int resolution, int barType)
 {
     obj.BevelOuter = bvNone;
     obj.AutoWidth = true;
-    obj.SetBarCode(QStringLiteral("12345678"));
-    obj.TextShow = tsBarCode;
+    obj.BarType = barcode::typeName(barType).isEmpty() ? int(barcode::bcCode39) : barType;
+    obj.SetBarCode(SampleBarcodeValue(obj.BarType));
+    obj.TextShow = barcode::isMatrix(obj.BarType) ? tsNone : tsBarCode;
     const double scale = resolution > 72 ? resolution / 72.0 : 1.0;
     obj.Width = int(std::lround(obj.Width * scale));
     obj.Height = int(std::lround(obj.Height * scale));

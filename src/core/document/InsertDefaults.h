@@ -8,7 +8,11 @@
 
 // A barcode has the same printed size on every page: its default box and module width (made
 // for 72 dpi) grow with the page's resolution, so that its bars stay readable and its digits fit.
-void ApplyInsertDefaults(TBarCode &obj, int resolution = 72);
+// It is of barType with a sample value that type encodes; a two-dimensional code shows no
+// text beside its symbol.
+void ApplyInsertDefaults(TBarCode &obj, int resolution = 72, int barType = barcode::bcCode39);
+// A short value of digits that the type can encode ("12345678" where it can).
+QString SampleBarcodeValue(int barType);
 void ApplyInsertDefaults(TAALabel &obj);
 void ApplyInsertDefaults(TShape &obj, int pendingShape);
 void ApplyInsertDefaults(TLMDTechnicalLine &obj);

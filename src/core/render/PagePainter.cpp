@@ -2,6 +2,7 @@
 #include "PaintInternal.h"
 
 #include "document/Editor_U.h"
+#include "document/ValuePattern.h"
 
 #include "common/Units.h"
 
@@ -97,6 +98,35 @@ void paintObject(QPainter &painter, const CardObject &obj, int resolution)
     painter.restore();
 }
 
+namespace {
+
+// A copy of a text or barcode object showing the value its binding or pattern gives; none
+// when the object takes no value from a field or keeps its own.
+std::unique_ptr<CardObject> withFieldValue(const CardObject &obj,
+                                           const std::function<std::optional<QString>(const QString &)> &fieldText)
+{
+    if (obj.kind() != ObjectKind::Text && obj.kind() != ObjectKind::BarCode)
+        return nullptr;
+    if (obj.Hint.isEmpty() && obj.Pattern.isEmpty())
+        return nullptr;
+    const std::optional<QString> value = obj.Hint.isEmpty() ? std::optional<QString>(ExpandPattern(obj.Pattern, fieldText))
+                                                            : fieldText(obj.Hint);
+    if (!value)
+        return nullptr;
+    std::unique_ptr<CardObject> copy = obj.clone();
+    if (copy->kind() == ObjectKind::Text) {
+        static_cast<TAALabel &>(*copy).Caption = *value;
+    } else {
+        auto &bar = static_cast<TBarCode &>(*copy);
+        if (!bar.ValueError(*value).isEmpty())
+            return nullptr;
+        bar.SetBarCodeUnchecked(*value);
+    }
+    return copy;
+}
+
+} // namespace
+
 void paintPage(QPainter &painter, const TEditor_F &page, double scale, const PaintOptions &options)
 {
     installFontSubstitutions();
@@ -107,8 +137,15 @@ void paintPage(QPainter &painter, const TEditor_F &page, double scale, const Pai
         painter.fillRect(pageRect, ToQColor(page.Color));
     painter.setClipRect(pageRect, Qt::IntersectClip);
     for (const auto &obj : page.objects()) {
-        if (obj->Visible || options.paintHidden)
-            paintObject(painter, *obj, page.Tag);
+        if (!obj->Visible && !options.paintHidden)
+            continue;
+        if (options.fieldText) {
+            if (const std::unique_ptr<CardObject> shown = withFieldValue(*obj, options.fieldText)) {
+                paintObject(painter, *shown, page.Tag);
+                continue;
+            }
+        }
+        paintObject(painter, *obj, page.Tag);
     }
     painter.restore();
 }

@@ -11,6 +11,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QPainter;
 class TEditor_F;
 
@@ -20,6 +23,11 @@ struct PaintOptions
 {
     bool paintHidden = false;    // the designer shows objects with Visible = false too
     bool paintBackground = true; // fill the page with its colour
+    // When set, text and barcode objects bound to a field or composed by a pattern are painted
+    // with the value this gives each field (a pattern expanded with it) in place of their
+    // stored value, which stays as it is. A field without a text, or a value the barcode
+    // cannot encode, leaves the stored value on view.
+    std::function<std::optional<QString>(const QString &field)> fieldText;
 };
 
 // Paints the page (background and objects) with its top-left corner at the painter's origin,

@@ -21,6 +21,7 @@
 #include "document/TemplateFile.h"
 #include "document/Editor_U.h"
 #include "document/InsertDefaults.h"
+#include "render/BarcodeFit.h"
 #include "render/PagePainter.h"
 #include "settings/GridOptions.h"
 
@@ -143,6 +144,11 @@ void TMain_F::atSelectAllExecute()
     m_designer->selectAll();
 }
 
+void TMain_F::atSelectBeneathExecute()
+{
+    m_designer->selectBeneath();
+}
+
 void TMain_F::atLockExecute()
 {
     const QList<CardObject *> selection = m_designer->selection();
@@ -246,6 +252,10 @@ void TMain_F::DreamDesigner1SelectionChanged()
 void TMain_F::DreamDesigner1Change()
 {
     markModified();
+    // The next barcode starts as the type the user last gave one (QR after a QR).
+    const QList<CardObject *> &selection = m_designer->selection();
+    if (selection.size() == 1 && selection.first()->kind() == ObjectKind::BarCode)
+        LastBarType = static_cast<const TBarCode *>(selection.first())->BarType;
     // An undo may have changed the page itself (size, name) as well as its objects.
     if (TEditor_F *page = m_designer->designedPage()) {
         refreshPage(page);
@@ -255,17 +265,26 @@ void TMain_F::DreamDesigner1Change()
     ShowSelection();
 }
 
-void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
+void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn)
 {
     if (!InsertPending || !object)
         return;
+    const int resolution = ActivePageSurface() ? ActivePageSurface()->resolution() : 72;
+    const bool isDrawn = !drawn.isNull();
     switch (object->kind()) {
     case ObjectKind::Text:
         ApplyInsertDefaults(static_cast<TAALabel &>(*object));
+        // A drawn text keeps the box drawn; a clicked one sizes itself to its text.
+        if (isDrawn)
+            static_cast<TAALabel &>(*object).AutoSize = false;
         break;
-    case ObjectKind::BarCode:
-        ApplyInsertDefaults(static_cast<TBarCode &>(*object), ActivePageSurface() ? ActivePageSurface()->resolution() : 72);
+    case ObjectKind::BarCode: {
+        auto &bar = static_cast<TBarCode &>(*object);
+        ApplyInsertDefaults(bar, resolution, LastBarType);
+        if (isDrawn)
+            render::fitBarcodeToBox(bar, drawn, resolution);
         break;
+    }
     case ObjectKind::Shape:
         ApplyInsertDefaults(static_cast<TShape &>(*object), PendingShape);
         break;
@@ -279,8 +298,7 @@ void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object)
         break;
     }
     }
-    if (TEditor_F *page = ActivePageSurface())
-        render::applyAutoSize(*object, page->resolution());
+    render::applyAutoSize(*object, resolution);
     if (QToolButton *select = toolButton(QStringLiteral("tb_Select")))
         select->setChecked(true);
     InsertPending = false;

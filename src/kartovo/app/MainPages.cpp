@@ -53,8 +53,10 @@ void TMain_F::connectInspector()
         m_designer->beginChange(mergeKey);
     });
     connect(m_inspector, &TInspector_F::changed, this, [this](TEditor_F *page) {
-        markModified();
-        m_designer->endChange();
+        // The designer marks the template modified when the edit changed its page; an entry
+        // refused or typed as it was changes nothing.
+        if (!m_designer->endChange() && page && page != m_designer->designedPage())
+            markModified();
         if (page)
             refreshPage(page);
     });

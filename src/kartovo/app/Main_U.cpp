@@ -166,6 +166,9 @@ void TMain_F::createActions()
         {"atPaste", tr("粘贴"), &TMain_F::atPasteExecute, QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"atDelControl", tr("删除"), &TMain_F::atDelControlExecute, QKeySequence(Qt::Key_Delete)},
         {"atSelectAll", tr("全选"), &TMain_F::atSelectAllExecute, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        // Alt+click does the same where the window manager leaves it to the program.
+        {"atSelectBeneath", tr("选择下层对象"), &TMain_F::atSelectBeneathExecute,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
         {"atLock", tr("锁定"), &TMain_F::atLockExecute, {}},
         {"atAlignToGrid", tr("对齐网格"), &TMain_F::atAlignToGridExecute, {}},
         {"atBringToFront", tr("对象提前"), &TMain_F::atBringToFrontExecute, {}},
@@ -272,6 +275,20 @@ void TMain_F::createMenus()
     edit->addSeparator();
     add(edit, "atSelectAll");
 
+    // The page's context menu: the commands on the selection. "选择下层对象" lives there (the
+    // menu bar keeps its commands); its key works wherever the window has the focus.
+    addAction(action(QStringLiteral("atSelectBeneath")));
+    m_pageMenu = new QMenu(this);
+    m_pageMenu->setObjectName(QStringLiteral("mi_PageMenu"));
+    for (const char *name : {"atCut", "atCopy", "atPaste", "atDelControl", "", "atSelectBeneath", "atSelectAll", "",
+                             "atBringToFront", "atSendToBack", "atLock"}) {
+        if (*name)
+            add(m_pageMenu, name);
+        else
+            m_pageMenu->addSeparator();
+    }
+    connect(m_designer, &DesignSurface::contextMenuRequested, this, [this](const QPoint &at) { m_pageMenu->popup(at); });
+
     QMenu *align = menuBar()->addMenu(tr("对齐"));
     add(align, "atAlignToGrid");
     add(align, "atBringToFront");
@@ -328,6 +345,7 @@ void TMain_F::createMenus()
     add(help, "atAbout");
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->setToolTipsVisible(true);
+    m_pageMenu->setToolTipsVisible(true);
 }
 
 void TMain_F::createToolBar()

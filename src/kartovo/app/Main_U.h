@@ -7,6 +7,7 @@
 
 #include "StartPrint.h"
 
+#include "barcode/Barcode.h"
 #include "document/TemplateDocument.h"
 #include "settings/RecentList.h"
 
@@ -66,6 +67,7 @@ public:
     QString CfgFolder;          // program folder + "cfg/"
     bool InsertPending = false; // an insertion tool is chosen
     int PendingShape = 0;       // outline of the next shape object (stored shape value)
+    int LastBarType = barcode::bcCode39; // type of the next barcode object: the one last set
 
     // The template tree's root: program folder + "template/".
     QString templateRoot() const { return m_templateRoot; }
@@ -186,6 +188,7 @@ public:
     void atPasteExecute();
     void atDelControlExecute();
     void atSelectAllExecute();
+    void atSelectBeneathExecute();
     void atLockExecute();
     void atAlignToGridExecute();
     void atBringToFrontExecute();
@@ -217,7 +220,7 @@ public:
     // Designer events.
     void DreamDesigner1SelectionChanged();
     void DreamDesigner1Change();
-    void DreamDesigner1AfterInsertComponent(CardObject *object);
+    void DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn = QRect());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -266,6 +269,7 @@ private:
     QDockWidget *m_inspectorDock = nullptr;
     QTabWidget *m_pageControl = nullptr;
     QToolBar *m_toolBar = nullptr;
+    QMenu *m_pageMenu = nullptr;
     QMenu *m_historyMenu = nullptr;
     QButtonGroup *m_toolGroup = nullptr;
     QLabel *m_panels[4] = {};

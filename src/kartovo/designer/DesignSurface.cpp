@@ -7,10 +7,12 @@
 #include "document/TemplateDocument.h"
 #include "common/Error.h"
 #include "designer/PageView.h"
+#include "render/BarcodeFit.h"
 #include "render/PagePainter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -322,81 +324,6 @@ int DesignSurface::snapY(double y) const
     return int(std::lround(y / m_gridStepY)) * m_gridStepY;
 }
 
-QRect DesignSurface::hitBounds(const CardObject *object) const
-{
-    const TEditor_F *page = designedPage();
-    QRect r = render::paintedBounds(*object, page ? page->resolution() : 72).normalized();
-    // Thin objects (lines) stay easy to catch.
-    if (r.width() < 6)
-        r.adjust(-3, 0, 3, 0);
-    if (r.height() < 6)
-        r.adjust(0, -3, 0, 3);
-    return r;
-}
-
-CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
-{
-    TEditor_F *page = designedPage();
-    if (!page)
-        return nullptr;
-    const QPoint p = pagePoint.toPoint();
-    // A shape without fill (a frame round the card) is caught by its outline only, so that
-    // what lies inside it stays within reach; inside, it is caught when nothing else is there.
-    CardObject *hollowUnder = nullptr;
-    for (int i = page->objectCount() - 1; i >= 0; --i) {
-        CardObject *obj = page->objectAt(i);
-        const QRect bounds = hitBounds(obj);
-        if (!bounds.contains(p))
-            continue;
-        if (obj->kind() == ObjectKind::Shape && static_cast<const TShape *>(obj)->Brush.Style == bsClear) {
-            const int edge = std::max(6, static_cast<const TShape *>(obj)->Pen.Width + 3);
-            if (bounds.adjusted(edge, edge, -edge, -edge).contains(p)) {
-                if (!hollowUnder)
-                    hollowUnder = obj;
-                continue;
-            }
-        }
-        return obj;
-    }
-    return hollowUnder;
-}
-
-QList<CardObject *> DesignSurface::objectsAt(const QPointF &pagePoint) const
-{
-    QList<CardObject *> found;
-    if (TEditor_F *page = designedPage())
-        for (int i = page->objectCount() - 1; i >= 0; --i)
-            if (hitBounds(page->objectAt(i)).contains(pagePoint.toPoint()))
-                found.append(page->objectAt(i));
-    return found;
-}
-
-CardObject *DesignSurface::objectBeneath(const QPointF &pagePoint) const
-{
-    const QList<CardObject *> stack = objectsAt(pagePoint);
-    if (stack.isEmpty())
-        return nullptr;
-    const int at = m_selection.size() == 1 ? int(stack.indexOf(m_selection.first())) : -1;
-    if (at < 0)
-        return objectAt(pagePoint) ? objectAt(pagePoint) : stack.first();
-    return stack.at((at + 1) % stack.size());
-}
-
-bool DesignSurface::selectNeighbour(bool forward)
-{
-    TEditor_F *page = designedPage();
-    if (!page || page->objectCount() == 0)
-        return false;
-    const int count = page->objectCount();
-    const int at = m_selection.isEmpty() ? -1 : page->indexOf(m_selection.first());
-    int next;
-    if (at < 0)
-        next = forward ? 0 : count - 1;
-    else
-        next = (at + (forward ? 1 : count - 1)) % count;
-    setSelection({page->objectAt(next)});
-    return true;
-}
 
 // Handles in the order top-left, top, top-right, right, bottom-right, bottom, bottom-left, left;
 // they keep their screen size whatever the zoom.
@@ -468,6 +395,8 @@ bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
     const QPointF viewPoint = event->position();
     const QPointF pagePoint = view.toPage(viewPoint);
     m_dragStart = m_dragNow = pagePoint;
+    m_pointedAt = pagePoint;
+    m_pointed = true;
     m_dragObjects.clear();
     m_dragOrigins.clear();
 
@@ -558,10 +487,24 @@ bool DesignSurface::mouseMove(PageView &view, QMouseEvent *event)
         if (m_handle == 4 || m_handle == 5 || m_handle == 6)
             bottom = y;
         CardObject *obj = m_dragObjects.first();
+        int width = std::max(1, std::abs(right - left));
+        int height = std::max(1, std::abs(bottom - top));
+        // A square symbol keeps a square box: the side the handle moves leads, the larger one
+        // at a corner; the corner opposite the handle stays put.
+        if (obj->kind() == ObjectKind::BarCode && render::hasSquareSymbol(static_cast<const TBarCode &>(*obj))) {
+            const bool sideways = m_handle == 3 || m_handle == 7;
+            const bool upDown = m_handle == 1 || m_handle == 5;
+            const int side = sideways ? width : upDown ? height : std::max(width, height);
+            if (left != o.left() && right == o.left() + o.width())
+                left = right - side;
+            if (top != o.top() && bottom == o.top() + o.height())
+                top = bottom - side;
+            width = height = side;
+        }
         obj->Left = std::min(left, right);
         obj->Top = std::min(top, bottom);
-        obj->Width = std::max(1, std::abs(right - left));
-        obj->Height = std::max(1, std::abs(bottom - top));
+        obj->Width = width;
+        obj->Height = height;
     }
     view.update();
     return true;
@@ -616,7 +559,7 @@ void DesignSurface::insertAt(const QRect &pageRect, bool sized)
     // One object per tool choice; the owner puts the selection tool back.
     m_insertionClass.clear();
     m_selection = {added};
-    emit afterInsert(added);
+    emit afterInsert(added, sized ? added->bounds() : QRect());
     afterModelChange();
     emit selectionChanged();
     emit changed();

@@ -16,6 +16,7 @@
 
 class CardObject;
 class PageView;
+class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -77,6 +78,11 @@ public:
     // The object a plain click at the point takes (topmost; an unfilled shape by its outline).
     CardObject *objectAt(const QPointF &pagePoint) const;
 
+    // Selects the object beneath the selected one where the page was last clicked or its
+    // context menu opened (the top one again after the last), as Alt+click there does; at the
+    // selected object's centre when that point is not on it. False when nothing is there.
+    bool selectBeneath();
+
     // The class of the object the next click inserts; empty for the selection tool.
     QString insertionClass() const { return m_insertionClass; }
     void setInsertionClass(const QString &className);
@@ -98,10 +104,11 @@ public:
     // The one change path. Every change of the designed page made from outside the designer
     // (the inspector, menu commands, dialogs) calls beginChange() first and endChange()
     // afterwards, as the designer's own edits do: one undo step per user action, a step that
-    // changed nothing is dropped, endChange() repaints and raises changed(). Calls with the
-    // same non-zero mergeKey and nothing else in between continue one step (a typed value).
+    // changed nothing is dropped, endChange() repaints and, when the page is not as it was at
+    // beginChange(), raises changed() and returns true. Calls with the same non-zero mergeKey
+    // and nothing else in between continue one step (a typed value).
     void beginChange(quint64 mergeKey = 0);
-    void endChange();
+    bool endChange();
     // The template document, through which an undone page rename goes back.
     void setDocument(TemplateDocument *document) { m_document = document; }
     // The format name of the designer's clipboard data.
@@ -114,12 +121,19 @@ public:
     bool mouseRelease(PageView &view, QMouseEvent *event);
     bool mouseDoubleClick(PageView &view, QMouseEvent *event);
     bool keyPress(PageView &view, QKeyEvent *event);
+    // A right click: the object under it is selected unless it is already, and
+    // contextMenuRequested() asks the owner for the menu.
+    bool contextMenu(PageView &view, QContextMenuEvent *event);
 
 signals:
     void selectionChanged();
     // Any modification made through the designer.
     void changed();
-    void afterInsert(CardObject *object);
+    // A new object from the insertion tool: drawn is the box the user dragged, or a null
+    // rectangle for a click (the object then has its class's default size at the click).
+    void afterInsert(CardObject *object, const QRect &drawn);
+    // The page's context menu is wanted at a global position.
+    void contextMenuRequested(const QPoint &globalPos);
 
 private:
     enum class Drag { None, Pending, Move, Resize, Band, Insert };
@@ -176,6 +190,8 @@ private:
     Drag m_drag = Drag::None;
     QPointF m_dragStart;        // page pixels
     QPointF m_dragNow;          // page pixels
+    QPointF m_pointedAt;        // page pixels: the last click or context menu on the page
+    bool m_pointed = false;
     int m_handle = -1;
     QList<CardObject *> m_dragObjects;
     QList<QRect> m_dragOrigins;
@@ -183,5 +199,8 @@ private:
     QList<Snapshot> m_undo;
     QList<Snapshot> m_redo;
     quint64 m_mergeKey = 0;      // key of the step still open for merging; 0 when none
+    Snapshot m_beforeChange;     // the page at the last beginChange()
+    Snapshot m_stepStart;        // the page when the open undo step began
+    bool m_modifiedAtStepStart = false;
     TemplateDocument *m_document = nullptr;
 };

@@ -14,19 +14,31 @@ constexpr int kUndoDepth = 100;
 
 void DesignSurface::beginChange(quint64 mergeKey)
 {
+    m_beforeChange = snapshot();
     if (mergeKey != 0 && mergeKey == m_mergeKey && !m_undo.isEmpty())
         return;
+    m_stepStart = m_beforeChange;
+    m_modifiedAtStepStart = m_document && m_document->isModified();
     pushUndo();
     m_mergeKey = mergeKey;
 }
 
-void DesignSurface::endChange()
+bool DesignSurface::endChange()
 {
+    const Snapshot now = snapshot();
     // A step that changed nothing (a dialog left as it was, a value typed back) is no step.
-    if (!m_undo.isEmpty() && m_mergeKey == 0 && m_undo.last().samePage(snapshot()))
+    if (!m_undo.isEmpty() && m_mergeKey == 0 && m_undo.last().samePage(now))
         m_undo.removeLast();
     afterModelChange();
-    emit changed();
+    // Nor is it a modification: a refused or unchanged entry leaves the template as it was.
+    const bool modified = !m_beforeChange.samePage(now);
+    m_beforeChange = Snapshot();
+    if (modified)
+        emit changed();
+    // A value typed key by key and back to what it was leaves the modified mark as it found it.
+    if (modified && m_document && m_mergeKey != 0 && m_stepStart.samePage(now))
+        m_document->setModified(m_modifiedAtStepStart);
+    return modified;
 }
 
 // ---- undo ------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -88,6 +89,9 @@ void PageView::paintEvent(QPaintEvent *)
     QPainter p(this);
     render::PaintOptions options;
     options.paintHidden = true;
+    // An object that takes its value from a field shows where the field goes, a pattern
+    // expanded with its fields' names, rather than the stored value a merge replaces.
+    options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
     render::paintPage(p, *m_page, zoomFactor(), options);
     if (m_designer)
         m_designer->paintOverlay(p, *this);
@@ -122,6 +126,12 @@ bool PageView::focusNextPrevChild(bool next)
     if (m_designer && m_designer->designedView() == this)
         return false;
     return QWidget::focusNextPrevChild(next);
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_designer || !m_designer->contextMenu(*this, event))
+        QWidget::contextMenuEvent(event);
 }
 
 void PageView::keyPressEvent(QKeyEvent *event)

@@ -11,9 +11,12 @@
 #include "document/Editor_U.h"
 #include "document/TemplateChecks.h"
 #include "document/TemplateDocument.h"
+#include "document/ValuePattern.h"
 #include "render/PagePainter.h"
 
 #include <QTableWidget>
+
+#include <memory>
 
 using namespace inspector;
 
@@ -135,6 +138,7 @@ QString TInspector_F::rowProblem(Grid which, int row) const
     case TextGrid:
         if (row == TextRow::Angle) return whole(-360, 360);
         if (row == TextRow::Alpha) return whole(0, 100);
+        if (row == TextRow::Pattern) return patternProblem(caption, typed);
         break;
     case BarcodeGrid:
         if (row == BarRow::Value) {
@@ -146,6 +150,10 @@ QString TInspector_F::rowProblem(Grid which, int row) const
         if (row == BarRow::BarHeight) return whole(0, kMaxPagePixels);
         if (row == BarRow::Modul) return whole(1, 100);
         if (row == BarRow::Ratio) return NumberProblem(typed, NumberBox{caption, 1, 10});
+        if (row == BarRow::Pattern) return patternProblem(caption, typed);
+        // Typing filters the list; a text that names no type is refused when the cell is left.
+        if (row == BarRow::Type && barTypeFrom(typed) < 0)
+            return tr("“%1”中没有“%2”，请从列表中选择。").arg(caption, typed);
         break;
     case ShapeGrid:
         if (row == ShapeRow::PenWidth) return whole(0, 100);
@@ -164,9 +172,60 @@ QString TInspector_F::rowProblem(Grid which, int row) const
     static const QString height = tr("高度（毫米）"), width = tr("宽度（毫米）");
     if (caption == left || caption == top)
         return NumberProblem(typed, PositionMmBox(caption));
-    if (caption == height || caption == width)
-        return NumberProblem(typed, SizeMmBox(caption));
+    if (caption == height || caption == width) {
+        if (QString problem = NumberProblem(typed, SizeMmBox(caption)); !problem.isEmpty())
+            return problem;
+        return autoSizeProblem(which, caption == width, caption, typed);
+    }
     return {};
+}
+
+QString TInspector_F::patternProblem(const QString &caption, const QString &typed) const
+{
+    // The pattern as it was before this edit goes back without a word, though a field it
+    // names may have left the template since.
+    if (m_editKey && typed == m_editOriginal)
+        return {};
+    if (const QString error = PatternError(typed); !error.isEmpty())
+        return tr("“%1”无法使用：%2").arg(caption, error);
+    if (!m_document)
+        return {};
+    QStringList known;
+    for (const FieldEntry &f : m_document->fields())
+        known << f.sName;
+    QStringList unknown;
+    for (const QString &name : PatternFields(typed))
+        if (!known.contains(name.trimmed(), Qt::CaseInsensitive))
+            unknown << name;
+    if (unknown.isEmpty())
+        return {};
+    const QString list = known.isEmpty() ? tr("（模板还没有字段）") : known.join(tr("、"));
+    return tr("“%1”中的字段“%2”不是模板的字段。模板的字段：%3").arg(caption, unknown.join(tr("、")), list);
+}
+
+QString TInspector_F::autoSizeProblem(Grid which, bool width, const QString &caption, const QString &typed) const
+{
+    const CardObject *obj = m_kindObject[which];
+    int autoRow = 0;
+    switch (which) {
+    case TextGrid: autoRow = TextRow::AutoSize; break;
+    case ImageGrid: autoRow = ImageRow::AutoSize; break;
+    case BarcodeGrid: autoRow = BarRow::AutoWidth; break;
+    default: break;
+    }
+    if (!obj || autoRow == 0)
+        return {};
+    const int pixels = toPixels(typed);
+    if (pixels == (width ? obj->Width : obj->Height))
+        return {};
+    // The size the object would take with the typed value: an automatic size puts its own back.
+    std::unique_ptr<CardObject> probe = obj->clone();
+    (width ? probe->Width : probe->Height) = pixels;
+    render::applyAutoSize(*probe, m_resolution);
+    if ((width ? probe->Width : probe->Height) == pixels)
+        return {};
+    const QString autoCaption = m_grids[which]->item(autoRow - 1, 0)->text();
+    return tr("“%1”由“%2”决定，输入的值不能使用。要自定大小，请先把“%2”设为“否”。").arg(caption, autoCaption);
 }
 
 void TInspector_F::refuseRow(const QString &problem)

@@ -15,8 +15,11 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStandardItemModel>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -60,7 +63,10 @@ public:
         auto *combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(choices);
+        if (m_grid == TInspector_F::BarcodeGrid && index.row() + 1 == BarRow::Type)
+            fillBarTypes(combo, choices);
+        else
+            combo->addItems(choices);
         connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
             emit const_cast<InspectorDelegate *>(this)->commitData(combo);
         });
@@ -120,6 +126,40 @@ public:
     }
 
 private:
+    // The symbologies under two headings, in a list as wide as its longest name; typing shows
+    // the names that hold what is typed.
+    static void fillBarTypes(QComboBox *combo, const QStringList &names)
+    {
+        auto *model = new QStandardItemModel(combo);
+        QFont headingFont = combo->font();
+        headingFont.setBold(true);
+        auto heading = [&](const QString &title) {
+            auto *item = new QStandardItem(title);
+            item->setFlags(Qt::NoItemFlags);
+            item->setFont(headingFont);
+            model->appendRow(item);
+        };
+        for (int t = 0; t < names.size(); ++t) {
+            if (t == 0)
+                heading(TInspector_F::tr("一维码"));
+            else if (t == barcode::kLinearTypeCount)
+                heading(TInspector_F::tr("二维码"));
+            model->appendRow(new QStandardItem(names.at(t)));
+        }
+        combo->setModel(model);
+        combo->setMaxVisibleItems(model->rowCount());
+        auto *completer = new QCompleter(names, combo);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        combo->setCompleter(completer);
+        QAbstractItemView *view = combo->view();
+        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+        view->setMinimumWidth(view->sizeHintForColumn(0) + scrollBar + frame);
+        completer->popup()->setMinimumWidth(view->minimumWidth());
+    }
+
     TInspector_F *m_inspector;
     TInspector_F::Grid m_grid;
 };
@@ -220,8 +260,14 @@ QTableWidget *TInspector_F::makeGrid(Grid which, const char *name, int keyWidth,
     table->verticalHeader()->setDefaultSectionSize(16);
     table->verticalHeader()->setMinimumSectionSize(16);
     table->horizontalHeader()->setFixedHeight(18);
+    // The label column holds its longest label in the language on view.
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 4;
+    for (const QString &key : keys)
+        keyWidth = std::max(keyWidth, table->fontMetrics().horizontalAdvance(key) + margin);
     table->setColumnWidth(0, keyWidth);
     table->setColumnWidth(1, valueWidth);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumWidth(keyWidth + valueWidth + 2 * table->frameWidth());
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -320,12 +366,16 @@ void TInspector_F::editDrawnRow(Grid which, int row)
         return false;
     };
     auto pickFont = [this](CardFont &font) {
-        const QFont initial = toQFont(font);
+        render::installFontSubstitutions();
+        QFont initial = toQFont(font);
+        // The dialog lists installed families only: for a family this desktop lacks ("宋体" on
+        // Linux) it opens on the family the card is drawn with, at the object's size.
+        const QString shown = QFontInfo(initial).family();
+        if (!QFontDatabase::hasFamily(initial.family()))
+            initial.setFamily(shown);
         if (const std::optional<QFont> f = m_chooseFont(this, initial)) {
             beginEdit();
-            // A family this desktop lacks ("宋体" on Linux) comes back from the dialog as the
-            // family Qt put in its place: unless another family was picked, the name stays.
-            const QString shown = QFontInfo(initial).family();
+            // That family comes back from the dialog: unless another was picked, the name stays.
             const QString name = font.Name;
             fromQFont(*f, font);
             if (f->family() == shown && shown != name)

@@ -135,6 +135,12 @@ private:
     void editorClosed(Grid which, int row);
     // Why the text of a number row or of the barcode value cannot be applied; empty when it can.
     QString rowProblem(Grid which, int row) const;
+    // Why a typed width or height cannot be taken by an object that sizes itself (its automatic
+    // size would put its own back); empty when it can.
+    // Why a pattern cannot be taken: malformed, or naming a field the template does not have
+    // (the template's fields listed); empty when it can.
+    QString patternProblem(const QString &caption, const QString &typed) const;
+    QString autoSizeProblem(Grid which, bool width, const QString &caption, const QString &typed) const;
     // The row's text is refused: the grid shows the object again and the user is told why.
     void refuseRow(const QString &problem);
     QColor drawnColor(Grid which, int row) const;

@@ -1,5 +1,5 @@
 // The design surface of the main window driven with real mouse and key events: selection,
-// moving and sizing on the grid at several zoom levels, locks, insertion defaults, the
+// moving and sizing on the grid at several zoom levels, locks, insertion by click and drag, the
 // clipboard, undo and redo, and the grid settings dialog.
 #include "support_designer.h"
 
@@ -14,6 +14,7 @@
 #include "designer/PageView.h"
 #include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
+#include "render/PagePainter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,7 @@ private slots:
     void lockTogglesEachObject();
     void insertGivesDefaults_data();
     void insertGivesDefaults();
+    void squareCodeKeepsSquareBox();
     void pasteKeepsPropertiesAndUndoes();
     void deleteUndoRedo();
     void gridDialog_data();
@@ -255,15 +257,36 @@ void TestDesigner::insertGivesDefaults_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("shape");
-    QTest::addColumn<bool>("sized"); // drawn by dragging rather than a click
-    QTest::newRow("图片") << "atImage" << int(ObjectKind::Image) << -1 << true;
-    QTest::newRow("文本") << "atText" << int(ObjectKind::Text) << -1 << false;
-    QTest::newRow("条码") << "atBarcode" << int(ObjectKind::BarCode) << -1 << false;
-    QTest::newRow("直线") << "atLine" << int(ObjectKind::Line) << -1 << true;
-    QTest::newRow("矩形") << "tb_Rect" << int(ObjectKind::Shape) << 0 << true;
-    QTest::newRow("圆角矩形") << "atRoundRect" << int(ObjectKind::Shape) << 2 << false;
-    QTest::newRow("椭圆") << "atEllipse" << int(ObjectKind::Shape) << 4 << true;
-    QTest::newRow("圆形") << "atCircle" << int(ObjectKind::Shape) << 5 << false;
+    QTest::addColumn<QPointF>("to");     // where the drag ends; the press point for a click
+    QTest::addColumn<int>("lastType");   // barcode type set before, -1 for none
+    QTest::addColumn<QSize>("size");     // the box expected; invalid: the class's own size
+    const QPointF click(21, 19);
+    const QPointF far(200, 130);         // snaps to a 176 x 112 box from (24, 16)
+    const QPointF near(70, 43);          // a 48 x 24 box
+    const QSize box(176, 112);
+    const struct { const char *name; const char *tool; ObjectKind kind; int shape; } tools[] = {
+        {"图片", "atImage", ObjectKind::Image, -1},
+        {"文本", "atText", ObjectKind::Text, -1},
+        {"条码", "atBarcode", ObjectKind::BarCode, -1},
+        {"直线", "atLine", ObjectKind::Line, -1},
+        {"矩形", "tb_Rect", ObjectKind::Shape, 0},
+        {"圆角矩形", "atRoundRect", ObjectKind::Shape, 2},
+        {"椭圆", "atEllipse", ObjectKind::Shape, 4},
+        {"圆形", "atCircle", ObjectKind::Shape, 5},
+    };
+    for (const auto &t : tools) {
+        QTest::addRow("%s 单击", t.name) << t.tool << int(t.kind) << t.shape << click << -1 << QSize();
+        QTest::addRow("%s 拖动", t.name) << t.tool << int(t.kind) << t.shape << far << -1 << box;
+    }
+    QTest::newRow("文本 拖动小框") << "atText" << int(ObjectKind::Text) << -1 << near << -1 << QSize(48, 24);
+    // Too short for Code 39 "12345678" at one pixel a module: the box grows along the code.
+    QTest::newRow("条码 拖动小框") << "atBarcode" << int(ObjectKind::BarCode) << -1 << near << -1 << QSize(-1, 24);
+    // The type last set carries over; a QR Code's box is square, the smaller side drawn.
+    QTest::newRow("二维码 单击") << "atBarcode" << int(ObjectKind::BarCode) << -1 << click << int(barcode::bcQRCode) << QSize();
+    QTest::newRow("二维码 拖动") << "atBarcode" << int(ObjectKind::BarCode) << -1 << far << int(barcode::bcQRCode)
+                             << QSize(112, 112);
+    QTest::newRow("PDF417 拖动") << "atBarcode" << int(ObjectKind::BarCode) << -1 << QPointF(400, 130)
+                               << int(barcode::bcPDF417) << QSize(376, 112);
 }
 
 void TestDesigner::insertGivesDefaults()
@@ -271,11 +294,25 @@ void TestDesigner::insertGivesDefaults()
     QFETCH(QString, tool);
     QFETCH(int, kind);
     QFETCH(int, shape);
-    QFETCH(bool, sized);
+    QFETCH(QPointF, to);
+    QFETCH(int, lastType);
+    QFETCH(QSize, size);
     Fixture f;
     TMain_F w;
     w.show();
     w.SetZoomExecute(9); // 200 %
+    const int resolution = w.ActivePageSurface()->resolution();
+    if (lastType >= 0) {
+        // An earlier barcode whose type the user changed, then deleted.
+        w.action(QStringLiteral("atBarcode"))->trigger();
+        QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(300, 300)));
+        DesignSurface *d = w.designer();
+        d->beginChange();
+        static_cast<TBarCode *>(d->selection().first())->BarType = lastType;
+        d->endChange();
+        d->deleteSelected();
+        f.messages.clear();
+    }
     w.setModified(false);
     if (tool.startsWith(QLatin1String("tb_")))
         w.toolButton(tool)->click();
@@ -283,17 +320,23 @@ void TestDesigner::insertGivesDefaults()
         w.action(tool)->trigger();
     QVERIFY(w.InsertPending);
 
-    if (sized)
-        drag(w, QPointF(21, 19), QPointF(70, 43));
+    const QPointF from(21, 19);
+    const bool drawn = to != from;
+    if (drawn)
+        drag(w, from, to);
     else
-        QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(21, 19)));
+        QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, from));
 
     QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
     CardObject *obj = w.ActivePageSurface()->objectAt(0);
     QCOMPARE(int(obj->kind()), kind);
     QCOMPARE(QPoint(obj->Left, obj->Top), QPoint(24, 16));
-    if (sized)
-        QCOMPARE(QSize(obj->Width, obj->Height), QSize(48, 24));
+    if (size.height() > 0 && size.width() > 0)
+        QCOMPARE(QSize(obj->Width, obj->Height), size);
+    else if (size.height() > 0)
+        QCOMPARE(obj->Height, size.height());
+    else if (kind != int(ObjectKind::Text) && kind != int(ObjectKind::BarCode))
+        QCOMPARE(obj->bounds().size(), CreateCardObject(ObjectKind(kind))->bounds().size());
     QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
     QVERIFY(w.toolButton(QStringLiteral("tb_Select"))->isChecked());
     QVERIFY(!w.InsertPending);
@@ -307,13 +350,36 @@ void TestDesigner::insertGivesDefaults()
         QVERIFY(static_cast<TRotateImage *>(obj)->Stretch);
         QCOMPARE(f.messages.size(), 1);
         break;
-    case ObjectKind::Text:
-        QCOMPARE(static_cast<TAALabel *>(obj)->Caption, QStringLiteral("新建文本"));
-        QCOMPARE(static_cast<TAALabel *>(obj)->Font.Size, 12);
+    case ObjectKind::Text: {
+        auto *text = static_cast<TAALabel *>(obj);
+        QCOMPARE(text->Caption, QStringLiteral("新建文本"));
+        QCOMPARE(text->Font.Size, 12);
+        // A clicked text sizes itself; a drawn one keeps its box.
+        QCOMPARE(text->AutoSize, !drawn);
         break;
-    case ObjectKind::BarCode:
-        QCOMPARE(static_cast<TBarCode *>(obj)->BarCode(), QStringLiteral("12345678"));
+    }
+    case ObjectKind::BarCode: {
+        auto *bar = static_cast<TBarCode *>(obj);
+        QCOMPARE(bar->BarType, lastType >= 0 ? lastType : int(barcode::bcCode39));
+        QCOMPARE(bar->BarCode(), QStringLiteral("12345678"));
+        QVERIFY(render::barcodeError(*bar).isEmpty());
+        // Clicked: sized by its symbol. Drawn: the box stays and holds the symbol at the
+        // largest module that fits.
+        QCOMPARE(bar->AutoWidth, !drawn);
+        TBarCode probe = *bar;
+        probe.AutoWidth = true;
+        const QSize symbol = render::autoSize(probe, resolution);
+        QVERIFY2(symbol.width() <= bar->Width && symbol.height() <= bar->Height,
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(symbol.width()).arg(symbol.height()).arg(bar->Width).arg(bar->Height)));
+        if (size.width() > 0) {
+            ++probe.Modul;
+            const QSize larger = render::autoSize(probe, resolution);
+            QVERIFY(larger.width() > bar->Width || (barcode::isMatrix(bar->BarType) && larger.height() > bar->Height));
+        }
+        if (size.width() < 0)
+            QCOMPARE(bar->Modul, 1);
         break;
+    }
     case ObjectKind::Line:
         QCOMPARE(static_cast<TLMDTechnicalLine *>(obj)->SignPlaces, spNoWhere);
         break;
@@ -328,6 +394,34 @@ void TestDesigner::insertGivesDefaults()
     // The next click selects again instead of inserting.
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
     QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
+}
+
+// A QR Code's box stays square when its handles resize it; a linear code's does not.
+void TestDesigner::squareCodeKeepsSquareBox()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    auto makeCode = [&w](int type, QRect bounds) {
+        auto code = std::make_unique<TBarCode>();
+        code->BarType = type;
+        code->SetBarCode(QStringLiteral("12345678"));
+        code->setBounds(bounds);
+        return w.ActivePageSurface()->addObject(std::move(code));
+    };
+    CardObject *qr = makeCode(barcode::bcQRCode, QRect(40, 40, 120, 120));
+    w.designer()->setSelection({qr});
+    drag(w, QPointF(160, 160), QPointF(200, 170)); // corner: the larger side
+    QCOMPARE(qr->bounds(), QRect(40, 40, 160, 160));
+    drag(w, QPointF(200, 120), QPointF(184, 120)); // right edge
+    QCOMPARE(qr->bounds(), QRect(40, 40, 144, 144));
+    drag(w, QPointF(40, 40), QPointF(24, 56));     // top-left: the bottom-right corner stays
+    QCOMPARE(qr->bounds(), QRect(24, 24, 160, 160));
+
+    CardObject *linear = makeCode(barcode::bcCode39, QRect(400, 40, 120, 120));
+    w.designer()->setSelection({linear});
+    drag(w, QPointF(520, 160), QPointF(560, 168));
+    QCOMPARE(linear->bounds(), QRect(400, 40, 160, 128));
 }
 
 void TestDesigner::pasteKeepsPropertiesAndUndoes()

@@ -1,6 +1,6 @@
 // Commands of the main window on the design surface that depend on where the focus is or
 // on what is selected: "删除" between page and inspector, the selection commands without a
-// selection, and "全选".
+// selection, "全选", and "选择下层对象" from the page's context menu and its key.
 #include "support_designer.h"
 
 #include "designer/DesignSurface.h"
@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -19,6 +21,7 @@ private slots:
     void deleteGoesWhereTheFocusIs();
     void commandsWithoutSelectionDoNothing();
     void selectAllByKey();
+    void selectBeneathByMenuAndKey();
 };
 
 // "删除" (Del, menu, toolbar) deletes the selected objects while the page has the focus, and
@@ -116,6 +119,58 @@ void TestDesignerCommands::selectAllByKey()
     view(w)->setFocus();
     QTest::keyClick(view(w), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+}
+
+// "选择下层对象" reaches what lies beneath without Alt+click, which window managers take: from
+// the page's context menu at the point clicked, and by its key (shown in the menu) at the
+// point last clicked, round to the top again.
+void TestDesignerCommands::selectBeneathByMenuAndKey()
+{
+    Fixture f;
+    TMain_F w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
+    CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
+    CardObject *top = addShape(w, QRect(30, 30, 20, 20));
+    DesignSurface *d = w.designer();
+    w.setModified(false);
+
+    // A right click selects the object under it and opens the menu.
+    const QPoint p = at(w, QPointF(35, 35));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, p, view(w)->mapToGlobal(p));
+    QApplication::sendEvent(view(w), &click);
+    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    auto *menu = w.findChild<QMenu *>(QStringLiteral("mi_PageMenu"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QAction *beneath = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("选择下层对象"))
+            beneath = a;
+    QVERIFY(beneath);
+    const QKeySequence key = beneath->shortcut();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!(key[0].keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier)));
+    beneath->trigger();
+    menu->close();
+    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+
+    // The key goes on from there, round to the top.
+    view(w)->setFocus();
+    QTest::keySequence(view(w), key);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QTest::keySequence(view(w), key);
+    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(middle->bounds(), QRect(20, 20, 60, 60));
+
+    // A plain click elsewhere, then the key there.
+    QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(95, 95)));
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QTest::keySequence(view(w), key);
+    QCOMPARE(d->selection(), QList<CardObject *>{bottom}); // nothing else there
+    QVERIFY(!w.isModified());
 }
 
 QTEST_MAIN(TestDesignerCommands)

@@ -80,12 +80,14 @@ void TestHints::toolbarAndMenuHints()
     QCOMPARE(w.toolButton(button)->toolTip(), hint);
     QAction *a = w.action(actionName);
     QCOMPARE(a->toolTip(), hint);
-    // Each menu that holds the command shows its hint.
+    // Each menu that holds the command shows its hint; one of the menu bar holds it (the page's
+    // context menu may too).
     const QList<QObject *> holders = a->associatedObjects();
     int menus = 0;
     for (QObject *o : holders) {
         if (auto *menu = qobject_cast<QMenu *>(o)) {
-            ++menus;
+            if (menu->objectName() != QLatin1String("mi_PageMenu"))
+                ++menus;
             QVERIFY2(menu->toolTipsVisible(), qPrintable(menu->title()));
         }
     }

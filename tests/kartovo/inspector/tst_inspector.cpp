@@ -12,6 +12,7 @@
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateDocument.h"
+#include "render/PagePainter.h"
 #include "store/ClientDataSet.h"
 
 #include <QComboBox>
@@ -92,6 +93,8 @@ private slots:
     void twoDimensionalCodeRows();
     void missingFontFamilyKeepsItsName();
     void editsAreUndoSteps();
+    void modifiedMark_data();
+    void modifiedMark();
     void noGridOutlivesItsPage();
 };
 
@@ -511,6 +514,84 @@ void TestInspector::editsAreUndoSteps()
         w.action(QStringLiteral("atUndoCmd"))->trigger();
         QCOMPARE(page->Width, pageWidth);
         QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
+        QVERIFY(log.errors.isEmpty());
+        w.setModified(false);
+    }
+    paths::setProgramFolder(QString());
+}
+
+void TestInspector::modifiedMark_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("autoSize");  // AutoSize / AutoWidth of the object
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");  // empty: the text the row shows, typed again
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("note");   // part of the message that refuses the entry
+    const int text = int(ObjectKind::Text), bar = int(ObjectKind::BarCode);
+    const QString width = QStringLiteral("宽度（毫米）"), height = QStringLiteral("高度（毫米）");
+    QTest::newRow("letters") << text << false << width << "abc" << false << "不是有效的数值";
+    QTest::newRow("same value") << text << false << width << "" << false << "";
+    QTest::newRow("same value, other digits") << text << false << width << "20.0" << false << "";
+    QTest::newRow("new value") << text << false << width << "30" << true << "";
+    QTest::newRow("auto-size text width") << text << true << width << "30" << false << "自动大小";
+    QTest::newRow("auto-size text height") << text << true << height << "30" << false << "自动大小";
+    QTest::newRow("auto-size text caption") << text << true << QStringLiteral("文本") << "Li Si" << true << "";
+    QTest::newRow("auto-width barcode length") << bar << true << width << "60" << false << "自动宽度";
+    QTest::newRow("auto-width barcode height") << bar << true << height << "30" << true << "";
+    QTest::newRow("barcode width") << bar << false << width << "60" << true << "";
+}
+
+// Only an entry that changes the page marks the template modified (the title's "*", the save
+// question on closing); a refused entry says why and leaves the object as it was.
+void TestInspector::modifiedMark()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, autoSize);
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(bool, modified);
+    QFETCH(QString, note);
+    QTemporaryDir dir;
+    paths::setProgramFolder(dir.path());
+    ErrorLog log;
+    {
+        TMain_F w;
+        w.show();
+        TEditor_F *page = w.ActivePageSurface();
+        CardObject *obj = nullptr;
+        Grid grid = Grid::TextGrid;
+        if (kind == int(ObjectKind::Text)) {
+            auto text = std::make_unique<TAALabel>();
+            text->Caption = QStringLiteral("张三");
+            text->AutoSize = autoSize;
+            obj = page->addObject(std::move(text));
+        } else {
+            auto code = std::make_unique<TBarCode>();
+            code->SetBarCode(QStringLiteral("12345678"));
+            code->AutoWidth = autoSize;
+            obj = page->addObject(std::move(code));
+            grid = Grid::BarcodeGrid;
+        }
+        obj->setBounds(QRect(10, 10, MmToPixels(page->resolution(), 20), 120));
+        render::applyAutoSize(*obj, page->resolution());
+        w.designer()->setSelection({obj});
+        w.setModified(false);
+        const QRect before = obj->bounds();
+        TInspector_F &inspector = *w.inspector();
+        const QString shown = inspector.value(grid, key);
+
+        typeInto(inspector, grid, key, typed.isEmpty() ? shown : typed);
+        QCOMPARE(w.isModified(), modified);
+        QCOMPARE(w.isWindowModified(), modified);
+        if (note.isEmpty()) {
+            QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(log.notes.size(), 1);
+            QVERIFY2(log.notes.first().contains(note), qPrintable(log.notes.first()));
+            QCOMPARE(obj->bounds(), before);
+            QCOMPARE(inspector.value(grid, key), shown);
+        }
         QVERIFY(log.errors.isEmpty());
         w.setModified(false);
     }

@@ -7,12 +7,16 @@
 
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "i18n/Language.h"
+#include "render/PagePainter.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QStyle>
 #include <QImage>
 #include <QImageReader>
 #include <QTableWidget>
@@ -48,6 +52,9 @@ private slots:
     void keyboardOpensDrawnRows();
     void pictureFilterOffersOnlyReadableFormats();
     void pictureRowLoadsTheChosenFile();
+    void fontDialogStartsOnTheObjectsFont_data();
+    void fontDialogStartsOnTheObjectsFont();
+    void labelColumnFitsItsLabels();
 };
 
 // A click on a drawn row's value cell opens Qt's colour or font dialog; OK applies the choice,
@@ -221,6 +228,64 @@ void TestInspectorDrawnRows::pictureRowLoadsTheChosenFile()
     choose(QString());
     QCOMPARE(log.errors.size(), 1);
     QCOMPARE(img->Picture.bytes(), goodBytes);
+}
+
+void TestInspectorDrawnRows::fontDialogStartsOnTheObjectsFont_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("宋体") << "宋体" << 12;
+    QTest::newRow("黑体") << "黑体" << 20;
+    QTest::newRow("installed family") << "Noto Sans CJK SC" << 9;
+}
+
+// The font dialog opens on the object's font: the family it is drawn with (a classic name such
+// as 宋体 stands for an installed one) and its size; OK without a change keeps the stored name.
+void TestInspectorDrawnRows::fontDialogStartsOnTheObjectsFont()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    TEditor_F page(QStringLiteral("正面"), 1011, 638, 300);
+    auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
+    label->Font.Name = name;
+    label->Font.Size = size;
+    TInspector_F inspector;
+    inspector.show();
+    inspector.ShowObject(label);
+    const QString drawnWith = QFontInfo(render::makeFont(label->Font, 300, 96)).family();
+
+    QFont started;
+    answerNextDialog<QFontDialog>([&started](QFontDialog *dlg) {
+        started = dlg->currentFont();
+        dlg->accept();
+    });
+    inspector.editDrawnRow(Grid::TextGrid, inspector.rowOf(Grid::TextGrid, QStringLiteral("字体")));
+    QCOMPARE(started.family(), drawnWith);
+    QCOMPARE(started.pointSize(), size);
+    QCOMPARE(label->Font.Name, name);
+    QCOMPARE(label->Font.Size, size);
+}
+
+// Every grid's label column holds its longest label, in Chinese and in English.
+void TestInspectorDrawnRows::labelColumnFitsItsLabels()
+{
+    for (const i18n::Language language : {i18n::Language::Chinese, i18n::Language::English}) {
+        QVERIFY(i18n::install(language));
+        TInspector_F inspector;
+        inspector.show();
+        for (int g = 0; g < TInspector_F::GridCount; ++g) {
+            QTableWidget *table = inspector.grid(Grid(g));
+            const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            for (int r = 0; r < table->rowCount(); ++r) {
+                const QString label = table->item(r, 0)->text();
+                QVERIFY2(table->fontMetrics().horizontalAdvance(label) + margin <= table->columnWidth(0),
+                         qPrintable(QStringLiteral("%1 in %2 px").arg(label).arg(table->columnWidth(0))));
+            }
+        }
+        if (language == i18n::Language::English)
+            QCOMPARE(inspector.grid(Grid::TextGrid)->item(4, 0)->text(), QStringLiteral("Left (mm)"));
+    }
+    QVERIFY(i18n::install(i18n::Language::Chinese));
 }
 
 QTEST_MAIN(TestInspectorDrawnRows)
