@@ -19,7 +19,7 @@ struct SeenText
 };
 
 // Widgets (by object name) whose entries come from the system, not from the programs or Qt:
-// printer names and the papers a printer's driver offers. Their texts are not read.
+// the papers a printer's driver offers. Their texts are not read.
 void setSystemDataWidgets(const QStringList &objectNames);
 
 // The visible texts of window and its visible children: window titles, labels, buttons,

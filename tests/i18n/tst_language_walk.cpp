@@ -12,6 +12,7 @@
 #include "XLSheet_U.h"
 #include "data/TableSheetModel.h"
 
+#include "barcode/Barcode.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
 #include "store/ClientDataSet.h"
@@ -19,7 +20,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -151,12 +154,13 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationDisplayName(QStringLiteral("Kartovo"));
-        // The printers of this machine and the papers their drivers name.
-        setSystemDataWidgets({QStringLiteral("printer"), QStringLiteral("paper")});
+        // The papers a printer's driver names.
+        setSystemDataWidgets({QStringLiteral("paper")});
     }
     void chineseHasNoEnglish();
     void englishHasNoChinese();
     void realMessageBoxes();
+    void guidesUseTheWindowsNames();
     void wordsOfALine_data();
     void wordsOfALine();
 };
@@ -169,7 +173,9 @@ void TestLanguageWalk::chineseHasNoEnglish()
                 QStringLiteral("名单"));
     const QList<SeenText> seen = walkBothPrograms(lib, log);
     QVERIFY2(seen.size() > 300, qPrintable(QString::number(seen.size())));
-    const QStringList bad = offending(seen, [](const QString &text) { return englishWords(text, kAllowed).join(u' '); });
+    // The names of this machine's printers are its own, in no language of ours.
+    const QStringList allowed = kAllowed + QPrinterInfo::availablePrinterNames();
+    const QStringList bad = offending(seen, [&](const QString &text) { return englishWords(text, allowed).join(u' '); });
     QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("\n") + bad.join(u'\n')));
 }
 
@@ -225,6 +231,31 @@ void TestLanguageWalk::realMessageBoxes()
         bar.setPointSizeF(bar.pointSizeF() * 1.2);
         QVERIFY2(width >= QFontMetrics(bar).horizontalAdvance(boxTitle) + 120, qPrintable(QString::number(width)));
     }
+}
+
+// Each guide explains the 2D codes, value patterns and fit modes by the names its language's
+// windows show them under.
+void TestLanguageWalk::guidesUseTheWindowsNames()
+{
+    for (const i18n::Language language : {i18n::Language::Chinese, i18n::Language::English}) {
+        installLanguage(language);
+        QFile guide(qEnvironmentVariable("KARTOVO_SOURCE_DIR") + QStringLiteral("/src/kartovo/help/")
+                    + i18n::localizedFileName(QStringLiteral("Kartovo.html"), language));
+        QVERIFY2(guide.open(QIODevice::ReadOnly), qPrintable(guide.fileName()));
+        const QString text = QString::fromUtf8(guide.readAll());
+        QStringList names;
+        for (int type = 0; type < barcode::kBarTypeCount; ++type)
+            if (barcode::isMatrix(type))
+                names << barcode::displayName(type);
+        QCOMPARE(names.size(), 5);
+        for (const char *label : {"组合内容", "纠错等级", "字符编码", "适应方式", "拉伸", "完整显示", "填满（居中裁剪）",
+                                  "填满（按人脸裁剪）"})
+            names << QCoreApplication::translate("TInspector_F", label);
+        names << QStringLiteral("{{") << QStringLiteral("}}");
+        for (const QString &name : names)
+            QVERIFY2(text.contains(name), qPrintable(guide.fileName() + QStringLiteral(": ") + name));
+    }
+    installLanguage(i18n::Language::Chinese);
 }
 
 // The word check itself: names, units and file patterns pass, words do not.
