@@ -259,6 +259,8 @@ QList<SeenText> walkMainWindow(QMainWindow *window, const QStringList &skip, con
     for (QAction *a : window->menuBar()->actions())
         if (a->menu())
             walkMenu(a->menu(), QStringLiteral("menu ") + plain(a->text()), skip, openers, before, seen);
+    // Panels and status texts the commands brought up in the window itself (Tabulix's find bar).
+    seen.append(visibleTexts(window, window->objectName() + QStringLiteral(" afterwards")));
     return seen;
 }
 
