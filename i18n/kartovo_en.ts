@@ -2454,13 +2454,17 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <source>已存在该页面，保存失败！</source>
         <translation>That page already exists; not saved!</translation>
     </message>
+    <message>
+        <source>模板“%1”已保存</source>
+        <translation>Template “%1” saved</translation>
+    </message>
 </context>
 <context>
     <name>TMakePicture_F</name>
     <message>
         <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+35"/>
         <source>生成图片</source>
-        <translation>Create Pictures</translation>
+        <translation>Export Pictures</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -2677,12 +2681,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <source>适合宽度</source>
-        <translation>Fit width</translation>
+        <translation>Whole page</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>放大至页宽</source>
-        <translation>Zoom to page width</translation>
+        <translation>Page width</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -2726,7 +2730,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <source>Close preview</source>
+        <source>关闭预览</source>
         <translation>Close preview</translation>
     </message>
     <message>
@@ -2736,8 +2740,8 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+35"/>
-        <source>页码：</source>
-        <translation>Page:</translation>
+        <source>页码：%1 - %2</source>
+        <translation>Pages %1 - %2</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -3529,6 +3533,41 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <source>数据表“%1”的文件在载入之后已被其他程序修改，请先保存（可选择重新载入）再导入数据。</source>
         <translation>The file of table &quot;%1&quot; was changed by another program after it was loaded; save first (you may choose to reload) and then import.</translation>
     </message>
+    <message>
+        <source>数据表“%1”已保存</source>
+        <translation>Table “%1” saved</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>网格线 开/关</source>
+        <translation>Grid Lines On / Off</translation>
+    </message>
+    <message>
+        <source>行列标题 开/关</source>
+        <translation>Titles On / Off</translation>
+    </message>
+    <message>
+        <source>持续编辑 开/关</source>
+        <translation>Permanent Edit On / Off</translation>
+    </message>
+</context>
+<context>
+    <name>TableCellNames</name>
+    <message>
+        <source>单元格 [%1, %2]</source>
+        <translation>Cell [%1, %2]</translation>
+    </message>
+    <message>
+        <source>单元格 [%1, %2 : %3, %4]</source>
+        <translation>Cells [%1, %2 : %3, %4]</translation>
+    </message>
 </context>
 <context>
     <name>TableFiles</name>
@@ -3572,11 +3611,6 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <location line="+1"/>
         <source>设计证件、胸卡和证书（文字、照片、条码、图形），绑定数据字段，从照片文件夹或工作簿导入持证人，批量打印或为每张证件输出一张图片。同时提供数据编辑程序 Tabulix 和命令行程序 kartovo-cli。</source>
         <translation>Design ID cards, badges and certificates (text, photos, barcodes, shapes), bind them to data fields, import card holders from a photo folder or a workbook, and print them in batches or write one picture per card. Comes with the data editor Tabulix and the command-line program kartovo-cli.</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>程序版本：%1</source>
-        <translation>Version: %1</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -76,7 +76,7 @@ bool AskNumber(QWidget *parent, const QString &title, const QString &prompt, int
     spin->setValue(value);
     layout->addWidget(label);
     layout->addWidget(spin);
-    layout->addLayout(buttons(box, QStringLiteral("OK"), QStringLiteral("Cancel")));
+    layout->addLayout(buttons(box, tr("确定"), tr("取消")));
     spin->setFocus();
     spin->selectAll();
     if (box.exec() != QDialog::Accepted)

@@ -78,13 +78,17 @@ void TXLSheetDesigner::myPrintSelectedExecute()
         // records. Edits are saved first (after which the rows show the file, the selection
         // on the same records), or nothing is printed.
         if (Modified) {
+            // The box adds its own 取消.
             const int answer = dialogs::choose(this, tr("打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？"),
-                                               tr("保存数据"), {tr("保存"), tr("取消")});
+                                               tr("保存数据"), {tr("保存")});
             if (answer != 0)
                 return;
+            const QString name = tableName(LoadedIndex);
             const SaveOutcome saved = saveLoaded();
             if (saved == SaveOutcome::Cancelled)
                 return;
+            if (saved == SaveOutcome::Saved)
+                noteSavedInStatusBar(name);
             // The rows on view are no longer the ones that were selected.
             if (saved != SaveOutcome::Saved) {
                 dialogs::information(this, tr("数据表已重新载入或另存为新表，请重新选中要打印的记录。"));

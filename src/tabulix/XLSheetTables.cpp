@@ -183,8 +183,20 @@ void TXLSheetDesigner::AskSaveChanges()
     const int answer = dialogs::choose(this, tr("修改数据没有保存，是否保存？"), tr("保存数据"), {tr("保存"), tr("不保存")});
     if (answer == 1)
         return;
-    if (answer != 0 || saveLoaded() == SaveOutcome::Cancelled)
+    if (answer != 0)
         throw CommandAbandoned();
+    const QString name = tableName(LoadedIndex);
+    const SaveOutcome saved = saveLoaded();
+    if (saved == SaveOutcome::Cancelled)
+        throw CommandAbandoned();
+    // A step of closing or switching tables: no box to dismiss, the status bar tells.
+    if (saved == SaveOutcome::Saved)
+        noteSavedInStatusBar(name);
+}
+
+void TXLSheetDesigner::noteSavedInStatusBar(const QString &table)
+{
+    statusBar()->showMessage(tr("数据表“%1”已保存").arg(table), 8000);
 }
 
 void TXLSheetDesigner::mySaveExecute()

@@ -89,7 +89,7 @@ void TXLSheetDesigner::buildActions()
     makeAction("myRename", tr("重命名"), &TXLSheetDesigner::myRenameExecute);
     makeAction("myDeleteTable", tr("删除表"), &TXLSheetDesigner::myDeleteTableExecute);
     makeAction("N26", tr("另存为..."), &TXLSheetDesigner::N26Click);
-    makeAction("mySave", tr("保存"), &TXLSheetDesigner::mySaveExecute);
+    makeAction("mySave", tr("保存"), &TXLSheetDesigner::mySaveExecute)->setShortcut(QKeySequence::Save);
     QAction *exit = new QAction(tr("退出"), this);
     exit->setObjectName(QStringLiteral("AFExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -115,18 +115,18 @@ void TXLSheetDesigner::buildActions()
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setToolTip(tr("在 Kartovo 中打印选中的行的证件 (Ctrl+P)"));
     // Keyboard only, as in a spreadsheet: grid lines, titles and permanent editing on and off.
-    const auto toggle = [this](const char *name, const char *caption, QKeySequence key, auto flip) {
-        auto *a = new QAction(QString::fromLatin1(caption), this);
+    const auto toggle = [this](const char *name, const QString &caption, QKeySequence key, auto flip) {
+        auto *a = new QAction(caption, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(key);
         connect(a, &QAction::triggered, this, [this, flip] { flip(Grid); });
         addAction(a);
     };
-    toggle("XLOptionGridLines", "Grid Lines On / Off", QKeySequence(Qt::CTRL | Qt::Key_G),
+    toggle("XLOptionGridLines", tr("网格线 开/关"), QKeySequence(Qt::CTRL | Qt::Key_G),
            [](SheetView *g) { g->setShowGrid(!g->showGrid()); });
-    toggle("XLOptionTitles", "Titles On / Off", QKeySequence(Qt::CTRL | Qt::Key_T),
+    toggle("XLOptionTitles", tr("行列标题 开/关"), QKeySequence(Qt::CTRL | Qt::Key_T),
            [](SheetView *g) { g->setTitlesShown(!g->titlesShown()); });
-    toggle("XLOptionPermEdit", "Permanent Edit On / Off", QKeySequence(Qt::CTRL | Qt::Key_E),
+    toggle("XLOptionPermEdit", tr("持续编辑 开/关"), QKeySequence(Qt::CTRL | Qt::Key_E),
            [](SheetView *g) { g->setPermanentEdit(!g->permanentEdit()); });
 }
 
@@ -490,10 +490,10 @@ void TXLSheetDesigner::GridEditModeChanged()
         m_status[3]->clear();
         break;
     case SheetView::EditMode::Typing:
-        m_status[3]->setText(QStringLiteral("Enter"));
+        m_status[3]->setText(tr("输入"));
         break;
     case SheetView::EditMode::Editing:
-        m_status[3]->setText(QStringLiteral("Edit"));
+        m_status[3]->setText(tr("编辑"));
         break;
     }
 }

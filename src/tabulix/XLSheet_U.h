@@ -116,6 +116,8 @@ private:
     // Saves the loaded table over its file; when another program changed the file since it
     // was loaded, the user chooses: reload, overwrite, or save as a new table.
     SaveOutcome saveLoaded();
+    // A save made as a step of something else (closing, switching tables, printing).
+    void noteSavedInStatusBar(const QString &table);
     // After a save: the rows show the records of the file (its wholly empty ones dropped),
     // with the selection and the cursor on the records they were on.
     void showFileRecords();

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,23 +33,51 @@ Message message(Kind kind, const QString &boxTitle, const QString &text)
     return {kind, boxTitle.isEmpty() ? applicationTitle() : boxTitle, text, {}};
 }
 
+// A message box is as wide as its text and buttons; with a short text ("模板已保存成功！") the
+// window manager cuts the title to "K…vo". The box is widened to hold its title in the title
+// bar's (bold, somewhat larger) font beside the bar's own buttons.
+void fitTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int wanted = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 160;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+QMessageBox::StandardButton exec(QWidget *parent, QMessageBox::Icon icon, const Message &m,
+                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, m.title, m.text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    fitTitle(box);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 bool show(QWidget *parent, const Message &m, bool yesIsDefault = false)
 {
     if (currentHandler())
         return currentHandler()(m);
     switch (m.kind) {
     case Kind::Information:
-        QMessageBox::information(parent, m.title, m.text);
+        exec(parent, QMessageBox::Information, m);
         return true;
     case Kind::Warning:
-        QMessageBox::warning(parent, m.title, m.text);
+        exec(parent, QMessageBox::Warning, m);
         return true;
     case Kind::Error:
-        QMessageBox::critical(parent, m.title, m.text);
+        exec(parent, QMessageBox::Critical, m);
         return true;
     case Kind::Question:
-        return QMessageBox::question(parent, m.title, m.text, QMessageBox::Yes | QMessageBox::No,
-                                     yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
+        return exec(parent, QMessageBox::Question, m, QMessageBox::Yes | QMessageBox::No,
+                    yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
             == QMessageBox::Yes;
     case Kind::Choice:
         break;
@@ -104,6 +134,7 @@ int choose(QWidget *parent, const QString &text, const QString &boxTitle, const 
     for (const QString &c : choices)
         buttons.append(static_cast<QAbstractButton *>(box.addButton(c, QMessageBox::AcceptRole)));
     box.addButton(QMessageBox::Cancel);
+    fitTitle(box);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
 }

@@ -215,7 +215,6 @@ void tst_PrintSelected::unsavedEditsFirst_data()
     QTest::addColumn<bool>("started");
     QTest::addColumn<QString>("stored");  // the first record in the file afterwards
     QTest::newRow("save") << 0 << true << "edited";
-    QTest::newRow("cancel button") << 1 << false << "r1";
     QTest::newRow("cancel") << -1 << false << "r1";
 }
 
@@ -236,7 +235,8 @@ void tst_PrintSelected::unsavedEditsFirst()
     log.choices = {answer};
     trigger(w);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？")});
-    QCOMPARE(log.messages.first().choices, (QStringList{QStringLiteral("保存"), QStringLiteral("取消")}));
+    // The box's own 取消 is the only one.
+    QCOMPARE(log.messages.first().choices, QStringList{QStringLiteral("保存")});
     QCOMPARE(f.launches.size(), started ? 1 : 0);
     if (started)
         QCOMPARE(f.launches[0].arguments.mid(4, 2), (QStringList{QStringLiteral("--records"), QStringLiteral("1")}));

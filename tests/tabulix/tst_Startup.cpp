@@ -145,22 +145,22 @@ void tst_Startup::menusAndStatusTexts()
                                  QStringLiteral("工具(&T)")}));
 
     w.grid()->moveTo(2, 27);
-    QCOMPARE(w.statusText(1), QStringLiteral("Cell [27, 2]: f27"));
+    QCOMPARE(w.statusText(1), QStringLiteral("单元格 [27, 2]: f27"));
     QCOMPARE(w.statusText(2), QStringLiteral("AB3"));
     w.grid()->selectionModel()->select(QItemSelection(w.sheet()->index(0, 1), w.sheet()->index(1, 3)),
                                        QItemSelectionModel::ClearAndSelect);
-    QCOMPARE(w.statusText(1), QStringLiteral("Cells [1, 0 : 3, 1]: f27"));
+    QCOMPARE(w.statusText(1), QStringLiteral("单元格 [1, 0 : 3, 1]: f27"));
 
-    // Typing starts a new value ("Enter"), F2 edits the one there ("Edit").
+    // Typing starts a new value ("输入"), F2 edits the one there ("编辑").
     w.grid()->moveTo(0, 0);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.grid()->setFocus();
     QTest::keyClick(w.grid(), Qt::Key_Q);
-    QCOMPARE(w.statusText(3), QStringLiteral("Enter"));
+    QCOMPARE(w.statusText(3), QStringLiteral("输入"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(w.statusText(3), QString());
     QTest::keyClick(w.grid(), Qt::Key_F2);
-    QCOMPARE(w.statusText(3), QStringLiteral("Edit"));
+    QCOMPARE(w.statusText(3), QStringLiteral("编辑"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(w.sheet()->cellText(0, 0), QStringLiteral("x"));
 }

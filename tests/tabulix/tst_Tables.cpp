@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -275,7 +276,10 @@ void tst_Tables::typeSaveAndReload()
     QCOMPARE(w.sheet()->rowCount(), 4);
     QVERIFY(w.isModified());
 
-    trigger(w, "mySave");
+    // Ctrl+S is 保存; a save asked for on its own is confirmed by a box.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keySequence(&w, QKeySequence::Save);
     QCOMPARE(log.texts(), QStringList{QStringLiteral("数据已保存！")});
     QVERIFY(!w.isModified());
     // Wholly empty rows are not stored.
@@ -434,6 +438,10 @@ void tst_Tables::unsavedChangesOnSwitch()
     }
     QCOMPARE(w.statusText(0), other);
     QCOMPARE(readTableTexts(fx.tablePath(shown)).at(0).at(0), answer == 0 ? QStringLiteral("x") : unchanged);
+    // A save on the way to another table: the status bar says it, no box to dismiss.
+    QCOMPARE(log.messages.size(), 1);
+    QCOMPARE(w.statusBar()->currentMessage(),
+             answer == 0 ? QStringLiteral("数据表“%1”已保存").arg(shown) : QString());
 
     // Without edits there is no question.
     log.clear();

@@ -1,5 +1,7 @@
 #include "TableCellNames.h"
 
+#include <QCoreApplication>
+
 QString ColumnLetters(int col)
 {
     QString letters;
@@ -16,8 +18,8 @@ QString CellReference(int col, int row)
 QString SelectionDescription(const QRect &selection)
 {
     if (selection.width() <= 1 && selection.height() <= 1)
-        return QStringLiteral("Cell [%1, %2]").arg(selection.left()).arg(selection.top());
-    return QStringLiteral("Cells [%1, %2 : %3, %4]")
+        return QCoreApplication::translate("TableCellNames", "单元格 [%1, %2]").arg(selection.left()).arg(selection.top());
+    return QCoreApplication::translate("TableCellNames", "单元格 [%1, %2 : %3, %4]")
         .arg(selection.left())
         .arg(selection.top())
         .arg(selection.right())

@@ -9,6 +9,6 @@
 QString ColumnLetters(int col);
 // Column letters and the one-based row number: CellReference(1, 2) == "B3".
 QString CellReference(int col, int row);
-// "Cell [c, r]" for a single cell, "Cells [c1, r1 : c2, r2]" for a range (x = column,
+// "单元格 [c, r]" for a single cell, "单元格 [c1, r1 : c2, r2]" for a range (x = column,
 // y = row, corners inclusive, zero-based).
 QString SelectionDescription(const QRect &selection);

@@ -5,18 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-const std::vector<CardSize> &StandardCardSizes()
+std::vector<CardSize> StandardCardSizes()
 {
-    static const std::vector<CardSize> sizes = [] {
-        auto tr = [](const char *text) { return QCoreApplication::translate("CardSizes", text); };
-        return std::vector<CardSize>{
-            {tr("ID-1 / CR80 证卡（85.6 × 54 毫米）"), 85.6, 54.0},
-            {tr("CR79 证卡（83.9 × 51 毫米）"), 83.9, 51.0},
-            {tr("A6 胸卡（105 × 148 毫米）"), 105.0, 148.0},
-            {tr("A4 证书（297 × 210 毫米）"), 297.0, 210.0},
-        };
-    }();
-    return sizes;
+    // Translated on every call: the interface language may be chosen after the first one.
+    auto tr = [](const char *text) { return QCoreApplication::translate("CardSizes", text); };
+    return std::vector<CardSize>{
+        {tr("ID-1 / CR80 证卡（85.6 × 54 毫米）"), 85.6, 54.0},
+        {tr("CR79 证卡（83.9 × 51 毫米）"), 83.9, 51.0},
+        {tr("A6 胸卡（105 × 148 毫米）"), 105.0, 148.0},
+        {tr("A4 证书（297 × 210 毫米）"), 297.0, 210.0},
+    };
 }
 
 void FillSheetLayout(PageRecord &page, double widthMm, double heightMm)

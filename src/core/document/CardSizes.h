@@ -19,7 +19,7 @@ struct CardSize
 inline constexpr int kCardResolution = 300;
 
 // ID-1 / CR80, CR79, A6 badge, A4 certificate (landscape), in that order.
-const std::vector<CardSize> &StandardCardSizes();
+std::vector<CardSize> StandardCardSizes();
 
 // Rows, columns, gaps and offsets of page for cards of widthMm x heightMm on an A4 sheet
 // (portrait, or landscape when a card does not fit upright): 2 mm gaps, at least 5 mm from

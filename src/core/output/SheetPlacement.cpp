@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QList>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QStringList>
@@ -151,14 +153,75 @@ void CheckCalibration(const Calibration &c)
             throw KartovoError(tr("校准偏移 %1 毫米超出 ±50 毫米").arg(o));
 }
 
+namespace {
+
+// The band of the paper, between the corner crosses, where the header line fits without
+// crossing a card outline: above the cards if there is room, else below them or in a gap
+// between rows. The font shrinks to the band when none is high enough, and to the paper's
+// width between the crosses. Report units.
+QRectF CalibrationHeaderRect(const SheetLayout &layout, const QSizeF &paper, QFont &font, const QString &text)
+{
+    const double u = 18.0 / 5.0;
+    const double left = 25 * u, right = paper.width() - 25 * u;
+    const double pad = 1 * u;
+    // The vertical extents of the outlines that reach into the header's columns.
+    QList<QPair<double, double>> taken;
+    for (std::int64_t s = 0; s < layout.cardsPerSheet(); ++s) {
+        const QRectF r = QRectF(layout.slotRect(int(s))).adjusted(-pad, -pad, pad, pad);
+        if (r.right() > left && r.left() < right)
+            taken.append({r.top(), r.bottom()});
+    }
+    std::sort(taken.begin(), taken.end());
+    // The free bands from the top of the paper down.
+    QList<QPair<double, double>> bands;
+    double y = 2 * u;
+    for (const auto &[top, bottom] : taken) {
+        if (top > y)
+            bands.append({y, top});
+        y = std::max(y, bottom);
+    }
+    if (paper.height() - 2 * u > y)
+        bands.append({y, paper.height() - 2 * u});
+    font.setPixelSize(int(4 * u));
+    const double wanted = QFontMetricsF(font).height();
+    const double minimum = wanted * 0.35;
+    QPair<double, double> band{2 * u, 2 * u + wanted};
+    double height = 0;
+    for (const auto &b : bands) {
+        if (b.second - b.first >= wanted) {
+            band = b;
+            height = wanted;
+            break;
+        }
+        if (b.second - b.first > height) {
+            band = b;
+            height = b.second - b.first;
+        }
+    }
+    height = std::max(height, minimum);
+    font.setPixelSize(std::max(1, int(font.pixelSize() * height / wanted)));
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    if (textWidth > right - left)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * (right - left) / textWidth)));
+    return QRectF(left, band.first, right - left, std::min(height, band.second - band.first));
+}
+
+} // namespace
+
 void PaintCalibrationSheet(QPainter &painter, QPagedPaintDevice &device, const SheetLayout &layout,
                            const Calibration &calibration, const QString &printerName, const QString &date)
 {
+    PaintCalibrationSheet(painter, device.pageLayout().fullRect(QPageLayout::Millimeter).size(),
+                          QPointF(device.logicalDpiX(), device.logicalDpiY()), layout, calibration, printerName, date);
+}
+
+void PaintCalibrationSheet(QPainter &painter, const QSizeF &paperMm, const QPointF &dpi, const SheetLayout &layout,
+                           const Calibration &calibration, const QString &printerName, const QString &date)
+{
     const double unitsPerMm = 18.0 / 5.0;
-    const double mmToDevice = device.logicalDpiX() / 25.4;
     const QTransform toDevice = calibration.transform()
-                              * QTransform::fromScale(mmToDevice / unitsPerMm, device.logicalDpiY() / 25.4 / unitsPerMm);
-    const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Millimeter).size() * unitsPerMm;
+                              * QTransform::fromScale(dpi.x() / 25.4 / unitsPerMm, dpi.y() / 25.4 / unitsPerMm);
+    const QSizeF paper = paperMm * unitsPerMm;
     painter.save();
     painter.setTransform(toDevice);
     QPen pen(Qt::black);
@@ -179,13 +242,13 @@ void PaintCalibrationSheet(QPainter &painter, QPagedPaintDevice &device, const S
             painter.drawLine(QPointF(c.x() - tick, c.y() + t * unitsPerMm), QPointF(c.x() + tick, c.y() + t * unitsPerMm));
         }
     }
+    const QString header = QCoreApplication::translate("SheetPlacement", "校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%")
+                               .arg(printerName, date)
+                               .arg(calibration.offsetXmm).arg(calibration.offsetYmm)
+                               .arg(calibration.scaleXPercent).arg(calibration.scaleYPercent);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(int(4 * unitsPerMm));
+    const QRectF place = CalibrationHeaderRect(layout, paper, font, header);
     painter.setFont(font);
-    painter.drawText(QPointF(25 * unitsPerMm, 12 * unitsPerMm),
-                     QCoreApplication::translate("SheetPlacement", "校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%")
-                         .arg(printerName, date)
-                         .arg(calibration.offsetXmm).arg(calibration.offsetYmm)
-                         .arg(calibration.scaleXPercent).arg(calibration.scaleYPercent));
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, header);
     painter.restore();
 }

@@ -84,3 +84,7 @@ class QPagedPaintDevice;
 // through the calibration, so that a ruler on the printed sheet shows what is still off.
 void PaintCalibrationSheet(QPainter &painter, QPagedPaintDevice &device, const SheetLayout &layout,
                            const Calibration &calibration, const QString &printerName, const QString &date);
+// The same on any paint device: the paper's size in millimetres and the device's resolution.
+// The header line keeps clear of the card outlines (above, below or between them).
+void PaintCalibrationSheet(QPainter &painter, const QSizeF &paperMm, const QPointF &dpi, const SheetLayout &layout,
+                           const Calibration &calibration, const QString &printerName, const QString &date);

@@ -22,9 +22,15 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <cmath>
+
+namespace {
+// How long the status bar tells of a save made on the way to something else.
+constexpr int kSavedNoticeMs = 8000;
+} // namespace
 
 void TMain_F::NewBlankTemplate()
 {
@@ -69,7 +75,7 @@ void TMain_F::writeTemplate(const QString &folder, const QString &recordName)
     m_document->saveTo(folder, recordName, paths::programFolder());
 }
 
-bool TMain_F::SaveTemplate()
+bool TMain_F::SaveTemplate(SaveNotice notice)
 {
     std::optional<TemplateTarget> target;
     if (m_document->isNew()) {
@@ -88,7 +94,10 @@ bool TMain_F::SaveTemplate()
     writeTemplate(target ? target->folder : m_document->folder(), target ? target->name : QString());
     setStatusText(0, m_document->name());
     const QString historyProblem = noteSavedInHistory(QString());
-    Dialogs::information(this, tr("模板已保存成功！"));
+    if (notice == SaveNotice::MessageBox)
+        Dialogs::information(this, tr("模板已保存成功！"));
+    else
+        statusBar()->showMessage(tr("模板“%1”已保存").arg(m_document->name()), kSavedNoticeMs);
     if (!historyProblem.isEmpty())
         Dialogs::error(this, historyProblem);
     return true;

@@ -510,7 +510,7 @@ bool TMain_F::saveKeepingEdits()
     // succeeded; otherwise the window stays with the edits, and the user learns why.
     QString problem;
     try {
-        return SaveTemplate();
+        return SaveTemplate(SaveNotice::StatusBar);
     } catch (const KartovoError &e) {
         problem = e.message();
     } catch (const std::exception &e) {

@@ -103,7 +103,10 @@ public:
     // False when the file could not be read; the open template then stays as it was. Opened
     // to print only, the file is not locked and does not go into the recent list.
     bool OpenTemplate(const QString &path, bool printOnly = false);
-    bool SaveTemplate();
+    // How a good save is told: a message box for the 保存 command itself, the status bar when
+    // the save is a step of something else (closing, opening another template).
+    enum class SaveNotice { MessageBox, StatusBar };
+    bool SaveTemplate(SaveNotice notice = SaveNotice::MessageBox);
     bool SaveTemplateAs();
     void AddPage();
     void DeletePage();

@@ -13,7 +13,9 @@ Tabout_F::Tabout_F(QWidget *parent, UrlOpener opener, const QStringList &links)
     setWindowTitle(tr("关于"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *title = new QLabel(QStringLiteral("Kartovo V1.0"), this);
+    // The one version the box shows: the build's.
+    auto *title = new QLabel(QStringLiteral("Kartovo V%1").arg(QStringLiteral(KARTOVO_VERSION)), this);
+    title->setObjectName(QStringLiteral("versionLine"));
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.6);
     f.setBold(true);
@@ -25,7 +27,6 @@ Tabout_F::Tabout_F(QWidget *parent, UrlOpener opener, const QStringList &links)
                                "同时提供数据编辑程序 Tabulix 和命令行程序 kartovo-cli。"), this);
     what->setWordWrap(true);
     layout->addWidget(what);
-    layout->addWidget(new QLabel(tr("程序版本：%1").arg(QStringLiteral(KARTOVO_VERSION)), this));
     layout->addWidget(new QLabel(tr("版权所有 © 2026 Kartovo 开发组。保留所有权利。"), this));
     layout->addWidget(new QLabel(tr("Kartovo 开发组"), this));
 

@@ -11,8 +11,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
+#include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -193,7 +195,27 @@ QTreeWidget *newLibraryTree(QWidget *parent)
     tree->setSortingEnabled(false);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long name scrolls sideways rather than being cut to "…".
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
     return tree;
+}
+
+int wholeNodesWidth(const QTreeWidget *tree)
+{
+    const QFontMetrics fm(tree->font());
+    const int icon = tree->iconSize().isValid() ? tree->iconSize().width()
+                                                : tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    int widest = 0;
+    const auto walk = [&](const QTreeWidgetItem *item, int depth, auto &&self) -> void {
+        // Every level is indented, the top one too (its expand sign); the icon, a gap, the text.
+        widest = std::max(widest, (depth + 1) * tree->indentation() + icon + 8 + fm.horizontalAdvance(item->text(0)));
+        for (int i = 0; i < item->childCount(); ++i)
+            self(item->child(i), depth + 1, self);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0, walk);
+    return widest + 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) + 8;
 }
 
 QTreeWidgetItem *fillLibraryTree(QTreeWidget *tree, bool withTemplates)

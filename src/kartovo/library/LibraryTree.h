@@ -46,6 +46,9 @@ QTreeWidget *newLibraryTree(QWidget *parent);
 // Clears tree, adds the root "模板库", fills it from the template folder, expands and
 // selects the root.
 QTreeWidgetItem *fillLibraryTree(QTreeWidget *tree, bool withTemplates);
+// The width tree needs to show every node whole, collapsed ones included (its frame and a
+// vertical scroll bar counted).
+int wholeNodesWidth(const QTreeWidget *tree);
 
 // The template file of a template node: NodeFolderPath(parent) + text + ".tml".
 QString templateFilePath(const QTreeWidgetItem *node);

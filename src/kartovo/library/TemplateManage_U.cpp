@@ -143,6 +143,7 @@ TTemplateManage_F::TTemplateManage_F(QWidget *parent) : QDialog(parent)
     Notebook1->addWidget(buildTemplatePage());
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->addWidget(TreeView1);
     splitter->addWidget(Notebook1);
     splitter->setStretchFactor(1, 1);
@@ -244,6 +245,14 @@ void TTemplateManage_F::showEvent(QShowEvent *event)
     PendingNode = nullptr;
     EditExisting = false;
     library::fillLibraryTree(TreeView1, true);
+    // The tree as wide as its longest name (the window grows with it).
+    auto *splitter = findChild<QSplitter *>(QStringLiteral("Splitter1"));
+    const QList<int> sizes = splitter->sizes();
+    const int wanted = library::wholeNodesWidth(TreeView1);
+    if (sizes.size() == 2 && sizes[0] < wanted) {
+        resize(width() + wanted - sizes[0], height());
+        splitter->setSizes({wanted, sizes[1]});
+    }
     EnableTypeEdits(false);
     EnableTemplateEdits(false);
     Notebook1->setCurrentIndex(0);

@@ -36,7 +36,7 @@ void CardSizeBox::choose(int index)
         return;
     }
     setCurrentIndex(index);
-    const CardSize &size = StandardCardSizes()[size_t(index)];
+    const CardSize size = StandardCardSizes()[size_t(index)];
     const QLocale locale;
     m_width->setText(locale.toString(size.widthMm, 'g', 6));
     m_height->setText(locale.toString(size.heightMm, 'g', 6));
@@ -51,7 +51,7 @@ void CardSizeBox::followBoxes()
     int match = -1;
     if (w && h)
         for (size_t i = 0; i < StandardCardSizes().size(); ++i) {
-            const CardSize &size = StandardCardSizes()[i];
+            const CardSize size = StandardCardSizes()[i];
             if (std::abs(size.widthMm - *w) < 0.005 && std::abs(size.heightMm - *h) < 0.005)
                 match = int(i);
         }

@@ -209,7 +209,7 @@ void TPreview_F::createToolBar()
     vector->setCheckable(true);
     vector->setToolTip(tr("打印时文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次"));
     QToolButton *print = addButton("frSpeedButton10", tr("打印"), "document-print");
-    QToolButton *close = addButton("frSpeedButton11", tr("Close preview"), "window-close");
+    QToolButton *close = addButton("frSpeedButton11", tr("关闭预览"), "window-close");
     connect(setup, &QToolButton::clicked, this, [this] { runGuarded([this] { pageSetup(); }); });
     connect(print, &QToolButton::clicked, this, [this] {
         m_printRequested = true;
@@ -392,8 +392,7 @@ void TPreview_F::ShowGroup()
     if (range.isEmpty())
         return;
     m_groupFirst = int(range.first);
-    m_panels[1]->setText(tr("页码：") + QStringLiteral("%1 - %2").arg((range.first - 1) * sidesPerSheet() + 1)
-                                                                .arg(range.last * sidesPerSheet()));
+    m_panels[1]->setText(tr("页码：%1 - %2").arg((range.first - 1) * sidesPerSheet() + 1).arg(range.last * sidesPerSheet()));
     m_report.clearPages();
     BuildSheets(int(range.first), int(range.last), Mode::Preview);
     m_toTop = true;

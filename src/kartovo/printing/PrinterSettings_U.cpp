@@ -100,6 +100,7 @@ PrinterSettingsDialog::PrinterSettingsDialog(const PrinterChoice &choice, PrintS
     m_allPages->setObjectName(QStringLiteral("allPages"));
     form->addRow(QString(), m_allPages);
     m_printer = new QComboBox(this);
+    m_printer->setObjectName(QStringLiteral("printer"));
     m_printer->addItem(tr("（默认打印机）"), QString());
     for (const QString &name : QPrinterInfo::availablePrinterNames())
         m_printer->addItem(name, name);
@@ -108,6 +109,7 @@ PrinterSettingsDialog::PrinterSettingsDialog(const PrinterChoice &choice, PrintS
     m_printer->setCurrentIndex(std::max(0, m_printer->findData(choice.printerName)));
     form->addRow(tr("打印机："), m_printer);
     m_paper = new QComboBox(this);
+    m_paper->setObjectName(QStringLiteral("paper"));
     form->addRow(tr("纸张："), m_paper);
     fillPapers(choice.paperId.isEmpty() ? QPageSize(QPageSize::A4).key() : choice.paperId);
     m_orientation = new QComboBox(this);

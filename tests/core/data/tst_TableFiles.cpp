@@ -135,8 +135,8 @@ void tst_TableFiles::columnLetters()
 
 void tst_TableFiles::selectionDescription()
 {
-    QCOMPARE(SelectionDescription(QRect(3, 7, 1, 1)), QStringLiteral("Cell [3, 7]"));
-    QCOMPARE(SelectionDescription(QRect(QPoint(1, 0), QPoint(3, 4))), QStringLiteral("Cells [1, 0 : 3, 4]"));
+    QCOMPARE(SelectionDescription(QRect(3, 7, 1, 1)), QStringLiteral("单元格 [3, 7]"));
+    QCOMPARE(SelectionDescription(QRect(QPoint(1, 0), QPoint(3, 4))), QStringLiteral("单元格 [1, 0 : 3, 4]"));
 }
 
 void tst_TableFiles::clipboardText_data()

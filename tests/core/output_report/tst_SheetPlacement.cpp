@@ -3,6 +3,8 @@
 #include "common/Error.h"
 #include "output/SheetPlacement.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 class TestSheetPlacement : public QObject
@@ -16,6 +18,8 @@ private slots:
     void mirror_data();
     void mirror();
     void calibration();
+    void calibrationHeaderClearOfCards_data();
+    void calibrationHeaderClearOfCards();
 };
 
 void TestSheetPlacement::recordRange_data()
@@ -163,6 +167,73 @@ void TestSheetPlacement::calibration()
     QVERIFY_THROWS_EXCEPTION(KartovoError, CheckCalibration({0, 0, 20, 100}));
     QVERIFY_THROWS_EXCEPTION(KartovoError, CheckCalibration({80, 0, 100, 100}));
     CheckCalibration({-2, 3, 98.5, 101});
+}
+
+void TestSheetPlacement::calibrationHeaderClearOfCards_data()
+{
+    // 70 × 40 mm cards in two columns, 30 mm in from the left: clear of the corner crosses.
+    QTest::addColumn<double>("top");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("rowGap");
+    QTest::newRow("room above the cards") << 20.0 << 5 << 3.0;
+    QTest::newRow("cards from the top edge: below them") << 0.0 << 5 << 3.0;
+    QTest::newRow("only a narrow strip below: shrunk into it") << 2.0 << 6 << 5.0;
+}
+
+// The test sheet painted on a picture: every dark pixel near a card outline is the outline
+// itself; none of the header's strokes reaches into or onto a card.
+void TestSheetPlacement::calibrationHeaderClearOfCards()
+{
+    QFETCH(double, top);
+    QFETCH(int, rows);
+    QFETCH(double, rowGap);
+    SheetLayoutValues v;
+    v.rowCount = rows;
+    v.colCount = 2;
+    v.reportWidth = 70;
+    v.reportHeight = 40;
+    v.columnGap = 10;
+    v.rowGap = rowGap;
+    v.marginLeft = 30;
+    v.marginTop = top;
+    const SheetLayout layout = SheetLayout::fromValues(v);
+    const double dpi = 100;
+    QImage sheet(QSize(827, 1170), QImage::Format_RGB32);   // A4 at 100 dpi
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        PaintCalibrationSheet(painter, QSizeF(210, 297), QPointF(dpi, dpi), layout, Calibration(),
+                              QStringLiteral("KartovoTestPDF"), QStringLiteral("2026-12-14 09:30"));
+    }
+    const double pxPerUnit = dpi / 25.4 * 5.0 / 18.0;
+    const auto dark = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 160; };
+    int headerInk = 0;
+    QList<QRect> cards;
+    for (int s = 0; s < layout.cardsPerSheet(); ++s) {
+        const QRectF r = QRectF(layout.slotRect(s));
+        cards.append(QRectF(r.topLeft() * pxPerUnit, r.bottomRight() * pxPerUnit).toAlignedRect());
+    }
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (!dark(x, y))
+                continue;
+            bool nearCard = false;
+            for (const QRect &card : cards) {
+                if (!card.adjusted(-4, -4, 4, 4).contains(x, y))
+                    continue;
+                nearCard = true;
+                // On the outline: within 2 pixels of one of its edges.
+                const bool onOutline = std::abs(x - card.left()) <= 2 || std::abs(x - card.right()) <= 2
+                                    || std::abs(y - card.top()) <= 2 || std::abs(y - card.bottom()) <= 2;
+                const bool inside = card.adjusted(2, 2, -2, -2).contains(x, y);
+                QVERIFY2(onOutline && !inside, qPrintable(QStringLiteral("ink at %1, %2 touches a card").arg(x).arg(y)));
+            }
+            // Away from the cards and the corner crosses (20 mm = 79 px from each edge): the header.
+            const bool inCorner = (x < 80 || x > sheet.width() - 80) && (y < 80 || y > sheet.height() - 80);
+            if (!nearCard && !inCorner)
+                ++headerInk;
+        }
+    QVERIFY2(headerInk > 200, qPrintable(QString::number(headerInk)));
 }
 
 QTEST_MAIN(TestSheetPlacement)

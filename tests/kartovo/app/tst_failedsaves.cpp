@@ -276,7 +276,7 @@ void TestFailedSaves::recentListFailureAfterAGoodSave()
     QVERIFY(!w.isModified());
     QCOMPARE(objectsSaved(QStringLiteral("新卡")), 1);
 
-    // Closing with 保存 saves, says both, and closes.
+    // Closing with 保存 saves, says the list could not be written, and closes.
     w.NewBlankTemplate();
     w.ActivePageSurface()->addObject(std::make_unique<TShape>());
     w.ActivePageSurface()->addObject(std::make_unique<TShape>());
@@ -285,9 +285,8 @@ void TestFailedSaves::recentListFailureAfterAGoodSave()
     log.clear();
     log.choices = {0};
     QVERIFY(w.close());
-    QCOMPARE(log.messages.size(), 3);
-    QCOMPARE(log.messages.at(1).text, QStringLiteral("模板已保存成功！"));
-    QVERIFY(log.messages.at(2).text.contains(QStringLiteral("History.dat")));
+    QCOMPARE(log.messages.size(), 2);
+    QVERIFY(log.messages.at(1).text.contains(QStringLiteral("History.dat")));
     QCOMPARE(objectsSaved(QStringLiteral("新卡二")), 2);
     QFile::setPermissions(history, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -386,7 +387,9 @@ void TestStartup::aboutAndProgressWindows()
     QStringList texts;
     for (const QLabel *l : about.findChildren<QLabel *>())
         texts << l->text();
-    QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("程序版本：")));
+    // One version, the build's, on one line.
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Kartovo V" KARTOVO_VERSION));
+    QCOMPARE(texts.join(QLatin1Char('\n')).count(QRegularExpression(QStringLiteral("\\d+\\.\\d+"))), 1);
     QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("版权所有")));
 
     // The progress window advances one step at a time and refuses every request to close.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -361,7 +362,10 @@ void TestTemplates::unsavedChangesQuestion()
     log.clear();
     log.choices = {0};
     QVERIFY(w.close());
-    QCOMPARE(log.last(), QStringLiteral("模板已保存成功！"));
+    // A save on the way out is told in the status bar, not by a box to dismiss.
+    QCOMPARE(log.messages.size(), 1);
+    QCOMPARE(log.messages.first().kind, Dialogs::Kind::Choice);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("模板“其他”已保存"));
     QCOMPARE(ReadTemplateFile(other).pages.size(), size_t(2));
     w.show();
 

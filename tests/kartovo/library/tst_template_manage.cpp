@@ -41,6 +41,7 @@ private slots:
     void damagedTemplateIsNotWrittenOver();
     void sizeBoxesRefuseWhatIsNoSize_data();
     void sizeBoxesRefuseWhatIsNoSize();
+    void treeShowsWholeNames();
 
 private:
     TTemplateManage_F &openManager()
@@ -338,6 +339,23 @@ void TestTemplateManage::templateNameRefusals()
     click(dlg.saveTemplateBtn);
     QCOMPARE(m_folder->messageTexts(), QStringList{QStringLiteral("已存在该模板，请重新输入！")});
     QCOMPARE(m_folder->bytes(QStringLiteral("template/A/z.tml")), z);
+}
+
+// Long names are shown whole, also two levels down in a type that opens collapsed.
+void TestTemplateManage::treeShowsWholeNames()
+{
+    const QString longName = QStringLiteral("信息工程学院二零二六级全日制研究生入学报到证件");
+    m_folder->writeTemplate(QStringLiteral("template/学生/研究生/%1.tml").arg(longName));
+    TTemplateManage_F &dlg = openManager();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.TreeView1->expandAll();
+    QTreeWidgetItem *node = findNode(dlg.TreeView1, QStringLiteral("学生/研究生/") + longName);
+    QVERIFY(node);
+    const QRect text = dlg.TreeView1->visualItemRect(node);
+    QVERIFY2(text.right() < dlg.TreeView1->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(text.right()).arg(dlg.TreeView1->viewport()->width())));
+    // Wide enough for the name itself, not only for a column cut to the view.
+    QVERIFY(text.width() >= dlg.TreeView1->fontMetrics().horizontalAdvance(longName));
 }
 
 void TestTemplateManage::newTemplateHasNoPage()
