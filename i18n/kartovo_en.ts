@@ -2,9 +2,22 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AlignDialogs</name>
+    <message>
+        <location filename="../src/kartovo/designer/AlignDialogs.cpp" line="+114"/>
+        <source>确定</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+192"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="+194"/>
         <source>打印机校准 - %1</source>
         <translation>Printer Calibration - %1</translation>
     </message>
@@ -393,11 +406,13 @@
     <name>InputBoxes</name>
     <message>
         <location filename="../src/tabulix/InputBoxes.cpp" line="+56"/>
+        <location line="+23"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-23"/>
+        <location line="+23"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -959,7 +974,7 @@
 <context>
     <name>PrinterSettingsDialog</name>
     <message>
-        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-207"/>
+        <location filename="../src/kartovo/printing/PrinterSettings_U.cpp" line="-209"/>
         <source>自动选择</source>
         <translation>Automatic</translation>
     </message>
@@ -1004,7 +1019,7 @@
         <translation>For all pages of the template</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>（默认打印机）</source>
         <translation>(default printer)</translation>
     </message>
@@ -1019,7 +1034,7 @@
         <translation>Printer:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>纸张：</source>
         <translation>Paper:</translation>
     </message>
@@ -1111,7 +1126,7 @@
 <context>
     <name>SheetPlacement</name>
     <message>
-        <location filename="../src/core/output/SheetPlacement.cpp" line="+22"/>
+        <location filename="../src/core/output/SheetPlacement.cpp" line="+24"/>
         <source>记录范围中的 &quot;%1&quot; 不是记录号或 &quot;起-止&quot; 范围</source>
         <translation>&quot;%1&quot; in the record range is neither a record number nor a &quot;first-last&quot; range</translation>
     </message>
@@ -1151,7 +1166,7 @@
         <translation>The calibration offset %1 mm is beyond ±50 mm</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+92"/>
         <source>校准测试页  打印机：%1  %2  偏移 %3, %4 毫米  比例 %5%, %6%</source>
         <translation>Calibration test sheet  Printer: %1  %2  Offset %3, %4 mm  Scale %5%, %6%</translation>
     </message>
@@ -1241,6 +1256,68 @@
         <location filename="../src/kartovo/pages/PageNameValidator.cpp" line="+22"/>
         <source>页面名称不能为空！</source>
         <translation>The page name cannot be empty!</translation>
+    </message>
+</context>
+<context>
+    <name>TAlignDialog</name>
+    <message>
+        <location filename="../src/kartovo/designer/AlignDialogs.cpp" line="+26"/>
+        <source>对齐</source>
+        <translation>Alignment</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>水平</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+5"/>
+        <source>不变</source>
+        <translation>No Change</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>左边对齐</source>
+        <translation>Left Sides</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+5"/>
+        <source>中心对齐</source>
+        <translation>Centers</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>右边对齐</source>
+        <translation>Right Sides</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+5"/>
+        <source>等间距</source>
+        <translation>Space Equally</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <location line="+5"/>
+        <source>在页面中居中</source>
+        <translation>Center in window</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>垂直</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>顶端对齐</source>
+        <translation>Tops</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>底端对齐</source>
+        <translation>Bottoms</translation>
     </message>
 </context>
 <context>
@@ -2378,7 +2455,7 @@
         <translation> Width [%1] Height [%2]</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+31"/>
+        <location filename="../src/kartovo/app/MainTemplate.cpp" line="+37"/>
         <location line="+2"/>
         <source>新建模板</source>
         <translation>New Template</translation>
@@ -2417,8 +2494,8 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Save Template</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+32"/>
+        <location line="+8"/>
+        <location line="+34"/>
         <source>模板已保存成功！</source>
         <translation>The template was saved successfully!</translation>
     </message>
@@ -2455,6 +2532,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>That page already exists; not saved!</translation>
     </message>
     <message>
+        <location line="-92"/>
         <source>模板“%1”已保存</source>
         <translation>Template “%1” saved</translation>
     </message>
@@ -2744,7 +2822,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Pages %1 - %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>第 %1 / %2 页</source>
         <translation>Sheet %1 / %2</translation>
     </message>
@@ -2853,6 +2931,52 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+1"/>
         <source>纵向间隔</source>
         <translation>Vertical spacing</translation>
+    </message>
+</context>
+<context>
+    <name>TSizeDialog</name>
+    <message>
+        <location filename="../src/kartovo/designer/AlignDialogs.cpp" line="+28"/>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+4"/>
+        <source>不变</source>
+        <translation>No Change</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <location line="+4"/>
+        <source>缩小到最小</source>
+        <translation>Shrink to smallest</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <location line="+4"/>
+        <source>放大到最大</source>
+        <translation>Grow to largest</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>宽度：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>高度：</source>
+        <translation>Height:</translation>
     </message>
 </context>
 <context>
@@ -3006,7 +3130,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>2. Templates can be copied by hand into the template folder and its sub-folders</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <location line="+33"/>
         <source>确定</source>
         <translation>OK</translation>
@@ -3053,7 +3177,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Resolution (dpi):</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+65"/>
         <source>正在编辑，请保存后再操作！</source>
         <translation>Editing in progress; save it first!</translation>
     </message>
@@ -3168,7 +3292,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+214"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+226"/>
         <source>新建表</source>
         <translation>New Table</translation>
     </message>
@@ -3190,8 +3314,8 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+82"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="-66"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+83"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-78"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
@@ -3238,7 +3362,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     <message>
         <location line="+1"/>
         <location line="+193"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+104"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+116"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
@@ -3321,7 +3445,6 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+2"/>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="+0"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -3386,7 +3509,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Column width:</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="-203"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="-215"/>
         <source>数据表“%1”的文件在载入之后已被其他程序修改（例如导入了记录）。
 重新载入：放弃这里的修改，显示文件现在的内容；
 覆盖：用这里的数据替换文件，其他程序的修改将丢失；
@@ -3426,7 +3549,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     <message>
         <location line="+4"/>
         <location line="+4"/>
-        <location line="+53"/>
+        <location line="+65"/>
         <location line="+4"/>
         <location line="+31"/>
         <location line="+5"/>
@@ -3434,12 +3557,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Error</translation>
     </message>
     <message>
-        <location line="-93"/>
+        <location line="-105"/>
         <source>数据文件已经存在，保存失败！</source>
         <translation>The data file already exists; not saved!</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-17"/>
+        <location filename="../src/tabulix/XLSheetPrint.cpp" line="-18"/>
         <source>没有打开的数据表。</source>
         <translation>No data table is open.</translation>
     </message>
@@ -3464,12 +3587,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Only empty rows are selected: an empty row is no record of the table, so there is no card to print.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>打印的是已保存的数据：修改数据没有保存，要先保存才能打印。是否保存？</source>
         <translation>The print uses the saved data: the changes are not saved yet and must be saved before printing. Save them?</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>数据表已重新载入或另存为新表，请重新选中要打印的记录。</source>
         <translation>The data table was reloaded or saved as a new table; select the records to print again.</translation>
     </message>
@@ -3489,7 +3612,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Cannot start “%1”.</translation>
     </message>
     <message>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+14"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+26"/>
         <source>数据已保存！</source>
         <translation>Data saved!</translation>
     </message>
@@ -3534,26 +3657,32 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>The file of table &quot;%1&quot; was changed by another program after it was loaded; save first (you may choose to reload) and then import.</translation>
     </message>
     <message>
+        <location line="-162"/>
         <source>数据表“%1”已保存</source>
         <translation>Table “%1” saved</translation>
     </message>
     <message>
+        <location filename="../src/tabulix/XLSheet_U.cpp" line="-138"/>
         <source>输入</source>
         <translation>Enter</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
     <message>
+        <location line="-371"/>
         <source>网格线 开/关</source>
         <translation>Grid Lines On / Off</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>行列标题 开/关</source>
         <translation>Titles On / Off</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>持续编辑 开/关</source>
         <translation>Permanent Edit On / Off</translation>
     </message>
@@ -3561,10 +3690,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TableCellNames</name>
     <message>
+        <location filename="../src/core/data/TableCellNames.cpp" line="+21"/>
         <source>单元格 [%1, %2]</source>
         <translation>Cell [%1, %2]</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>单元格 [%1, %2 : %3, %4]</source>
         <translation>Cells [%1, %2 : %3, %4]</translation>
     </message>
@@ -3603,7 +3734,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>About</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>证件设计与批量打印系统</source>
         <translation>ID card design and batch printing system</translation>
     </message>
@@ -3613,7 +3744,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Design ID cards, badges and certificates (text, photos, barcodes, shapes), bind them to data fields, import card holders from a photo folder or a workbook, and print them in batches or write one picture per card. Comes with the data editor Tabulix and the command-line program kartovo-cli.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+5"/>
         <source>版权所有 © 2026 Kartovo 开发组。保留所有权利。</source>
         <translation>Copyright © 2026 the Kartovo developers. All rights reserved.</translation>
     </message>
@@ -3816,7 +3947,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TemplateLibrary</name>
     <message>
-        <location filename="../src/kartovo/library/LibraryTree.cpp" line="+202"/>
+        <location filename="../src/kartovo/library/LibraryTree.cpp" line="+224"/>
         <source>模板库</source>
         <translation>Template Library</translation>
     </message>

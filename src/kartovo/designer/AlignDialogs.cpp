@@ -1,5 +1,7 @@
 #include "AlignDialogs.h"
 
+#include <QCoreApplication>
+
 #include "document/CardObject.h"
 
 #include <QButtonGroup>
@@ -109,8 +111,8 @@ QGroupBox *choiceBox(const QString &title, const QStringList &texts, QButtonGrou
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
     auto *buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("AlignDialogs", "确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("AlignDialogs", "取消"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -136,18 +138,18 @@ TAlignDialog::TAlignDialog(QWidget *parent)
     : QDialog(parent), m_horizontal(new QButtonGroup(this)), m_vertical(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("TAlignDialog"));
-    setWindowTitle(QStringLiteral("Alignment"));
+    setWindowTitle(tr("对齐"));
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    row->addWidget(choiceBox(QStringLiteral("Horizontal"),
-                             {QStringLiteral("No Change"), QStringLiteral("Left Sides"), QStringLiteral("Centers"),
-                              QStringLiteral("Right Sides"), QStringLiteral("Space Equally"),
-                              QStringLiteral("Center in window")},
+    row->addWidget(choiceBox(tr("水平"),
+                             {tr("不变"), tr("左边对齐"), tr("中心对齐"),
+                              tr("右边对齐"), tr("等间距"),
+                              tr("在页面中居中")},
                              m_horizontal));
-    row->addWidget(choiceBox(QStringLiteral("Vertical"),
-                             {QStringLiteral("No Change"), QStringLiteral("Tops"), QStringLiteral("Centers"),
-                              QStringLiteral("Bottoms"), QStringLiteral("Space Equally"),
-                              QStringLiteral("Center in window")},
+    row->addWidget(choiceBox(tr("垂直"),
+                             {tr("不变"), tr("顶端对齐"), tr("中心对齐"),
+                              tr("底端对齐"), tr("等间距"),
+                              tr("在页面中居中")},
                              m_vertical));
     layout->addLayout(row);
     layout->addWidget(okCancel(this));
@@ -174,20 +176,20 @@ TSizeDialog::TSizeDialog(QWidget *parent)
       m_widthValue(new QSpinBox), m_heightValue(new QSpinBox)
 {
     setObjectName(QStringLiteral("TSizeDialog"));
-    setWindowTitle(QStringLiteral("Size"));
+    setWindowTitle(tr("大小"));
     for (QSpinBox *s : {m_widthValue, m_heightValue}) {
         s->setRange(1, 32767);
         s->setValue(100);
     }
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    row->addWidget(choiceBox(QStringLiteral("Width"),
-                             {QStringLiteral("No Change"), QStringLiteral("Shrink to smallest"),
-                              QStringLiteral("Grow to largest"), QStringLiteral("Width:")},
+    row->addWidget(choiceBox(tr("宽度"),
+                             {tr("不变"), tr("缩小到最小"),
+                              tr("放大到最大"), tr("宽度：")},
                              m_width, m_widthValue));
-    row->addWidget(choiceBox(QStringLiteral("Height"),
-                             {QStringLiteral("No Change"), QStringLiteral("Shrink to smallest"),
-                              QStringLiteral("Grow to largest"), QStringLiteral("Height:")},
+    row->addWidget(choiceBox(tr("高度"),
+                             {tr("不变"), tr("缩小到最小"),
+                              tr("放大到最大"), tr("高度：")},
                              m_height, m_heightValue));
     layout->addLayout(row);
     layout->addWidget(okCancel(this));

@@ -682,7 +682,7 @@ void TestDesigner::alignAndSizeDialogsThroughMenu()
             QVERIFY(radio->isChecked());
         }
         for (QAbstractButton *b : dlg->findChild<QDialogButtonBox *>()->buttons()) {
-            if (b->text() == (accept ? QStringLiteral("Ok") : QStringLiteral("Cancel")))
+            if (b->text() == (accept ? QStringLiteral("确定") : QStringLiteral("取消")))
                 QTest::mouseClick(b, Qt::LeftButton);
         }
         answered = true;
