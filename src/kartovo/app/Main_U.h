@@ -5,6 +5,7 @@
 // design surface in MainCommands.cpp.
 #pragma once
 
+#include "SampleRecord.h"
 #include "StartPrint.h"
 
 #include "barcode/Barcode.h"
@@ -264,6 +265,8 @@ private:
     bool m_started = false;
     QString m_startTemplate;
     std::optional<StartPrintRequest> m_startPrint;
+    // The record the design surface shows bound and composed objects with.
+    SampleRecord m_sample;
     PrintRequestListener *m_printRequests = nullptr;
     bool m_suppressTabChange = false;
 

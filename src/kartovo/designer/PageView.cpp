@@ -84,14 +84,21 @@ bool PageView::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void PageView::setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText)
+{
+    m_fieldText = std::move(fieldText);
+    update();
+}
+
 void PageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     render::PaintOptions options;
     options.paintHidden = true;
-    // An object that takes its value from a field shows where the field goes, a pattern
-    // expanded with its fields' names, rather than the stored value a merge replaces.
-    options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
+    // An object that takes its value from a field shows the value a merge gives it (the
+    // sample record's, or where the field goes), rather than the stored value it replaces.
+    options.fieldText = m_fieldText ? m_fieldText
+                                    : [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
     render::paintPage(p, *m_page, zoomFactor(), options);
     if (m_designer)
         m_designer->paintOverlay(p, *this);

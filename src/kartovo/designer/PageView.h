@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class CardObject;
 class DesignSurface;
 
@@ -33,6 +36,10 @@ public:
     QPointF toPage(const QPointF &viewPoint) const;
     QPointF toView(const QPointF &pagePoint) const;
 
+    // The text the page shows for a field where an object is bound to it or names it in a
+    // pattern (a sample record's value); none set: the field's name in 【】.
+    void setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText);
+
     // The hint the designer shows over an object: its kind and, when bound, its data field.
     static QString objectHint(const CardObject &object);
 
@@ -52,4 +59,5 @@ private:
     TEditor_F *m_page;
     DesignSurface *m_designer = nullptr;
     PageZoom m_zoom;
+    std::function<std::optional<QString>(const QString &field)> m_fieldText;
 };
