@@ -170,23 +170,30 @@ void TestInspectorChoices::patternFieldCheck()
     QVERIFY(log.errors.isEmpty());
 }
 
+namespace {
+
+// A page with one text object of the given caption, binding and pattern.
+std::unique_ptr<TEditor_F> pageWith(const QString &caption, const QString &hint, const QString &pattern)
+{
+    auto page = std::make_unique<TEditor_F>(QStringLiteral("正面"), 400, 120, 96);
+    auto text = std::make_unique<TAALabel>();
+    text->Caption = caption;
+    text->Hint = hint;
+    text->Pattern = pattern;
+    text->Font.Size = 14;
+    text->setBounds(QRect(10, 10, 380, 60));
+    text->AutoSize = false;
+    text->Effect.Transparent = true;
+    page->addObject(std::move(text));
+    return page;
+}
+
+} // namespace
+
 // The designer's page shows a bound or composed object with its fields' names where the merge
 // puts their values; the stored caption stays.
 void TestInspectorChoices::pageShowsFieldValues()
 {
-    auto pageWith = [](const QString &caption, const QString &hint, const QString &pattern) {
-        auto page = std::make_unique<TEditor_F>(QStringLiteral("正面"), 400, 120, 96);
-        auto text = std::make_unique<TAALabel>();
-        text->Caption = caption;
-        text->Hint = hint;
-        text->Pattern = pattern;
-        text->Font.Size = 14;
-        text->setBounds(QRect(10, 10, 380, 60));
-        text->AutoSize = false;
-        text->Effect.Transparent = true;
-        page->addObject(std::move(text));
-        return page;
-    };
     auto shown = [](TEditor_F &page) {
         PageView view(&page);
         view.refresh();
@@ -220,23 +227,11 @@ void TestInspectorChoices::pageShowsTheSampleRecord()
     QCOMPARE(sample.fieldText(QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("张三")));
     QCOMPARE(sample.fieldText(QStringLiteral("部门")), std::optional<QString>(QStringLiteral("【部门】")));
 
-    auto pageWith = [](const QString &caption, const QString &pattern) {
-        auto page = std::make_unique<TEditor_F>(QStringLiteral("正面"), 400, 120, 96);
-        auto text = std::make_unique<TAALabel>();
-        text->Caption = caption;
-        text->Pattern = pattern;
-        text->Font.Size = 14;
-        text->setBounds(QRect(10, 10, 380, 60));
-        text->AutoSize = false;
-        text->Effect.Transparent = true;
-        page->addObject(std::move(text));
-        return page;
-    };
-    auto composed = pageWith(QStringLiteral("新建文本"), QStringLiteral("{姓名}（{工号}）{部门}"));
+    auto composed = pageWith(QStringLiteral("新建文本"), QString(), QStringLiteral("{姓名}（{工号}）{部门}"));
     PageView view(composed.get());
     view.setFieldText([&](const QString &field) { return sample.fieldText(field); });
     view.refresh();
-    auto expected = pageWith(QStringLiteral("张三（1001）【部门】"), QString());
+    auto expected = pageWith(QStringLiteral("张三（1001）【部门】"), QString(), QString());
     PageView plain(expected.get());
     plain.refresh();
     QCOMPARE(view.grab().toImage(), plain.grab().toImage());
