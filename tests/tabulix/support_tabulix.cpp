@@ -1,11 +1,14 @@
 #include "support_tabulix.h"
 
+#include "SheetView.h"
 #include "XLSheet_U.h"
+#include "data/TableSheetModel.h"
 #include "store/ClientDataSet.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QSettings>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -101,4 +104,24 @@ void EditorFixture::start(TXLSheetDesigner &window, const FieldList &fields)
     if (!QTest::qWaitForWindowActive(&window))
         qWarning("the editor window did not become active");
     window.start(tableFolder(), QStringLiteral("cdsFieldList.cds"));
+}
+
+// Selects whole rows of the grid (0-based), the first one current.
+void selectRows(TXLSheetDesigner &w, const QList<int> &rows)
+{
+    TableSheetModel *m = w.sheet();
+    w.grid()->setCurrentIndex(m->index(rows.first(), 0));
+    QItemSelection sel;
+    for (int r : rows)
+        sel.select(m->index(r, 0), m->index(r, m->columnCount() - 1));
+    w.grid()->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+QList<int> rowsHolding(TXLSheetDesigner &w, const QStringList &names)
+{
+    QList<int> rows;
+    for (int r = 0; r < w.sheet()->rowCount(); ++r)
+        if (names.contains(w.sheet()->cellText(r, 0)))
+            rows << r;
+    return rows;
 }

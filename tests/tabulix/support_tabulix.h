@@ -51,3 +51,8 @@ private:
     QTemporaryDir m_dir;
     QString m_oldCwd;
 };
+
+// Selects whole rows of the grid (0-based), the first one current.
+void selectRows(TXLSheetDesigner &w, const QList<int> &rows);
+// The rows whose first cell holds one of texts.
+QList<int> rowsHolding(TXLSheetDesigner &w, const QStringList &texts);

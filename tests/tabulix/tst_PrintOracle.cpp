@@ -31,26 +31,6 @@
 
 namespace {
 
-// Selects whole rows of the grid (0-based), the first one current.
-void selectRows(TXLSheetDesigner &w, const QList<int> &rows)
-{
-    TableSheetModel *m = w.sheet();
-    w.grid()->setCurrentIndex(m->index(rows.first(), 0));
-    QItemSelection sel;
-    for (int r : rows)
-        sel.select(m->index(r, 0), m->index(r, m->columnCount() - 1));
-    w.grid()->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-}
-
-QList<int> rowsHolding(TXLSheetDesigner &w, const QStringList &keys)
-{
-    QList<int> rows;
-    for (int r = 0; r < w.sheet()->rowCount(); ++r)
-        if (keys.contains(w.sheet()->cellText(r, 0)))
-            rows << r;
-    return rows;
-}
-
 bool handOver(const StartPrintRequest &request, const QString &programFolder)
 {
     std::future<bool> taken = std::async(std::launch::async, [&] { return HandOverPrint(request, programFolder); });

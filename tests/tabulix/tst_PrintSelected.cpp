@@ -87,30 +87,9 @@ private:
     QString m_oldCwd;
 };
 
-// Selects whole rows of the grid (0-based), the first one current.
-void selectRows(TXLSheetDesigner &w, const QList<int> &rows)
-{
-    TableSheetModel *m = w.sheet();
-    w.grid()->setCurrentIndex(m->index(rows.first(), 0));
-    QItemSelection sel;
-    for (int r : rows)
-        sel.select(m->index(r, 0), m->index(r, m->columnCount() - 1));
-    w.grid()->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-}
-
 void trigger(TXLSheetDesigner &w)
 {
     w.findChild<QAction *>(QStringLiteral("myPrintSelected"))->trigger();
-}
-
-// The rows whose first cell holds one of names.
-QList<int> rowsHolding(TXLSheetDesigner &w, const QStringList &names)
-{
-    QList<int> rows;
-    for (int r = 0; r < w.sheet()->rowCount(); ++r)
-        if (names.contains(w.sheet()->cellText(r, 0)))
-            rows << r;
-    return rows;
 }
 
 // The names the designer prints for a records argument: the records of the table file, read

@@ -5,6 +5,7 @@
 // written out, so a sheet that repeats an empty row a million times costs nothing.
 #include "WorkbookFormat.h"
 #include "WorkbookReaders.h"
+#include "WorkbookZip.h"
 #include "common/Error.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QXmlStreamReader>
 
 #include <quazip.h>
-#include <quazipfile.h>
 
 #include <vector>
 
@@ -133,8 +133,7 @@ private:
         return data;
     }
 
-    // content.xml inflated against the budget: first by the size the zip declares, then by
-    // the bytes actually produced.
+    // content.xml inflated against the budget.
     QByteArray readContentPart() const
     {
         QuaZip zip(m_path);
@@ -149,34 +148,7 @@ private:
             }
         if (zip.getZipError() != UNZ_OK || name.isEmpty())
             throw KartovoError(workbook_errors::damaged(m_path));
-        if (size > quint64(m_limits.maxUnpackedBytes))
-            throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-        if (!zip.setCurrentFile(name, QuaZip::csSensitive))
-            throw KartovoError(workbook_errors::damaged(m_path));
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly))
-            throw KartovoError(workbook_errors::damaged(m_path));
-        QByteArray data;
-        data.reserve(qsizetype(size));
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0) {
-                file.close();
-                throw KartovoError(workbook_errors::damaged(m_path));
-            }
-            if (n == 0)
-                break;
-            if (data.size() + n > m_limits.maxUnpackedBytes) {
-                file.close();
-                throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-            }
-            data.append(chunk, n);
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK)
-            throw KartovoError(workbook_errors::damaged(m_path));
-        return data;
+        return InflateZipEntry(zip, name, size, m_limits.maxUnpackedBytes, m_path, m_limits.maxUnpackedBytes);
     }
 
     // The rows of the table the reader stands on, up to its end. Rows and cells that repeat

@@ -3,6 +3,7 @@
 // before it can fill memory.
 #include "WorkbookFormat.h"
 #include "WorkbookReaders.h"
+#include "WorkbookZip.h"
 #include "common/Error.h"
 
 #include <QDateTime>
@@ -211,33 +212,7 @@ private:
         const auto it = m_entries.constFind(part.toLower());
         if (it == m_entries.cend())
             throw KartovoError(workbook_errors::damaged(m_path));
-        if (it->size > quint64(qMax<qint64>(0, m_budget)))
-            throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-        if (!m_zip.setCurrentFile(it->name, QuaZip::csSensitive))
-            throw KartovoError(workbook_errors::damaged(m_path));
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
-            throw KartovoError(workbook_errors::damaged(m_path));
-        QByteArray data;
-        data.reserve(qsizetype(it->size));
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0) {
-                file.close();
-                throw KartovoError(workbook_errors::damaged(m_path));
-            }
-            if (n == 0)
-                break;
-            if (data.size() + n > m_budget) {
-                file.close();
-                throw KartovoError(workbook_errors::tooLarge(m_path, m_limits.maxUnpackedBytes));
-            }
-            data.append(chunk, n);
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK)   // CRC mismatch and the like
-            throw KartovoError(workbook_errors::damaged(m_path));
+        const QByteArray data = InflateZipEntry(m_zip, it->name, it->size, m_budget, m_path, m_limits.maxUnpackedBytes);
         m_budget -= data.size();
         return data;
     }

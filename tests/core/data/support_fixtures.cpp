@@ -1,5 +1,8 @@
 #include "support_fixtures.h"
 
+#include "common/Error.h"
+#include "data/WorkbookReader.h"
+
 #include <QFile>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -75,4 +78,21 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString readError(const QString &path, const WorkbookLimits &limits)
+{
+    try {
+        auto reader = OpenWorkbook(path, limits);
+        for (int i = 0; i < reader->sheetNames().size(); ++i)
+            reader->readSheet(i);
+    } catch (const KartovoError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString readError(const QString &path)
+{
+    return readError(path, WorkbookLimits());
 }

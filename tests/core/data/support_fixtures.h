@@ -10,6 +10,8 @@
 
 #include <utility>
 
+struct WorkbookLimits;
+
 // A python3 interpreter that can import every module of modules; empty when there is none.
 // The interpreter on PATH comes first, then the system one (where Debian's python3-openpyxl
 // and python3-xlwt live).
@@ -24,3 +26,7 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
 
 // Writes bytes to path. False on failure.
 bool writeBytes(const QString &path, const QByteArray &bytes);
+
+// Opens path as a workbook and reads every sheet: the refusal's message, empty when it reads.
+QString readError(const QString &path, const WorkbookLimits &limits);
+QString readError(const QString &path);

@@ -40,18 +40,6 @@ if len(sys.argv) > 2:
     open(sys.argv[2], "wb").write(doc.xml())
 )PY";
 
-QString readError(const QString &path, const WorkbookLimits &limits = {})
-{
-    try {
-        auto reader = OpenWorkbook(path, limits);
-        for (int i = 0; i < reader->sheetNames().size(); ++i)
-            reader->readSheet(i);
-    } catch (const KartovoError &e) {
-        return e.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestWorkbookOds : public QObject

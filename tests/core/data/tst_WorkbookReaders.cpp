@@ -26,18 +26,6 @@ Rows dataRows(const WorkbookSheet &sheet)
     return rows;
 }
 
-QString readError(const QString &path, const WorkbookLimits &limits = {})
-{
-    try {
-        auto reader = OpenWorkbook(path, limits);
-        for (int i = 0; i < reader->sheetNames().size(); ++i)
-            reader->readSheet(i);
-    } catch (const KartovoError &e) {
-        return e.message();
-    }
-    return QString();
-}
-
 const char *kOpenpyxlScript = R"PY(
 import sys, datetime, openpyxl
 from openpyxl.utils.datetime import CALENDAR_MAC_1904

@@ -1,5 +1,6 @@
 #include "support_print.h"
 
+#include "common/Paths.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QImage>
 #include <QTimer>
 
@@ -24,6 +26,12 @@ void onNextModal(const char *className, std::function<void(QDialog *)> action)
         }
     });
     timer->start();
+}
+
+void useProgramFolder(const QString &folder)
+{
+    paths::setProgramFolder(folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(folder).filePath(QStringLiteral(".user-config")));
 }
 
 PrintFixture::PrintFixture()

@@ -20,6 +20,9 @@ class QDialog;
 // Records every message box; questions are answered Yes.
 using MessageLog = MessageRecorder;
 
+// The program folder the windows use, and what they keep per user kept below it.
+void useProgramFolder(const QString &folder);
+
 // Runs action on the next modal dialog of type T that opens (from within its exec()).
 void onNextModal(const char *className, std::function<void(QDialog *)> action);
 

@@ -160,8 +160,7 @@ private slots:
         const oracle::Run expected = run.value<oracle::Run>();
         oracle::Fixture f;
         QVERIFY(f.isValid());
-        paths::setProgramFolder(f.programFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+        useProgramFolder(f.programFolder());
         if (!calibration.isNull()) {
             Calibration cal;
             cal.offsetXmm = calibration.x();
@@ -247,8 +246,7 @@ private slots:
         for (const bool accept : {false, true}) {
             oracle::Fixture f(13, 7);
             QVERIFY(f.isValid());
-            paths::setProgramFolder(f.programFolder());
-            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+            useProgramFolder(f.programFolder());
             const QString pdf = f.file(QStringLiteral("横向.pdf"));
             TMain_F w;
             w.setStartTemplate(f.templatePath());
@@ -291,8 +289,7 @@ private slots:
     {
         oracle::Fixture f(13, 7);
         QVERIFY(f.isValid());
-        paths::setProgramFolder(f.programFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+        useProgramFolder(f.programFolder());
         TMain_F w;
         w.setStartTemplate(f.templatePath());
         w.show();

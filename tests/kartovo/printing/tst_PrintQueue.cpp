@@ -55,8 +55,7 @@ private slots:
         QFETCH(QString, records);
         oracle::Fixture f;
         QVERIFY(f.isValid());
-        paths::setProgramFolder(f.programFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, f.file(QStringLiteral(".user-config")));
+        useProgramFolder(f.programFolder());
         TMain_F w;
         w.setStartTemplate(f.templatePath());
         w.show();
