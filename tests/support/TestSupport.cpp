@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 MessageRecorder::MessageRecorder()
 {
     Dialogs::setHandler([this](const Dialogs::Message &m) {
@@ -97,4 +100,31 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 limit)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    m_oldSoft = old.rlim_cur;
+    m_oldHard = old.rlim_max;
+    rlimit l = old;
+    l.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &l);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit old{};
+    old.rlim_cur = rlim_t(m_oldSoft);
+    old.rlim_max = rlim_t(m_oldHard);
+    setrlimit(RLIMIT_FSIZE, &old);
+}
+
+QStringList fileEntries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    names.removeIf([](const QString &n) { return n.endsWith(QLatin1String(".lock")); });
+    return names;
 }

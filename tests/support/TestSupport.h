@@ -92,3 +92,21 @@ void clickButton(QWidget *window, const char *name);
 // Whole files, for fixtures and for checking that a file stayed as it was.
 QByteArray readBytes(const QString &path);
 bool writeBytes(const QString &path, const QByteArray &bytes);
+
+// Files that grow past limit bytes fail to be written, as on a full disk, while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_oldSoft = 0;
+    quint64 m_oldHard = 0;
+};
+
+// The files of a folder (hidden ones too), by name; lock files, which come and go with the
+// windows, left out.
+QStringList fileEntries(const QString &folder);

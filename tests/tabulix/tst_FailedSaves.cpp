@@ -22,31 +22,6 @@ enum class Entry { Switch, Close, Exit, Save };
 
 const FieldList kFields{{QStringLiteral("name"), 0, 0}};
 
-// Files that grow past limit bytes fail to be written, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-
-QStringList entries(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    names.removeIf([](const QString &n) { return n.endsWith(QLatin1String(".lock")); });
-    return names;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
@@ -93,7 +68,7 @@ void tst_FailedSaves::failedSaveKeepsTableAndEdits()
     w.sheet()->setCellText(0, 0, QStringLiteral("修改"));
     QVERIFY(w.isModified());
     const QByteArray before = readBytes(fx.tablePath(QStringLiteral("甲")));
-    const QStringList filesBefore = entries(folder);
+    const QStringList filesBefore = fileEntries(folder);
 
     std::unique_ptr<FileSizeLimit> limit;
     const auto everyoneMay = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
@@ -158,7 +133,7 @@ void tst_FailedSaves::failedSaveKeepsTableAndEdits()
     const QString kept = paths::join(movedTo, QStringLiteral("甲.DBF"));
     QCOMPARE(readBytes(kept), before);
     QCOMPARE(readTableTexts(kept), (QList<QStringList>{{QStringLiteral("张三")}, {QStringLiteral("李四")}}));
-    QCOMPARE(entries(movedTo), filesBefore);
+    QCOMPARE(fileEntries(movedTo), filesBefore);
 
     // Dropping the edits still works afterwards.
     log.choices = {1};

@@ -52,32 +52,6 @@ private:
     bool m_locked = false;
 };
 
-// Files that grow past limit bytes fail to be written, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit l = m_old;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-
-QStringList entries(const QString &folder)
-{
-    // Lock files come and go with the windows; everything else must stay as it was.
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    names.removeIf([](const QString &n) { return n.endsWith(QLatin1String(".lock")); });
-    return names;
-}
-
 QAction *historyItem(const TMain_F &w, const QString &path)
 {
     for (QAction *a : w.historyMenu()->actions())
@@ -158,7 +132,7 @@ void TestFailedSaves::failedSaveKeepsWindowAndEdits()
     w.markModified();
     const int objects = page->objectCount();
     const QByteArray before = readBytes(card);
-    const QStringList filesBefore = entries(typeFolder);
+    const QStringList filesBefore = fileEntries(typeFolder);
 
     std::unique_ptr<LockHolder> holder;
     std::unique_ptr<FileSizeLimit> limit;
@@ -239,7 +213,7 @@ void TestFailedSaves::failedSaveKeepsWindowAndEdits()
     const QString kept = paths::join(movedTo, QStringLiteral("卡.tml"));
     QCOMPARE(readBytes(kept), before);
     QCOMPARE(ReadTemplateFile(kept).pages.size(), size_t(1));
-    QCOMPARE(entries(movedTo), filesBefore);
+    QCOMPARE(fileEntries(movedTo), filesBefore);
     QVERIFY(!QFile::exists(newCard));
 }
 
