@@ -88,8 +88,8 @@ void TestInspectorChoices::barcodeTypeList()
     QCOMPARE(completer->completionCount(), 6);
     combo->lineEdit()->setText(QStringLiteral("QR 码"));
     QCOMPARE(bar->BarType, int(barcode::bcQRCode));
-    QVERIFY(log.errors.isEmpty());
-    QVERIFY(log.notes.isEmpty());
+    QVERIFY(log.errors().isEmpty());
+    QVERIFY(log.notes().isEmpty());
 
     // Left with a text that names no type: refused, and the edit goes back to the type the
     // row showed when it was opened.
@@ -99,7 +99,7 @@ void TestInspectorChoices::barcodeTypeList()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar->BarType, int(barcode::bcCode39));
     QCOMPARE(inspector.value(Grid::BarcodeGrid, QStringLiteral("类型")), QStringLiteral("Code 39"));
-    QCOMPARE(log.notes, QStringList{QStringLiteral("“类型”中没有“qr”，请从列表中选择。")});
+    QCOMPARE(log.notes(), QStringList{QStringLiteral("“类型”中没有“qr”，请从列表中选择。")});
 }
 
 void TestInspectorChoices::patternFieldCheck_data()
@@ -160,14 +160,14 @@ void TestInspectorChoices::patternFieldCheck()
 
     if (note.isEmpty()) {
         QCOMPARE(obj->Pattern, typed);
-        QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(QLatin1Char('\n'))));
+        QVERIFY2(log.notes().isEmpty(), qPrintable(log.notes().join(QLatin1Char('\n'))));
     } else {
         QCOMPARE(obj->Pattern, QStringLiteral("{工号}"));
         QCOMPARE(inspector.value(grid, QStringLiteral("组合内容")), QStringLiteral("{工号}"));
-        QCOMPARE(log.notes.size(), 1);
-        QVERIFY2(log.notes.first().startsWith(note), qPrintable(log.notes.first()));
+        QCOMPARE(log.notes().size(), 1);
+        QVERIFY2(log.notes().first().startsWith(note), qPrintable(log.notes().first()));
     }
-    QVERIFY(log.errors.isEmpty());
+    QVERIFY(log.errors().isEmpty());
 }
 
 namespace {
