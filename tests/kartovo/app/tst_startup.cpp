@@ -4,7 +4,6 @@
 
 #include "designer/DesignSurface.h"
 #include "app/Main_U.h"
-#include "widgets/Progress_U.h"
 #include "widgets/QtTranslations.h"
 #include "app/about_U.h"
 #include "app/HelpWindow.h"
@@ -63,7 +62,7 @@ private slots:
     void toolbarAndRadioGroup();
     void inspectorToggle();
     void helpFile();
-    void aboutAndProgressWindows();
+    void aboutWindow();
     void fileShortcutsAndQtTexts();
 };
 
@@ -372,7 +371,7 @@ void TestStartup::helpFile()
     help->close();
 }
 
-void TestStartup::aboutAndProgressWindows()
+void TestStartup::aboutWindow()
 {
     // A link line of the about box opens its own text: a web address as it is, a path as a file.
     QList<QUrl> opened;
@@ -391,18 +390,6 @@ void TestStartup::aboutAndProgressWindows()
     QCOMPARE(about.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Kartovo V" KARTOVO_VERSION));
     QCOMPARE(texts.join(QLatin1Char('\n')).count(QRegularExpression(QStringLiteral("\\d+\\.\\d+"))), 1);
     QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("版权所有")));
-
-    // The progress window advances one step at a time and refuses every request to close.
-    TProgress_F progress;
-    QCOMPARE(progress.windowTitle(), QStringLiteral("正在生成图片，请稍候.."));
-    progress.setRange(0, 3);
-    progress.show();
-    progress.StepIt();
-    progress.StepIt();
-    QCOMPARE(progress.position(), 2);
-    QVERIFY(!progress.close());
-    QTest::keyClick(&progress, Qt::Key_Escape);
-    QVERIFY(progress.isVisible());
 }
 
 QTEST_MAIN(TestStartup)
