@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CardObject;
@@ -37,8 +38,14 @@ public:
     QPointF toView(const QPointF &pagePoint) const;
 
     // The text the page shows for a field where an object is bound to it or names it in a
-    // pattern (a sample record's value); none set: the field's name in 【】.
+    // pattern; none set: the field's name in 【】.
     void setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText);
+
+    // What the page shows in place of itself: a card made from it (a record merged into a
+    // copy), painted as a card prints, hidden objects left out. A source that gives none, or
+    // none set: the page itself, bound objects with the field text above.
+    using CardSource = std::function<std::unique_ptr<TEditor_F>(const TEditor_F &page)>;
+    void setCardSource(CardSource source);
 
     // The hint the designer shows over an object: its kind and, when bound, its data field.
     static QString objectHint(const CardObject &object);
@@ -60,4 +67,5 @@ private:
     DesignSurface *m_designer = nullptr;
     PageZoom m_zoom;
     std::function<std::optional<QString>(const QString &field)> m_fieldText;
+    CardSource m_cardSource;
 };
