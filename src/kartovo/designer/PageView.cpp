@@ -84,12 +84,6 @@ bool PageView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void PageView::setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText)
-{
-    m_fieldText = std::move(fieldText);
-    update();
-}
-
 void PageView::setCardSource(CardSource source)
 {
     m_cardSource = std::move(source);
@@ -106,11 +100,9 @@ void PageView::paintEvent(QPaintEvent *)
     } else {
         render::PaintOptions options;
         options.paintHidden = true;
-        // An object that takes its value from a field shows where the field goes (or the value
-        // given), rather than the stored value a merge replaces.
-        options.fieldText = m_fieldText ? m_fieldText : [](const QString &field) -> std::optional<QString> {
-            return tr("【%1】").arg(field);
-        };
+        // An object that takes its value from a field shows where the field goes, a pattern
+        // expanded with its fields' names, rather than the stored value a merge replaces.
+        options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
         render::paintPage(p, *m_page, zoomFactor(), options);
     }
     if (m_designer)

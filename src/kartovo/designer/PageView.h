@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class CardObject;
 class DesignSurface;
@@ -37,13 +36,10 @@ public:
     QPointF toPage(const QPointF &viewPoint) const;
     QPointF toView(const QPointF &pagePoint) const;
 
-    // The text the page shows for a field where an object is bound to it or names it in a
-    // pattern; none set: the field's name in 【】.
-    void setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText);
-
     // What the page shows in place of itself: a card made from it (a record merged into a
     // copy), painted as a card prints, hidden objects left out. A source that gives none, or
-    // none set: the page itself, bound objects with the field text above.
+    // none set: the page itself, hidden objects too, an object that takes its value from a
+    // field showing the field's name in 【】 (a pattern with its fields' names).
     using CardSource = std::function<std::unique_ptr<TEditor_F>(const TEditor_F &page)>;
     void setCardSource(CardSource source);
 
@@ -66,6 +62,5 @@ private:
     TEditor_F *m_page;
     DesignSurface *m_designer = nullptr;
     PageZoom m_zoom;
-    std::function<std::optional<QString>(const QString &field)> m_fieldText;
     CardSource m_cardSource;
 };
