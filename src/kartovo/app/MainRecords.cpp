@@ -30,7 +30,13 @@ void TMain_F::createRecordActions()
     view->setChecked(true);
     view->setToolTip(tr("%1：页面显示所选记录套打后的样子；关闭后显示字段名")
                          .arg(CommandHint(view->text(), view->shortcut())));
-    connect(view, &QAction::toggled, this, [this](bool on) { setRecordView(on); });
+    connect(view, &QAction::toggled, this, [this](bool on) {
+        // Switched on: the tables as they are now (a watch on the folder may have missed a
+        // table folder the data editor created).
+        if (on)
+            m_records->refresh();
+        showRecord();
+    });
 
     QAction *previous = make("atPrevRecord", tr("上一条记录"), QKeySequence(Qt::ALT | Qt::Key_Left));
     previous->setIconText(QStringLiteral("◀"));
@@ -74,14 +80,7 @@ bool TMain_F::recordView() const
 
 void TMain_F::setRecordView(bool on)
 {
-    QAction *view = action(QStringLiteral("atRecordView"));
-    if (view->isChecked() != on) {
-        view->setChecked(on);   // comes back here through toggled()
-        return;
-    }
-    if (on)
-        m_records->refresh();
-    showRecord();
+    action(QStringLiteral("atRecordView"))->setChecked(on);
 }
 
 void TMain_F::stepRecord(int delta)

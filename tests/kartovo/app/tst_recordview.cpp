@@ -68,11 +68,15 @@ struct Fixture
         name->Caption = QStringLiteral("姓名");
         name->Hint = QStringLiteral("姓名");
         name->Font.Size = 12;
+        name->Font.Color = clBlack;
+        name->Effect.Transparent = true;
         page.addObject(std::move(name));
         auto department = std::make_unique<TAALabel>();
         department->setBounds(QRect(10, 50, 120, 24));
         department->Pattern = QStringLiteral("部门：{部门}");
         department->Font.Size = 12;
+        department->Font.Color = clBlack;
+        department->Effect.Transparent = true;
         page.addObject(std::move(department));
         auto photo = std::make_unique<TRotateImage>();
         photo->setBounds(kPhoto);
