@@ -222,24 +222,31 @@ void TestRecordView::showsTheRecordAsPrinted()
     QVERIFY(log.messages.isEmpty());
 }
 
-// Switched off (Ctrl+R), the page shows its fields' names; the steps switch it back on.
+// Switched off (Ctrl+R), the page shows its fields' names; a step (Alt+Right) switches it back
+// on; Ctrl+F goes to the search box.
 void TestRecordView::designViewShowsFieldNames()
 {
     Fixture f;
     TMain_F w;
     w.show();
     QVERIFY(w.OpenTemplate(f.templatePath));
-    QAction *toggle = w.action(QStringLiteral("atRecordView"));
-    QCOMPARE(toggle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    PageView *view = w.activeFrame()->pageView();
+    view->setFocus();
     const QImage record = shown(w);
-    toggle->trigger();
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!w.recordView());
     const QImage design = shown(w);
     QCOMPARE(design, designed(*w.ActivePageSurface()));
     QVERIFY(design != record);
-    w.action(QStringLiteral("atNextRecord"))->trigger();
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
     QVERIFY(w.recordView());
     QCOMPARE(w.records()->current(), 1);
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(w.records()->current(), 0);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.recordBar()->searchBox()->hasFocus());
 }
 
 // Stepping, jumping, searching, changing tables and switching views leave both files byte for
