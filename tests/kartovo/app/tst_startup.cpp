@@ -242,7 +242,8 @@ void TestStartup::commandTable()
     QCOMPARE(menuCaptions(menu(0)), (QStringList{"新建模板...", "打开模板...", "模板管理", "历史", "-", "保存", "模板另存...", "-", "退出"}));
     QCOMPARE(menuCaptions(menu(1)), (QStringList{"新建页...", "删除页...", "页面另存...", "-", "撤消", "重做", "-", "剪切", "复制", "粘贴", "删除", "-", "全选"}));
     QCOMPARE(menuCaptions(menu(2)), (QStringList{"对齐网格", "对象提前", "对象提后", "-", "对齐...", "大小..."}));
-    QCOMPARE(menuCaptions(menu(3)), (QStringList{"属性窗体", "-", "放大", "缩小", "默认大小", "比例", "-", "网格设置"}));
+    QCOMPARE(menuCaptions(menu(3)), (QStringList{"属性窗体", "-", "放大", "缩小", "默认大小", "比例", "-", "记录视图", "上一条记录",
+                                                "下一条记录", "查找记录", "-", "网格设置"}));
     QCOMPARE(menuCaptions(menu(3)->actions().at(5)->menu()), (QStringList{"5%", "10%", "20%", "50%", "80%", "140%", "170%", "200%", "400%"}));
     QCOMPARE(menuCaptions(menu(4)), (QStringList{"图片", "文本", "条码", "-", "直线", "矩形", "圆角矩形", "椭圆", "圆形"}));
     QCOMPARE(menuCaptions(menu(5)), (QStringList{"数据结构...", "数据管理..."}));
