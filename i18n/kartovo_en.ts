@@ -289,12 +289,17 @@
 <context>
     <name>ContentStream</name>
     <message>
-        <location filename="../src/core/document/ContentStream.cpp" line="+37"/>
+        <location filename="../src/core/document/ContentStream.cpp" line="+40"/>
         <source>页面内容已损坏，无法读取（%1）。</source>
         <translation>The page content is damaged and cannot be read (%1).</translation>
     </message>
     <message>
-        <location line="+212"/>
+        <location line="+253"/>
+        <source>属性 %1 的比较方式“%2”无效</source>
+        <translation>property %1 has an unknown comparison &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <source>属性 %1 的值无效</source>
         <translation>Invalid value of property %1</translation>
     </message>
@@ -309,7 +314,7 @@
         <translation>The page content holds an unknown object type &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+110"/>
         <source>数据为空</source>
         <translation>The data is empty</translation>
     </message>
@@ -485,6 +490,69 @@
     </message>
 </context>
 <context>
+    <name>ObjectConditions</name>
+    <message>
+        <location filename="../src/core/document/ObjectConditions.cpp" line="+103"/>
+        <source>显示条件有值“%1”，但没有字段</source>
+        <translation>the show condition has the value &quot;%1&quot; but no field</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>显示条件“%1 %2”缺少比较的值</source>
+        <translation>the show condition &quot;%1 %2&quot; has no value to compare with</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>显示条件“in”的值“%1”中有空的一项（各值用“|”分开）</source>
+        <translation>the value &quot;%1&quot; of the show condition &quot;in&quot; has an empty entry (the values are separated by &quot;|&quot;)</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>图片映射有条目，但没有字段</source>
+        <translation>the picture map has entries but no field</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>图片映射（字段“%1”）没有条目</source>
+        <translation>the picture map (field &quot;%1&quot;) has no entries</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>图片映射中值“%1”没有图片文件</source>
+        <translation>the value &quot;%1&quot; of the picture map has no picture file</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>颜色映射有条目，但没有字段</source>
+        <translation>the colour map has entries but no field</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>颜色映射（字段“%1”）没有条目</source>
+        <translation>the colour map (field &quot;%1&quot;) has no entries</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>组合内容：%1</source>
+        <translation>composed content: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>最小字号 %1 不在 0 到 1000 之间</source>
+        <translation>the smallest font size %1 is not between 0 and 1000</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>最多行数 %1 不在 0 到 1000 之间</source>
+        <translation>the most lines %1 is not between 0 and 1000</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>对象“%1”：%2</source>
+        <translation>object &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
     <name>PageView</name>
     <message>
         <location filename="../src/kartovo/designer/PageView.cpp" line="+51"/>
@@ -532,7 +600,8 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../src/kartovo/app/SampleRecord.cpp" line="+43"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+34"/>
         <source>【%1】</source>
         <translation>[%1]</translation>
     </message>
@@ -541,7 +610,7 @@
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+288"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+305"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -574,7 +643,7 @@
 <context>
     <name>PictureExport</name>
     <message>
-        <location filename="../src/core/output/PictureExport.cpp" line="+87"/>
+        <location filename="../src/core/output/PictureExport.cpp" line="+88"/>
         <source>存放路径不能为空！</source>
         <translation>The output folder cannot be empty!</translation>
     </message>
@@ -589,7 +658,17 @@
         <translation>Field &apos;%1&apos; not found</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+3"/>
+        <source>数据表“%1”没有份数字段“%2”。</source>
+        <translation>The table &quot;%1&quot; has no copies field &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“接续上次编号”要把编号记在模板旁边：请先保存模板。</source>
+        <translation>&quot;Continue numbering&quot; keeps the numbers beside the template: please save the template first.</translation>
+    </message>
+    <message>
+        <location line="+96"/>
         <source>无法生成图片 &quot;%1&quot;：%2</source>
         <translation>Cannot create the picture &quot;%1&quot;: %2</translation>
     </message>
@@ -602,7 +681,7 @@
 <context>
     <name>PrintCheck</name>
     <message>
-        <location filename="../src/core/output/PrintCheck.cpp" line="+42"/>
+        <location filename="../src/core/output/PrintCheck.cpp" line="+44"/>
         <source>图片文件不存在：%1</source>
         <translation>The picture file does not exist: %1</translation>
     </message>
@@ -617,7 +696,17 @@
         <translation>Cannot read the picture file %1: not a recognised picture</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+70"/>
+        <source>文字缩小到最小字号 %1 磅仍放不下对象</source>
+        <translation>the text does not fit its object even at the smallest size of %1 pt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>文字放不下对象（%1 行）</source>
+        <translation>the text does not fit its object (%1 lines)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>文字超出对象：需要 %1 × %2 像素，对象为 %3 × %4 像素</source>
         <translation>The text does not fit its object: it needs %1 × %2 pixels, the object is %3 × %4 pixels</translation>
     </message>
@@ -652,7 +741,7 @@
         <translation>Uses the same picture file as record %1: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>数据表没有这个字段</source>
         <translation>The table has no such field</translation>
     </message>
@@ -662,7 +751,12 @@
         <translation>Faces cannot be searched; photos will be cropped about the centre: %1</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+39"/>
+        <source>图片映射中“%1”的图片：%2</source>
+        <translation>the picture for &quot;%1&quot; in the picture map: %2</translation>
+    </message>
+    <message>
+        <location line="+41"/>
         <source>字段为空（证件保留设计时的内容）</source>
         <translation>The field is empty (the card keeps the designed content)</translation>
     </message>
@@ -786,7 +880,7 @@
         <translation>Print %1 columns × %2 rows</translation>
     </message>
     <message>
-        <location line="+142"/>
+        <location line="+148"/>
         <source>打印 - 页面“%1”%2 - 数据表“%3”</source>
         <translation>Print - page &quot;%1&quot;%2 - table &quot;%3&quot;</translation>
     </message>
@@ -873,9 +967,19 @@
         <translation>The number of copies must be at least 1.</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>“接续上次编号”要把编号记在模板旁边：请先保存模板。</source>
+        <translation>&quot;Continue numbering&quot; keeps the numbers beside the template: please save the template first.</translation>
+    </message>
+    <message>
         <location line="+9"/>
         <source>反面“%1”的大小（%2 × %3 毫米）与正面“%4”（%5 × %6 毫米）不同，反面证件不会正好落在正面证件的背后。</source>
         <translation>The back &quot;%1&quot; (%2 × %3 mm) is not the size of the front &quot;%4&quot; (%5 × %6 mm): the back cards would not land exactly behind the front cards.</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>数据表“%1”没有份数字段“%2”。</source>
+        <translation>The table &quot;%1&quot; has no copies field &quot;%2&quot;.</translation>
     </message>
     <message>
         <location filename="../src/printer/PrintRunPrinter.cpp" line="+42"/>
@@ -961,7 +1065,32 @@
         <translation>Copies:</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>（每条记录一张）</source>
+        <translation>(one card per record)</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>每条记录按这个字段的值打印几张证件，0 为不打印该记录；每张证件单独计数</source>
+        <translation>Each record is printed as many times as this field says, 0 leaves the record out; every card is counted on its own</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>份数字段：</source>
+        <translation>Copies field:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>接续上次编号</source>
+        <translation>Continue numbering</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>组合内容中的计数 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续；只有真正打印出来的证件才用掉编号</source>
+        <translation>The counters {计数:start,step,digits} of composed content go on from the last number printed for this template and page; only cards really printed use up numbers</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>矢量输出</source>
         <translation>Vector output</translation>
     </message>
@@ -1121,6 +1250,24 @@
         <location line="+18"/>
         <source>程序文件夹“%1”不存在（%2）。</source>
         <translation>The program folder &quot;%1&quot; does not exist (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>RunCards</name>
+    <message>
+        <location filename="../src/core/output/RunCards.cpp" line="+38"/>
+        <source>编号记录文件“%1”已损坏，无法接续上次编号（可以删除该文件，从起始值重新编号）。</source>
+        <translation>The number file &quot;%1&quot; is damaged; the numbering cannot continue (delete the file to start again from the start values).</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>份数“%1”不是整数，按 1 份打印</source>
+        <translation>the copies &quot;%1&quot; are not a whole number; printed once</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>份数 %1 不在 0 到 %2 之间，按 1 份打印</source>
+        <translation>the copies %1 are not between 0 and %2; printed once</translation>
     </message>
 </context>
 <context>
@@ -1520,7 +1667,7 @@
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+171"/>
+        <location filename="../src/kartovo/inspector/InspectorApply.cpp" line="+173"/>
         <source>左边坐标（毫米）</source>
         <translation>Left (mm)</translation>
     </message>
@@ -1564,35 +1711,35 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>背景颜色</source>
         <translation>Background</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-8"/>
         <source>像素</source>
         <translation>Resolution</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>旋转角度</source>
         <translation>Rotation</translation>
     </message>
     <message>
-        <location line="-8"/>
+        <location line="-9"/>
         <source>图像</source>
         <translation>Picture</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>底色透明</source>
         <translation>Transparent</translation>
     </message>
     <message>
-        <location line="-9"/>
-        <location line="+8"/>
+        <location line="-10"/>
+        <location line="+9"/>
         <source>自动大小</source>
         <translation>Auto size</translation>
     </message>
@@ -1602,8 +1749,8 @@
         <translation>Background</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location filename="../src/kartovo/inspector/InspectorRows.h" line="+112"/>
+        <location line="+0"/>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="+134"/>
         <source>拉伸</source>
         <translation>Stretch</translation>
     </message>
@@ -1613,18 +1760,18 @@
         <translation>Fit mode</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>类型</source>
         <translation>Type</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+71"/>
+        <location line="+73"/>
         <source>值</source>
         <translation>Value</translation>
     </message>
     <message>
-        <location line="-71"/>
+        <location line="-73"/>
         <source>条码高度</source>
         <translation>Bar height</translation>
     </message>
@@ -1677,12 +1824,12 @@
     </message>
     <message>
         <location line="-4"/>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>方向</source>
         <translation>Orientation</translation>
     </message>
     <message>
-        <location line="-9"/>
+        <location line="-11"/>
         <source>对齐</source>
         <translation>Alignment</translation>
     </message>
@@ -1728,7 +1875,7 @@
         <translation>Mirror vert.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>填充颜色</source>
         <translation>Fill colour</translation>
     </message>
@@ -1748,7 +1895,8 @@
         <translation>Border width</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="+253"/>
         <source>颜色</source>
         <translation>Colour</translation>
     </message>
@@ -1768,8 +1916,8 @@
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+413"/>
-        <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
+        <location line="+351"/>
+        <location filename="../src/kartovo/inspector/InspectorRows.h" line="-30"/>
         <location line="+2"/>
         <source>无</source>
         <translation>None</translation>
@@ -1882,6 +2030,36 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>等于</source>
+        <translation>equals</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>不等于</source>
+        <translation>does not equal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>包含</source>
+        <translation>contains</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>为空</source>
+        <translation>is empty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>不为空</source>
+        <translation>is not empty</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>属于其中之一</source>
+        <translation>is one of</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>完整显示</source>
         <translation>Whole picture</translation>
     </message>
@@ -1913,22 +2091,26 @@
     </message>
     <message>
         <location line="-34"/>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="-16"/>
         <source>“%1”中没有“%2”，请从列表中选择。</source>
         <translation>&quot;%1&quot; has no &quot;%2&quot;; please choose from the list.</translation>
     </message>
     <message>
         <location line="+46"/>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="-7"/>
         <source>（模板还没有字段）</source>
         <translation>(the template has no fields yet)</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+1"/>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="+0"/>
         <source>、</source>
         <translation>, </translation>
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="+1"/>
         <source>“%1”中的字段“%2”不是模板的字段。模板的字段：%3</source>
         <translation>&quot;%1&quot; names the field &quot;%2&quot;, which the template does not have. The template&apos;s fields: %3</translation>
     </message>
@@ -1936,6 +2118,81 @@
         <location line="+25"/>
         <source>“%1”由“%2”决定，输入的值不能使用。要自定大小，请先把“%2”设为“否”。</source>
         <translation>&quot;%1&quot; is set by &quot;%2&quot;, so the value typed cannot be used. To choose the size yourself, first set &quot;%2&quot; to &quot;No&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/inspector/InspectorData.cpp" line="-83"/>
+        <source>显示条件字段</source>
+        <translation>Show when field</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>显示条件</source>
+        <translation>Show when</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>显示条件值</source>
+        <translation>Show when value</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>图片映射字段</source>
+        <translation>Picture map field</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>图片映射</source>
+        <translation>Picture map</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>颜色映射字段</source>
+        <translation>Colour map field</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>颜色映射</source>
+        <translation>Colour map</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>缩小以适应</source>
+        <translation>Shrink to fit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>最小字号</source>
+        <translation>Smallest font size</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>最多行数</source>
+        <translation>Most lines</translation>
+    </message>
+    <message>
+        <location line="+93"/>
+        <source>“%1”：“属于其中之一”的各值用“|”分开，不能有空的一项。</source>
+        <translation>&quot;%1&quot;: the values of &quot;is one of&quot; are separated by &quot;|&quot; and none may be empty.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1”的每一项写作“值=%2”，各项用“；”分开。</source>
+        <translation>Each entry of &quot;%1&quot; is written &quot;value=%2&quot;, the entries separated by &quot;;&quot;.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>图片文件</source>
+        <translation>picture file</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1”中“%2”的颜色“%3”无效，请写作 #RRGGBB，如 #FF0000。</source>
+        <translation>The colour &quot;%3&quot; of &quot;%2&quot; in &quot;%1&quot; is not valid; write it as #RRGGBB, such as #FF0000.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1”中“%2”的图片文件“%3”不存在或不是可读的图片。</source>
+        <translation>The picture file &quot;%3&quot; of &quot;%2&quot; in &quot;%1&quot; does not exist or is not a readable picture.</translation>
     </message>
 </context>
 <context>
@@ -2450,7 +2707,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+232"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -2540,12 +2797,27 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TMakePicture_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+35"/>
+        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+36"/>
         <source>生成图片</source>
         <translation>Export Pictures</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
+        <source>每条记录按这个字段的值输出几个图片，0 为不输出该记录；第 2 个起文件名后加“_2”、“_3”…</source>
+        <translation>Each record is written as many times as this field says, 0 leaves the record out; from the second on the file name ends in &quot;_2&quot;, &quot;_3&quot; ...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>接续上次编号</source>
+        <translation>Continue numbering</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>组合内容中的计数 {计数:起始,步长,位数} 接着本模板各页面上次输出的编号继续</source>
+        <translation>The counters {计数:start,step,digits} of composed content go on from the last number written for each page of this template</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
@@ -2580,12 +2852,22 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Picture file name:</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+2"/>
+        <source>份数字段：</source>
+        <translation>Copies field:</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>（每条记录一张）</source>
+        <translation>(one card per record)</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>请选择存放图片的文件夹</source>
         <translation>Choose the folder for the pictures</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>仍然输出</source>
         <translation>Export Anyway</translation>
     </message>
@@ -2600,7 +2882,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>There is no table!</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>图片输出已取消，已生成 %1 张图片。</source>
         <translation>Picture export cancelled; %1 pictures were created.</translation>
     </message>
@@ -2812,7 +3094,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+161"/>
         <source>数据表：%1（%2 条记录）</source>
         <translation>Table: %1 (%2 records)</translation>
     </message>
@@ -2854,7 +3136,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Printing failed.</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-118"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-122"/>
         <source>没有数据，不能预览！</source>
         <translation>There is no data to preview!</translation>
     </message>
@@ -3884,7 +4166,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TemplateJson</name>
     <message>
-        <location filename="../src/cli/TemplateJson.cpp" line="+54"/>
+        <location filename="../src/cli/TemplateJson.cpp" line="+55"/>
         <source>JSON 嵌套层次过深</source>
         <translation>JSON nested too deeply</translation>
     </message>
@@ -3935,11 +4217,12 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location line="+26"/>
+        <location line="+5"/>
         <source>页面 &quot;%1&quot;：%2</source>
         <translation>Page &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>页面 &quot;%1&quot; 的 &quot;content&quot; 应为对象</source>
         <translation>The &quot;content&quot; of page &quot;%1&quot; must be an object</translation>
     </message>
@@ -3965,7 +4248,22 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>ValuePattern</name>
     <message>
-        <location filename="../src/core/document/ValuePattern.cpp" line="+37"/>
+        <location filename="../src/core/document/ValuePattern.cpp" line="+70"/>
+        <source>计数应写作 {计数:起始,步长,位数}：三个整数，起始不小于 0，步长不小于 1，位数 0 到 18，如 {计数:1,1,6}。</source>
+        <translation>a counter is written {计数:start,step,digits}: three whole numbers, a start from 0, a step from 1 and 0 to 18 digits, such as {计数:1,1,6}.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>“:”后面缺少日期格式，如 {入职日期+4年:yyyy年M月d日}。</source>
+        <translation>a date format is missing after &quot;:&quot;, such as {入职日期+4年:yyyy年M月d日}.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>日期的偏移 %1 太大（最多 %2）。</source>
+        <translation>the date offset %1 is too large (at most %2).</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>第 %1 个字符：%2</source>
         <translation>Character %1: %2</translation>
     </message>
@@ -3980,7 +4278,19 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>&quot;{&quot; has no matching &quot;}&quot; (write a literal brace as &quot;{{&quot;).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+83"/>
+        <source>字段“%1”的值“%2”不是日期（证件保留设计时的内容）</source>
+        <translation>the value &quot;%2&quot; of the field &quot;%1&quot; is not a date (the card keeps its designed content)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>字段“%1”没有日期（证件保留设计时的内容）</source>
+        <translation>the field &quot;%1&quot; holds no date (the card keeps its designed content)</translation>
+    </message>
+    <message>
+        <location line="-156"/>
+        <location line="+25"/>
+        <location line="+56"/>
         <source>花括号里没有字段名。</source>
         <translation>There is no field name inside the braces.</translation>
     </message>
@@ -4439,7 +4749,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>--format must be csv or json</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="+45"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+48"/>
         <source>--format 只能是 jpg 或 bmp</source>
         <translation>--format must be jpg or bmp</translation>
     </message>
@@ -4456,23 +4766,26 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>the template has no saved pages</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdCheck.cpp" line="+27"/>
+        <location filename="../src/cli/CmdCheck.cpp" line="+28"/>
         <source>用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                         [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
-                        [--paper A4 [--landscape]]
+                        [--paper A4 [--landscape]] [--copies-field FIELD]
 打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字
-超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；
-给出 --name-field 时还检查输出的
+超出对象、缩小到最小字号仍放不下的文字、不是日期的日期字段、绑定字段为空、两条记录使用同一个
+图片文件、图片映射中的图片文件、按人脸裁剪的照片中找不到人脸；给出 --copies-field 时还检查份数
+是否为 0 以上的整数，给出 --name-field 时还检查输出的
 图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，
 没有问题时只输出表头，退出码为 0。纸张（--paper，默认 A4；--landscape 横向）放不下页面的证件样式、
 反面与正面大小不同时也列出（记录为“全部”）。</source>
         <translation>Usage: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]
                          [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]
-                         [--paper A4 [--landscape]]
+                         [--paper A4 [--landscape]] [--copies-field FIELD]
 Checks every record of the table before printing or export: picture files that are missing or
 cannot be read, barcode values that cannot be encoded, bound text that does not fit its object,
-bound fields that are empty, two records using the same picture file, photos cropped around a
-face that show none; with --name-field it also
+text that does not fit even at its smallest size, date fields that hold no date, bound fields
+that are empty, two records using the same picture file, the picture files of picture maps,
+photos cropped around a face that show none; with --copies-field it also checks that the copies
+are whole numbers from 0 up, with --name-field it also
 checks for duplicate output picture file names. The problems are written to standard output as
 CSV (Record,Field,Problem); the exit code is 3 when there are problems. With no problems only the
 header row is written and the exit code is 0. A paper (--paper, A4 by default; --landscape turns
@@ -4480,8 +4793,10 @@ it) that cannot hold the page&apos;s card layout, and a back of another size tha
 listed too (record &quot;all&quot;).</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+47"/>
+        <location line="+5"/>
         <location filename="../src/cli/CmdExport.cpp" line="+12"/>
+        <location line="+7"/>
         <location filename="../src/cli/CmdImport.cpp" line="+96"/>
         <location line="+25"/>
         <source>数据表 &quot;%1&quot; 没有字段 &quot;%2&quot;</source>
@@ -4498,30 +4813,38 @@ listed too (record &quot;all&quot;).</translation>
         <translation>Paper</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="-45"/>
+        <location filename="../src/cli/CmdExport.cpp" line="-55"/>
         <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
                          [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                         [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]
+                         [--threads N] [--program-folder DIR] [--records 5-20,31]
+                         [--copies-field FIELD] [--continue-count] [--strict]
 按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。
 默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 &quot;值_页面名&quot;。
 数据表由图片文件夹导入时，按导入时的子文件夹结构存放。
   --records 只输出这些记录（从 1 起的记录号和范围，如 5-20,31）
+  --copies-field 每条记录按该字段的值输出几个图片（0 为不输出该记录），第 2 个起文件名后加 &quot;_2&quot;、&quot;_3&quot;…
+  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板各页面上次输出的编号继续
   --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，
             列出问题并以退出码 3 结束</source>
         <translation>Usage: kartovo-cli export --template FILE.tml --table NAME --out DIR
                           [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
-                          [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]
+                          [--threads N] [--program-folder DIR] [--records 5-20,31]
+                          [--copies-field FIELD] [--continue-count] [--strict]
 Merges every record of the table into the chosen pages of the template and writes one picture
 file per record and page, at the page&apos;s resolution.
 Defaults: all pages, jpg, the table&apos;s first field as the file name. With several pages the file
 name is &quot;value_pagename&quot;.
 A table imported from a picture folder is written in the sub-folder structure of the import.
   --records write only these records (record numbers from 1 and ranges, e.g. 5-20,31)
+  --copies-field write each record as many times as this field says (0 leaves it out); from the
+            second on the file name ends in &quot;_2&quot;, &quot;_3&quot; ...
+  --continue-count the counters {计数:start,step,digits} of composed content go on from the last
+            number written for each page of this template
   --strict  check all records first (as kartovo-cli check does, and for duplicate file names);
             when there are problems, write nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+74"/>
         <source>检查发现 %1 个问题，没有输出图片</source>
         <translation>the check found %1 problems; no pictures were written</translation>
     </message>
@@ -4626,7 +4949,7 @@ holder.</translation>
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="+79"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+84"/>
         <source>请给出 --pdf 或 --printer 之一</source>
         <translation>give one of --pdf or --printer</translation>
     </message>
@@ -4646,12 +4969,12 @@ holder.</translation>
         <translation>--turn must be long or short</translation>
     </message>
     <message>
-        <location line="-27"/>
+        <location line="-30"/>
         <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
                         (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
                         [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
                         [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
-                        [--vector] [--strict]
+                        [--copies-field FIELD] [--continue-count] [--vector] [--strict]
 把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
 间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。
   --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）
@@ -4661,6 +4984,9 @@ holder.</translation>
   --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后
   --turn        纸张翻面的方式：long 沿长边翻（默认；纵向纸左右互换，横向纸上下互换），short 沿短边翻
   --copies      每张纸打印 N 份（逐份打印整个范围）
+  --copies-field 每条记录按该字段的值打印几张证件（0 为不打印该记录），每张证件单独计数
+  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续，
+                只有真正输出的证件才用掉编号
   --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式
   --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
   --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束</source>
@@ -4668,7 +4994,7 @@ holder.</translation>
                          (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
                          [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
                          [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
-                         [--vector] [--strict]
+                         [--copies-field FIELD] [--continue-count] [--vector] [--strict]
 Merges the records of the table into the page (the first page by default), lays the cards out on
 A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
 prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.
@@ -4684,6 +5010,10 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
   --turn        how the sheet is turned over: long flips on the long edge (the default; left and
                 right swap on portrait paper, top and bottom on landscape), short on the short edge
   --copies      print the whole range N times
+  --copies-field print each record as many cards as this field says (0 leaves it out); every
+                card is counted on its own
+  --continue-count the counters {计数:start,step,digits} of composed content go on from the last
+                number printed for this template and page; only cards really written use up numbers
   --paper       the paper (A4, A5, B5, Letter and so on; A4 by default); --landscape turns it.
                 When the paper cannot hold the card layout nothing is printed and the layout that
                 fits is named
@@ -4693,7 +5023,12 @@ prints them to a PDF file or the named printer. Cards are printed at the page&ap
                 print nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+55"/>
+        <source>--copies-field 需要一个字段名</source>
+        <translation>--copies-field needs a field name</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>检查发现 %1 个问题，没有打印</source>
         <translation>the check found %1 problems; nothing was printed</translation>
     </message>
