@@ -1,6 +1,6 @@
 // The keys by which a record decides about an object (ShowWhen, PictureMap, ColorMap) and the
 // text-fitting keys: written only when set, so that content without them keeps its bytes;
-// read back as written; refused when damaged; and the conditions' comparisons themselves.
+// read back as written; refused when damaged; maps and the problems said where they are typed.
 #include "support_fixtures.h"
 
 #include "common/Error.h"
@@ -132,54 +132,6 @@ private slots:
         QFETCH(QByteArray, stream);
         TEditor_F page;
         QVERIFY_THROWS_EXCEPTION(KartovoError, page.LoadContent(stream));
-    }
-
-    // Each comparison on text, numbers, an empty value and a field the record lacks.
-    void conditionsCompare_data()
-    {
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QVariant>("record");   // invalid: the field is missing
-        QTest::addColumn<bool>("shown");
-        const auto row = [](const char *name, const char *op, const char *value, QVariant record, bool shown) {
-            QTest::newRow(name) << QString::fromUtf8(op) << QString::fromUtf8(value) << record << shown;
-        };
-        const QVariant missing;
-        row("= text", "=", "访客", QStringLiteral("访客"), true);
-        row("= text other", "=", "访客", QStringLiteral("员工"), false);
-        row("= blanks and letter case", "=", "Guest", QStringLiteral(" guest "), true);
-        row("= number written otherwise", "=", "2", QStringLiteral("2.0"), true);
-        row("= number differs", "=", "2", QStringLiteral("20"), false);
-        row("= empty value", "=", "", QStringLiteral(""), true);
-        row("= missing field", "=", "访客", missing, false);
-        row("!= text", "!=", "访客", QStringLiteral("员工"), true);
-        row("!= same number", "!=", "3", QStringLiteral("03"), false);
-        row("!= missing field", "!=", "访客", missing, true);
-        row("contains", "contains", "部", QStringLiteral("研发部"), true);
-        row("contains not", "contains", "销售", QStringLiteral("研发部"), false);
-        row("contains number", "contains", "12", QStringLiteral("2012"), true);
-        row("contains on missing", "contains", "部", missing, false);
-        row("empty on blank", "empty", "", QStringLiteral("  "), true);
-        row("empty on text", "empty", "", QStringLiteral("a.jpg"), false);
-        row("empty on missing", "empty", "", missing, true);
-        row("notempty on text", "notempty", "", QStringLiteral("a.jpg"), true);
-        row("notempty on missing", "notempty", "", missing, false);
-        row("in", "in", "访客|临时|外包", QStringLiteral("临时"), true);
-        row("in numbers", "in", "1|2", QStringLiteral("2.00"), true);
-        row("in none", "in", "访客|临时", QStringLiteral("员工"), false);
-        row("in on missing", "in", "访客|临时", missing, false);
-    }
-
-    void conditionsCompare()
-    {
-        QFETCH(QString, op);
-        QFETCH(QString, value);
-        QFETCH(QVariant, record);
-        QFETCH(bool, shown);
-        const ShowCondition c{QStringLiteral("类别"), *ShowOpFromText(op), value};
-        const std::optional<QString> v = record.isValid() ? std::optional<QString>(record.toString()) : std::nullopt;
-        QCOMPARE(ShowConditionHolds(c, v), shown);
-        QCOMPARE(ShowConditionHolds(ShowCondition(), v), true);
     }
 
     void mapsFindTheirEntries()

@@ -1,5 +1,5 @@
-// The record decides about objects on the card (a picture from a map, a stamp shown only for
-// some records, colours by value), checked by the card's pixels; counters that go on from run
+// The record decides about objects on the card (each comparison of a condition on text, numbers,
+// empty and missing values; a picture from a map), checked by the card's pixels; counters that go on from run
 // to run only for the cards really written (a cancelled print writes none, a cancelled export
 // the pictures it finished).
 #include "support/BadgeFixture.h"
@@ -8,6 +8,7 @@
 #include "output/CardBatch.h"
 #include "output/CardImaging.h"
 #include "output/PictureExport.h"
+#include "output/RecordMerge.h"
 #include "output/PrintRun.h"
 #include "output/RunCards.h"
 
@@ -113,6 +114,70 @@ private slots:
         QVERIFY2(nearColor(averageColor(image, QRect(10, 10, 60, 60)), picture),
                  qPrintable(averageColor(image, QRect(10, 10, 60, 60)).name()));
         QCOMPARE(nearColor(averageColor(image, QRect(150, 10, 60, 60)), Qt::black), stamp);
+    }
+
+    // Each comparison on text, numbers, an empty value and a field the record lacks.
+    void conditionsCompare_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QVariant>("record");   // invalid: the field is missing
+        QTest::addColumn<bool>("shown");
+        const auto row = [](const char *name, const char *op, const char *value, QVariant record, bool shown) {
+            QTest::newRow(name) << QString::fromUtf8(op) << QString::fromUtf8(value) << record << shown;
+        };
+        const QVariant missing;
+        row("= text", "=", "访客", QStringLiteral("访客"), true);
+        row("= text other", "=", "访客", QStringLiteral("员工"), false);
+        row("= blanks and letter case", "=", "Guest", QStringLiteral(" guest "), true);
+        row("= number written otherwise", "=", "2", QStringLiteral("2.0"), true);
+        row("= number differs", "=", "2", QStringLiteral("20"), false);
+        row("= empty value", "=", "", QStringLiteral(""), true);
+        row("= missing field", "=", "访客", missing, false);
+        row("!= text", "!=", "访客", QStringLiteral("员工"), true);
+        row("!= same number", "!=", "3", QStringLiteral("03"), false);
+        row("!= missing field", "!=", "访客", missing, true);
+        row("contains", "contains", "部", QStringLiteral("研发部"), true);
+        row("contains not", "contains", "销售", QStringLiteral("研发部"), false);
+        row("contains number", "contains", "12", QStringLiteral("2012"), true);
+        row("contains on missing", "contains", "部", missing, false);
+        row("empty on blank", "empty", "", QStringLiteral("  "), true);
+        row("empty on text", "empty", "", QStringLiteral("a.jpg"), false);
+        row("empty on missing", "empty", "", missing, true);
+        row("notempty on text", "notempty", "", QStringLiteral("a.jpg"), true);
+        row("notempty on missing", "notempty", "", missing, false);
+        row("in", "in", "访客|临时|外包", QStringLiteral("临时"), true);
+        row("in numbers", "in", "1|2", QStringLiteral("2.00"), true);
+        row("in none", "in", "访客|临时", QStringLiteral("员工"), false);
+        row("in on missing", "in", "访客|临时", missing, false);
+    }
+
+    // A black square with the condition, on the card of a record: shown or not, by its pixels.
+    void conditionsCompare()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(QVariant, record);
+        QFETCH(bool, shown);
+        TEditor_F page(QStringLiteral("正面"), 80, 40, 300);
+        page.Color = clWhite;
+        auto square = std::make_unique<TShape>();
+        square->setBounds(QRect(10, 10, 20, 20));
+        square->Brush.Color = clBlack;
+        square->ShowWhen = {QStringLiteral("类别"), *ShowOpFromText(op), value};
+        page.addObject(std::move(square));
+        auto always = std::make_unique<TShape>();
+        always->setBounds(QRect(50, 10, 20, 20));
+        always->Brush.Color = clBlack;
+        page.addObject(std::move(always));
+        FillPageFromValues(page, [&](const QString &name) -> std::optional<QString> {
+            if (!record.isValid() || name.compare(QStringLiteral("类别"), Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+            return record.toString();
+        });
+        const QImage card = RenderCardImage(page);
+        QCOMPARE(qGray(card.pixel(20, 20)) < 64, shown);
+        QVERIFY(qGray(card.pixel(60, 20)) < 64);
     }
 
     // A print cancelled after its first card leaves no PDF and no numbers used; the next run
