@@ -21,16 +21,18 @@ int RunCheck(const QStringList &args)
     const CommandLine cl = ParseCommandLine(args, {QStringLiteral("--template"), QStringLiteral("--table"),
                                                    QStringLiteral("--page"), QStringLiteral("--back"),
                                                    QStringLiteral("--records"), QStringLiteral("--name-field"),
-                                                   QStringLiteral("--program-folder"), QStringLiteral("--paper")},
+                                                   QStringLiteral("--program-folder"), QStringLiteral("--paper"),
+                                                   QStringLiteral("--copies-field")},
                                             {QStringLiteral("--landscape")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli check --template FILE.tml --table NAME [--page NAME] [--back NAME]\n"
             "                        [--records 5-20,31] [--name-field FIELD] [--program-folder DIR]\n"
-            "                        [--paper A4 [--landscape]]\n"
+            "                        [--paper A4 [--landscape]] [--copies-field FIELD]\n"
             "打印或输出前检查数据表的每条记录：图片文件不存在或无法读取、条码值无法编码、绑定的文字\n"
-            "超出对象、绑定字段为空、两条记录使用同一个图片文件、按人脸裁剪的照片中找不到人脸；\n"
-            "给出 --name-field 时还检查输出的\n"
+            "超出对象、缩小到最小字号仍放不下的文字、不是日期的日期字段、绑定字段为空、两条记录使用同一个\n"
+            "图片文件、图片映射中的图片文件、按人脸裁剪的照片中找不到人脸；给出 --copies-field 时还检查份数\n"
+            "是否为 0 以上的整数，给出 --name-field 时还检查输出的\n"
             "图片文件名是否重复。问题按 CSV（记录,字段,问题）写到标准输出；有问题时退出码为 3，\n"
             "没有问题时只输出表头，退出码为 0。纸张（--paper，默认 A4；--landscape 横向）放不下页面的证件样式、\n"
             "反面与正面大小不同时也列出（记录为“全部”）。"));
@@ -67,6 +69,11 @@ int RunCheck(const QStringList &args)
     request.outputDpi = kCheckDpi;
     request.cardWidthMm = double(run.layout.cardWidth) * kMmPerReportUnit;
     request.cardHeightMm = double(run.layout.cardHeight) * kMmPerReportUnit;
+    if (cl.has(QStringLiteral("--copies-field"))) {
+        request.copiesField = cl.value(QStringLiteral("--copies-field"));
+        if (!table.findField(request.copiesField))
+            throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, request.copiesField));
+    }
     if (cl.has(QStringLiteral("--name-field"))) {
         request.fileNameField = cl.value(QStringLiteral("--name-field"));
         if (!table.findField(request.fileNameField))

@@ -22,17 +22,20 @@ int RunExport(const QStringList &args)
                                                    QStringLiteral("--out"), QStringLiteral("--pages"),
                                                    QStringLiteral("--format"), QStringLiteral("--name-field"),
                                                    QStringLiteral("--threads"), QStringLiteral("--program-folder"),
-                                                   QStringLiteral("--records")},
-                                            {QStringLiteral("--strict")});
+                                                   QStringLiteral("--records"), QStringLiteral("--copies-field")},
+                                            {QStringLiteral("--strict"), QStringLiteral("--continue-count")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli export --template FILE.tml --table NAME --out DIR\n"
             "                         [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]\n"
-            "                         [--threads N] [--program-folder DIR] [--records 5-20,31] [--strict]\n"
+            "                         [--threads N] [--program-folder DIR] [--records 5-20,31]\n"
+            "                         [--copies-field FIELD] [--continue-count] [--strict]\n"
             "按模板把数据表的每条记录合并到所选页面，每条记录每页输出一个图片文件，分辨率为页面分辨率。\n"
             "默认：全部页面、jpg、数据表的第一个字段作文件名。多页时文件名为 \"值_页面名\"。\n"
             "数据表由图片文件夹导入时，按导入时的子文件夹结构存放。\n"
             "  --records 只输出这些记录（从 1 起的记录号和范围，如 5-20,31）\n"
+            "  --copies-field 每条记录按该字段的值输出几个图片（0 为不输出该记录），第 2 个起文件名后加 \"_2\"、\"_3\"…\n"
+            "  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板各页面上次输出的编号继续\n"
             "  --strict  先检查全部记录（同 kartovo-cli check，并检查文件名重复），有问题时不输出，\n"
             "            列出问题并以退出码 3 结束"));
         return 0;
@@ -75,6 +78,11 @@ int RunExport(const QStringList &args)
         request.fileNameField = table.fieldDef(0).name;
     }
     request.rows = ParseRecordRange(cl.value(QStringLiteral("--records")), table.recordCount());
+    request.copiesField = cl.value(QStringLiteral("--copies-field"));
+    if (cl.has(QStringLiteral("--copies-field")) && !table.findField(request.copiesField))
+        throw KartovoError(tr("数据表 \"%1\" 没有字段 \"%2\"").arg(tableName, request.copiesField));
+    request.continueCount = cl.has(QStringLiteral("--continue-count"));
+    request.templatePath = t.path;
     if (cl.has(QStringLiteral("--strict"))) {
         std::vector<std::unique_ptr<CardTemplate>> cards;
         PrintCheckRequest check;
@@ -87,6 +95,7 @@ int RunExport(const QStringList &args)
         check.table = &table;
         check.rows = request.rows;
         check.fileNameField = request.fileNameField;
+        check.copiesField = request.copiesField;
         const std::vector<PrintProblem> problems = CheckPrintRecords(check);
         if (!problems.empty()) {
             WriteProblemsCsv(stderr, problems);

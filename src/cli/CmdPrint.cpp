@@ -51,15 +51,17 @@ int RunPrint(const QStringList &args)
                                                    QStringLiteral("--program-folder"), QStringLiteral("--records"),
                                                    QStringLiteral("--start-slot"), QStringLiteral("--offset"),
                                                    QStringLiteral("--scale"), QStringLiteral("--back"),
-                                                   QStringLiteral("--turn"), QStringLiteral("--copies"), QStringLiteral("--paper")},
-                                            {QStringLiteral("--strict"), QStringLiteral("--vector"), QStringLiteral("--landscape")});
+                                                   QStringLiteral("--turn"), QStringLiteral("--copies"), QStringLiteral("--paper"),
+                                                   QStringLiteral("--copies-field")},
+                                            {QStringLiteral("--strict"), QStringLiteral("--vector"), QStringLiteral("--landscape"),
+                                             QStringLiteral("--continue-count")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]\n"
             "                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]\n"
             "                        [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]\n"
             "                        [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]\n"
-            "                        [--vector] [--strict]\n"
+            "                        [--copies-field FIELD] [--continue-count] [--vector] [--strict]\n"
             "把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、\n"
             "间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。\n"
             "  --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）\n"
@@ -69,6 +71,9 @@ int RunPrint(const QStringList &args)
             "  --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后\n"
             "  --turn        纸张翻面的方式：long 沿长边翻（默认；纵向纸左右互换，横向纸上下互换），short 沿短边翻\n"
             "  --copies      每张纸打印 N 份（逐份打印整个范围）\n"
+            "  --copies-field 每条记录按该字段的值打印几张证件（0 为不打印该记录），每张证件单独计数\n"
+            "  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续，\n"
+            "                只有真正输出的证件才用掉编号\n"
             "  --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式\n"
             "  --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次\n"
             "  --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束"));
@@ -104,6 +109,10 @@ int RunPrint(const QStringList &args)
     run.tableName = tableName;
     run.startSlot = cl.integer(QStringLiteral("--start-slot"), 1, 1) - 1;
     run.copies = cl.integer(QStringLiteral("--copies"), 1, 1);
+    run.copiesField = cl.value(QStringLiteral("--copies-field"));
+    if (cl.has(QStringLiteral("--copies-field")) && run.copiesField.trimmed().isEmpty())
+        throw UsageError(tr("--copies-field 需要一个字段名"));
+    run.continueCount = cl.has(QStringLiteral("--continue-count"));
     run.paper = PaperFromCommandLine(cl);
     run.calibration = calibration;
     run.vector = cl.has(QStringLiteral("--vector"));

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "document/Editor_U.h"
+#include "document/ObjectConditions.h"
 #include "document/TemplateChecks.h"
 
 #include <QCborArray>
@@ -233,6 +234,10 @@ TemplateFile TemplateFromJson(const QJsonObject &root)
                 } catch (const KartovoError &e) {
                     throw KartovoError(tr("页面 \"%1\"：%2").arg(p.sName, e.message()));
                 }
+                // A pattern, condition or map the inspector would refuse where it is typed.
+                for (const auto &obj : page.objects())
+                    if (const QString problem = ObjectDataProblem(*obj); !problem.isEmpty())
+                        throw KartovoError(tr("页面 \"%1\"：%2").arg(p.sName, problem));
                 // The designer names a page by its stream's caption: a page renamed in the
                 // JSON must not come back under its old name at the next save.
                 page.Caption = p.sName;

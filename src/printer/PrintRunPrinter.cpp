@@ -43,5 +43,7 @@ SheetPrintResult PrintRunToPrinter(LoadedPrintRun &loaded, QPrinter &printer, Sh
     const SheetPrintResult result = PrintRunOnDevice(loaded, painter, printer, options, printer.supportsMultipleCopies());
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw KartovoError(QCoreApplication::translate("PrintRun", "打印机 \"%1\" 没有完成打印").arg(name));
+    // The job is with the print system now: its cards carry their numbers.
+    loaded.recordWritten(result);
     return result;
 }

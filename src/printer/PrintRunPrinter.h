@@ -13,6 +13,7 @@ void SetUpPrinterForRun(QPrinter &printer, const PrintRun &run, bool keepPrinter
 // The run's paper, device copies, collation and side range as the printer (or its dialog)
 // now says: what a person chose in the print dialog goes back into the run.
 void TakePrinterChoices(PrintRun &run, const QPrinter &printer);
-// Paints the run on printer on the calling thread. Throws KartovoError when the printer cannot
-// be opened or does not finish.
+// Paints the run on printer on the calling thread; the job handed to the print system counts
+// its cards (LoadedPrintRun::recordWritten). Throws KartovoError when the printer cannot be
+// opened or does not finish.
 SheetPrintResult PrintRunToPrinter(LoadedPrintRun &loaded, QPrinter &printer, SheetPrintOptions options = {});

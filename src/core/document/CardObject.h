@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Color.h"
+#include "ObjectConditions.h"
 
 #include <QRect>
 #include <QString>
@@ -57,6 +58,11 @@ public:
     // Text and barcode objects: a value composed from several fields, "{姓名}（{部门}）"
     // (see document/ValuePattern.h); empty = none. A binding in Hint wins over it.
     QString Pattern;
+    // Drawn only for records that match; unset: always.
+    ShowCondition ShowWhen;
+    // Text, shape and line objects: the main colour (the text's, the fill, the line's) chosen
+    // by a field's value; unset or a value not in the map: the designed colour.
+    ColorValueMap ColorMap;
 
 protected:
     CardObject(ObjectKind kind, int width, int height) : Width(width), Height(height), m_kind(kind) {}

@@ -36,6 +36,15 @@ public:
     CardFont Font;
     bool AutoSize = true;
     TAAEffect Effect;
+    // Text that fits its box ("缩小以适应"): the font is made smaller, down to MinFontSize
+    // points (0: no lower limit but a readable one), until the text fits the object's size.
+    bool ShrinkToFit = false;
+    int MinFontSize = 0;
+    // 0: lines only where the text breaks them; 1: one line; more: wrapped at CJK characters
+    // and at blanks into at most that many lines. Either fitting key keeps the object's size.
+    int MaxLines = 0;
+
+    bool fitsToBox() const { return ShrinkToFit || MaxLines > 0; }
 };
 
 // ---- image ---------------------------------------------------------------------------------
@@ -64,6 +73,8 @@ public:
     bool UniqueSize = true;
     bool Center = false;     // stored for completeness; the system never sets it
     int FitMode = fmStretch; // TFitMode
+    // The picture chosen by a field's value; a value not in the map keeps the designed one.
+    PictureValueMap PictureMap;
 };
 
 // ---- barcode -------------------------------------------------------------------------------

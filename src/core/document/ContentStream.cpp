@@ -3,9 +3,12 @@
 // names, nested ones dotted ("Effect.FontEffect.Alpha"); fonts are maps of their own.
 // Keys are written in a fixed order so that equal content gives equal bytes. A reader takes
 // the class default for a missing key and refuses a key of the wrong type or range.
-// Keys added after the first version ("Pattern", "ECLevel", "Encoding", "FitMode") are written only when
-// they differ from their default, so content that does not use them keeps its old bytes; a
-// missing one means the old behaviour.
+// Keys added after the first version ("Pattern", "ECLevel", "Encoding", "FitMode", "ShrinkToFit",
+// "MinFontSize", "MaxLines", "ShowWhen", "PictureMap", "ColorMap") are written only when they
+// differ from their default, so content that does not use them keeps its old bytes; a missing
+// one means the old behaviour. The record-dependent ones are small maps of their own:
+// ShowWhen {Field, Op, Value}, PictureMap {Field, Map: value -> file}, ColorMap {Field, Map:
+// value -> colour}.
 #include "ContentStream.h"
 
 #include "CardObjects.h"
@@ -59,6 +62,34 @@ void insertPattern(QCborMap &m, const CardObject &obj)
         m.insert(QStringLiteral("Pattern"), obj.Pattern);
 }
 
+// The keys that let a record decide about the object, after the kind's own keys.
+void insertDataKeys(QCborMap &m, const CardObject &obj)
+{
+    if (obj.kind() == ObjectKind::Image) {
+        const PictureValueMap &pictures = static_cast<const TRotateImage &>(obj).PictureMap;
+        if (pictures.isSet() || !pictures.Map.isEmpty()) {
+            QCborMap entries;
+            for (auto it = pictures.Map.constBegin(); it != pictures.Map.constEnd(); ++it)
+                entries.insert(it.key(), it.value());
+            m.insert(QStringLiteral("PictureMap"), QCborMap{{QStringLiteral("Field"), pictures.Field},
+                                                            {QStringLiteral("Map"), entries}});
+        }
+    }
+    const bool colored = obj.kind() == ObjectKind::Text || obj.kind() == ObjectKind::Shape
+        || obj.kind() == ObjectKind::Line;
+    if (colored && (obj.ColorMap.isSet() || !obj.ColorMap.Map.isEmpty())) {
+        QCborMap entries;
+        for (auto it = obj.ColorMap.Map.constBegin(); it != obj.ColorMap.Map.constEnd(); ++it)
+            entries.insert(it.key(), qint64(it.value()));
+        m.insert(QStringLiteral("ColorMap"), QCborMap{{QStringLiteral("Field"), obj.ColorMap.Field},
+                                                      {QStringLiteral("Map"), entries}});
+    }
+    if (obj.ShowWhen.isSet() || !obj.ShowWhen.Value.isEmpty())
+        m.insert(QStringLiteral("ShowWhen"), QCborMap{{QStringLiteral("Field"), obj.ShowWhen.Field},
+                                                      {QStringLiteral("Op"), ShowOpText(obj.ShowWhen.Op)},
+                                                      {QStringLiteral("Value"), obj.ShowWhen.Value}});
+}
+
 QCborMap objectMap(const CardObject &obj)
 {
     QCborMap m;
@@ -84,6 +115,12 @@ QCborMap objectMap(const CardObject &obj)
         m.insert(QStringLiteral("Effect.FontEffect.HorzMirror"), o.Effect.FontEffect.HorzMirror);
         m.insert(QStringLiteral("Effect.FontEffect.VertMirror"), o.Effect.FontEffect.VertMirror);
         insertPattern(m, o);
+        if (o.ShrinkToFit)
+            m.insert(QStringLiteral("ShrinkToFit"), true);
+        if (o.MinFontSize != 0)
+            m.insert(QStringLiteral("MinFontSize"), o.MinFontSize);
+        if (o.MaxLines != 0)
+            m.insert(QStringLiteral("MaxLines"), o.MaxLines);
         break;
     }
     case ObjectKind::Image: {
@@ -144,6 +181,7 @@ QCborMap objectMap(const CardObject &obj)
         break;
     }
     }
+    insertDataKeys(m, obj);
     return m;
 }
 
@@ -238,7 +276,67 @@ public:
         f.get("Charset", out.Charset, 0, 255);
     }
 
+    void get(const char *key, ShowCondition &out) const
+    {
+        const QCborValue v = value(key);
+        if (v.isUndefined())
+            return;
+        if (!v.isMap())
+            damaged(wrongType(key));
+        const MapReader c(v.toMap());
+        c.get("Field", out.Field);
+        c.get("Value", out.Value);
+        QString op = ShowOpText(ShowOp::Equal);
+        c.get("Op", op);
+        const std::optional<ShowOp> known = ShowOpFromText(op);
+        if (!known)
+            damaged(tr("属性 %1 的比较方式“%2”无效").arg(QLatin1String(key), op));
+        out.Op = *known;
+    }
+    void get(const char *key, PictureValueMap &out) const
+    {
+        QCborMap entries;
+        if (!fieldMap(key, out.Field, entries))
+            return;
+        out.Map.clear();
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+            if (!it.key().isString() || !it.value().isString())
+                damaged(wrongType(key));
+            out.Map.insert(it.key().toString(), it.value().toString());
+        }
+    }
+    void get(const char *key, ColorValueMap &out) const
+    {
+        QCborMap entries;
+        if (!fieldMap(key, out.Field, entries))
+            return;
+        out.Map.clear();
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+            const QCborValue c = it.value();
+            if (!it.key().isString() || !c.isInteger() || c.toInteger() < 0 || c.toInteger() > 0xFFFFFFFFll)
+                damaged(wrongType(key));
+            out.Map.insert(it.key().toString(), TColor(c.toInteger()));
+        }
+    }
+
 private:
+    // {Field, Map} of a value map; false when the key is missing.
+    bool fieldMap(const char *key, QString &field, QCborMap &entries) const
+    {
+        const QCborValue v = value(key);
+        if (v.isUndefined())
+            return false;
+        if (!v.isMap())
+            damaged(wrongType(key));
+        const MapReader r(v.toMap());
+        r.get("Field", field);
+        const QCborValue map = v.toMap().value(QStringLiteral("Map"));
+        if (!map.isUndefined() && !map.isMap())
+            damaged(wrongType(key));
+        entries = map.toMap();
+        return true;
+    }
+
     QCborValue value(const char *key) const
     {
         const auto it = m_map.constFind(QLatin1String(key));
@@ -284,6 +382,10 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("Effect.FontEffect.HorzMirror", o.Effect.FontEffect.HorzMirror);
         r.get("Effect.FontEffect.VertMirror", o.Effect.FontEffect.VertMirror);
         r.get("Pattern", o.Pattern);
+        r.get("ShrinkToFit", o.ShrinkToFit);
+        r.get("MinFontSize", o.MinFontSize, 0, 1000);
+        r.get("MaxLines", o.MaxLines, 0, 1000);
+        r.get("ColorMap", o.ColorMap);
         break;
     }
     case ObjectKind::Image: {
@@ -305,6 +407,7 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("UniqueSize", o.UniqueSize);
         r.get("Center", o.Center);
         r.get("FitMode", o.FitMode, fmStretch, fmFillFace);
+        r.get("PictureMap", o.PictureMap);
         // Painting only reads: the face is found once, here, for the designed picture.
         if (o.FitMode == fmFillFace)
             o.Picture.searchFace();
@@ -345,6 +448,7 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("Brush.Style", o.Brush.Style, bsSolid, bsClear);
         r.getColor("Pen.Color", o.Pen.Color);
         r.get("Pen.Width", o.Pen.Width, 0, std::numeric_limits<int>::max());
+        r.get("ColorMap", o.ColorMap);
         break;
     }
     case ObjectKind::Line: {
@@ -353,9 +457,11 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.getColor("LineSettings.Color", o.LineSettings.Color);
         r.get("LineSettings.Width", o.LineSettings.Width, 0, std::numeric_limits<int>::max());
         r.get("SignPlaces", o.SignPlaces, spEnd, spNoWhere);
+        r.get("ColorMap", o.ColorMap);
         break;
     }
     }
+    r.get("ShowWhen", obj->ShowWhen);
     return obj;
 }
 

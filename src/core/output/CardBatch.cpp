@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "document/CardObjects.h"
 #include "document/ContentStream.h"
+#include "document/ObjectConditions.h"
 #include "document/Editor_U.h"
 #include "store/ClientDataSet.h"
 
@@ -27,6 +28,8 @@ std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page)
 
 CardTemplate::CardTemplate(const QByteArray &content)
     : m_pictureFolder(paths::programFolder())
+    , m_runDate(QDate::currentDate())
+    , m_pictures(std::make_shared<MergePictureCache>())
 {
     auto page = std::make_shared<TEditor_F>();
     content::readPage(content, *page);
@@ -34,25 +37,52 @@ CardTemplate::CardTemplate(const QByteArray &content)
 }
 
 CardTemplate::CardTemplate(const TEditor_F &page)
-    : m_page(ClonePage(page)), m_pictureFolder(paths::programFolder())
+    : m_page(ClonePage(page))
+    , m_pictureFolder(paths::programFolder())
+    , m_runDate(QDate::currentDate())
+    , m_pictures(std::make_shared<MergePictureCache>())
 {
 }
 
 void CardTemplate::setPictureFolder(const QString &folder)
 {
     m_pictureFolder = folder.isEmpty() ? paths::programFolder() : folder;
+    // Relative map paths now name other files.
+    m_pictures = std::make_shared<MergePictureCache>();
 }
 
 QStringList CardTemplate::boundFields() const
 {
     QStringList names;
     for (const auto &obj : m_page->objects()) {
-        for (const QString &field : MergeFieldsOf(*obj)) {
+        for (const QString &field : MergeFieldsOf(*obj) + ConditionFieldsOf(*obj)) {
             if (!names.contains(field, Qt::CaseInsensitive))
                 names << field;
         }
     }
     return names;
+}
+
+QList<CounterSpec> CardTemplate::counters() const
+{
+    QList<CounterSpec> specs;
+    for (const auto &obj : m_page->objects())
+        if (obj->Hint.isEmpty())
+            for (const CounterSpec &c : PatternCounters(obj->Pattern))
+                if (!specs.contains(c))
+                    specs << c;
+    return specs;
+}
+
+MergeRun CardTemplate::mergeRun(std::int64_t cardIndex) const
+{
+    MergeRun run;
+    run.pattern.cardIndex = cardIndex;
+    run.pattern.today = m_runDate;
+    run.pattern.continued = m_continued.isEmpty() ? nullptr : &m_continued;
+    run.pictureFolder = m_pictureFolder;
+    run.pictures = m_pictures.get();
+    return run;
 }
 
 // ---- RecordTexts -------------------------------------------------------------------------
@@ -149,8 +179,14 @@ std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts 
 std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
                                     const MergeProblemSink &problem)
 {
+    return FillCard(card, texts, row, 0, problem);
+}
+
+std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
+                                    std::int64_t cardIndex, const MergeProblemSink &problem)
+{
     std::unique_ptr<TEditor_F> page = card.freshPage();
-    FillPageFromValues(*page, texts.source(row), problem, card.pictureFolder());
+    FillPageFromValues(*page, texts.source(row), problem, card.mergeRun(cardIndex));
     return page;
 }
 
@@ -160,27 +196,36 @@ int DefaultCardThreads()
 }
 
 namespace {
-int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBatchOptions &options,
-                const std::function<void(RenderedCard &)> &deliver);
+int renderTexts(const CardTemplate &card, const RecordTexts &texts, const std::vector<int> &cards,
+                const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);
 }
 
 int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver)
 {
-    return renderTexts(card, RecordTexts(table, first, count, card.boundFields()), options, deliver);
+    const RecordTexts texts(table, first, count, card.boundFields());
+    std::vector<int> rows(size_t(texts.count()));
+    for (int i = 0; i < texts.count(); ++i)
+        rows[size_t(i)] = texts.rowAt(i);
+    return renderTexts(card, texts, rows, options, deliver);
 }
 
 int RenderCards(const CardTemplate &card, ClientDataSet &table, const std::vector<int> &rows,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver)
 {
-    return renderTexts(card, RecordTexts(table, rows, card.boundFields()), options, deliver);
+    std::vector<int> cards;
+    cards.reserve(rows.size());
+    for (int row : rows)
+        if (row >= 0 && row < table.recordCount())
+            cards.push_back(row);
+    return renderTexts(card, RecordTexts(table, cards, card.boundFields()), cards, options, deliver);
 }
 
 namespace {
-int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBatchOptions &options,
-                const std::function<void(RenderedCard &)> &deliver)
+int renderTexts(const CardTemplate &card, const RecordTexts &texts, const std::vector<int> &cards,
+                const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver)
 {
-    const int total = texts.count();
+    const int total = int(cards.size());
     if (total == 0)
         return 0;
     using Output = CardBatchOptions::Output;
@@ -194,7 +239,7 @@ int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBa
     const bool wantImage = options.output == Output::Image || options.output == Output::ImageAndJpeg;
     const bool wantJpeg = options.output == Output::Jpeg || options.output == Output::ImageAndJpeg;
     const bool fit = options.fitTo.isValid() && !options.fitTo.isEmpty();
-    std::vector<RenderedCard> cards(static_cast<size_t>(total));
+    std::vector<RenderedCard> rendered(static_cast<size_t>(total));
 
     output::detail::RunControl control;
     const int wanted = options.threads > 0 ? options.threads : DefaultCardThreads();
@@ -207,10 +252,10 @@ int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBa
         control.heartbeat = [&] { options.progress(done, total); };
 
     const auto make = [&](int i) {
-        const int row = texts.rowAt(i);
-        RenderedCard &out = cards[size_t(i)];
-        std::unique_ptr<TEditor_F> page =
-            FillCard(card, texts, row, [&out](const QString &message) { out.problems.append(message); });
+        const int row = cards[size_t(i)];
+        RenderedCard &out = rendered[size_t(i)];
+        std::unique_ptr<TEditor_F> page = FillCard(card, texts, row, options.firstCardIndex + i,
+                                                   [&out](const QString &message) { out.problems.append(message); });
         out.row = row;
         out.index = i;
         if (wantPage) {
@@ -225,8 +270,8 @@ int renderTexts(const CardTemplate &card, const RecordTexts &texts, const CardBa
             out.image = std::move(image);
     };
     const auto take = [&](int i) {
-        RenderedCard out = std::move(cards[size_t(i)]);
-        cards[size_t(i)] = RenderedCard();
+        RenderedCard out = std::move(rendered[size_t(i)]);
+        rendered[size_t(i)] = RenderedCard();
         deliver(out);
         done = i + 1;
         if (options.progress)

@@ -6,12 +6,14 @@
 #include "RecordMerge.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,8 +37,21 @@ public:
 
     const TEditor_F &page() const { return *m_page; }
     std::unique_ptr<TEditor_F> freshPage() const { return ClonePage(*m_page); }
-    // Field names the page's objects are bound to or name in a Pattern (MergeFieldsOf).
+    // Field names the page's objects are bound to, name in a Pattern (MergeFieldsOf) or decide
+    // by (ConditionFieldsOf).
     QStringList boundFields() const;
+
+    // The run's date ({今天:...}): the day the template was loaded unless set.
+    QDate runDate() const { return m_runDate; }
+    void setRunDate(const QDate &date) { m_runDate = date; }
+    // Counters that go on from an earlier run: the last value each wrote (by CounterSpec::key);
+    // empty: every counter starts at its start value.
+    const CounterValues &continuedCounters() const { return m_continued; }
+    void setContinuedCounters(const CounterValues &values) { m_continued = values; }
+    // The page's counters, each once.
+    QList<CounterSpec> counters() const;
+    // What a merge of the card at index (0-based, copies counted) of the run takes.
+    MergeRun mergeRun(std::int64_t cardIndex) const;
 
     // The program folder that relative picture paths of the records are taken against; the
     // current program folder unless set.
@@ -46,6 +61,9 @@ public:
 private:
     std::shared_ptr<const TEditor_F> m_page;
     QString m_pictureFolder;
+    QDate m_runDate;
+    CounterValues m_continued;
+    std::shared_ptr<MergePictureCache> m_pictures;
 };
 
 // The texts of some fields for a block of records, read through the dataset's cursor
@@ -84,6 +102,9 @@ private:
 std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row);
 std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
                                     const MergeProblemSink &problem);
+// The card at cardIndex of its run (counters count it).
+std::unique_ptr<TEditor_F> FillCard(const CardTemplate &card, const RecordTexts &texts, int row,
+                                    std::int64_t cardIndex, const MergeProblemSink &problem);
 
 // One thread per core.
 int DefaultCardThreads();
@@ -101,6 +122,9 @@ struct CardBatchOptions
     // window can keep its progress bar moving and handle a cancel button.
     std::function<void(int done, int total)> progress;
     const std::atomic_bool *cancel = nullptr;         // no new card is started once it is set
+    // The place in the run of the batch's first card: card i of the batch is card
+    // firstCardIndex + i of the run, as its counters count.
+    std::int64_t firstCardIndex = 0;
 };
 
 struct RenderedCard
@@ -121,6 +145,7 @@ struct RenderedCard
 // memory stays bounded.
 int RenderCards(const CardTemplate &card, ClientDataSet &table, int first, int count,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);
-// The same for the given rows, delivered in stored order (each row once).
+// The same for the given rows, delivered in the order given; a row given again (a copy) is
+// made again, as the next card of the run.
 int RenderCards(const CardTemplate &card, ClientDataSet &table, const std::vector<int> &rows,
                 const CardBatchOptions &options, const std::function<void(RenderedCard &)> &deliver);

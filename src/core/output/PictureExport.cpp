@@ -46,6 +46,7 @@ QString withExtension(QString name, const QString &extension)
 struct ExportJob
 {
     int row = 0;
+    int card = 0;          // index into the run's cards
     int page = 0;          // index into the chosen pages
     QString folder;
     QString path;
@@ -120,19 +121,27 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     if (!chosen.empty() && table.fieldIndex(request.fileNameField) < 0)
         throw KartovoError(tr("未找到字段 '%1'").arg(request.fileNameField));
 
+    if (!request.copiesField.isEmpty() && table.fieldIndex(request.copiesField) < 0)
+        throw KartovoError(tr("数据表“%1”没有份数字段“%2”。").arg(request.tableName, request.copiesField));
+    if (request.continueCount) {
+        if (request.templatePath.isEmpty())
+            throw KartovoError(tr("“接续上次编号”要把编号记在模板旁边：请先保存模板。"));
+        for (size_t p = 0; p < chosen.size(); ++p)
+            cards[p].setContinuedCounters(ReadRunCounters(request.templatePath, chosen[p]->sName));
+    }
+    // Every page carries the date of one moment.
+    for (CardTemplate &card : cards)
+        card.setRunDate(cards.front().runDate());
+
     QStringList fields{request.fileNameField, settings.fullFileField};
     for (const CardTemplate &card : cards)
         fields << card.boundFields();
+    const std::vector<RunCard> runCards =
+        RunCardsOf(table, request.rows.empty() ? AllRecords(result.records) : request.rows, request.copiesField);
     std::vector<int> rows;
-    if (request.rows.empty()) {
-        rows = AllRecords(result.records);
-    } else {
-        for (int r : request.rows)
-            if (r >= 0 && r < result.records)
-                rows.push_back(r);
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    }
+    for (const RunCard &c : runCards)
+        if (rows.empty() || rows.back() != c.row)
+            rows.push_back(c.row);
     const RecordTexts texts(table, rows, fields);
     const bool rebuildFolders = settings.iType == 0 && !settings.sPath.isEmpty()
         && !settings.fullFileField.isEmpty() && texts.hasField(settings.fullFileField);
@@ -140,9 +149,10 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     const bool withPageName = chosen.size() > 1;
     const QString extension = request.asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
     std::vector<ExportJob> jobs;
-    jobs.reserve(rows.size() * chosen.size());
+    jobs.reserve(runCards.size() * chosen.size());
     QHash<QString, int> lastJobOfPath;
-    for (const int row : rows) {
+    for (const RunCard &runCard : runCards) {
+        const int row = runCard.row;
         QString folder = request.exportFolder;
         if (rebuildFolders) {
             const QString sub = ExportSubFolder(paths::fromStoredPath(texts.text(row, settings.fullFileField), programFolder),
@@ -154,9 +164,13 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
         for (size_t p = 0; p < chosen.size(); ++p) {
             ExportJob job;
             job.row = row;
+            job.card = int(runCard.index);
             job.page = int(p);
             job.folder = folder;
-            job.path = paths::join(folder, withExtension(ExportFileName(value, chosen[p]->sName, withPageName), extension));
+            QString name = ExportFileName(value, chosen[p]->sName, withPageName);
+            if (runCard.copy > 0)
+                name += QStringLiteral("_%1").arg(runCard.copy + 1);
+            job.path = paths::join(folder, withExtension(name, extension));
             lastJobOfPath.insert(job.path, int(jobs.size()));
             jobs.push_back(std::move(job));
         }
@@ -171,7 +185,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
             RemoveStaleOutputTemps(job.folder);
         }
 
-    const int total = int(rows.size());
+    const int total = int(runCards.size());
     int recordsDone = 0;
     const auto report = [&] {
         if (request.progress)
@@ -195,12 +209,13 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     control.window = 4 * control.threads;
     control.heartbeat = report;
     std::vector<QStringList> problems(jobs.size());
+    std::vector<char> wroteJob(jobs.size(), 0);   // each set by the one worker that makes its job
     const auto make = [&](int i) {
         const ExportJob &job = jobs[size_t(i)];
         if (!job.write)
             return;
         QStringList &jobProblems = problems[size_t(i)];
-        const std::unique_ptr<TEditor_F> page = FillCard(cards[size_t(job.page)], texts, job.row,
+        const std::unique_ptr<TEditor_F> page = FillCard(cards[size_t(job.page)], texts, job.row, job.card,
                                                          [&jobProblems](const QString &m) { jobProblems.append(m); });
         QByteArray bytes;
         try {
@@ -211,6 +226,7 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
         if (!QDir().mkpath(job.folder))
             throw KartovoError(tr("无法创建文件夹 \"%1\"").arg(job.folder));
         WritePictureFile(job.path, bytes);
+        wroteJob[size_t(i)] = 1;
         ++written;
     };
     const auto take = [&](int i) {
@@ -223,8 +239,38 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
             report();
         }
     };
-    const int taken = output::detail::RunOrdered(int(jobs.size()), control, make, take);
+    // The pages' counters go on after the pictures really written, also when a later file
+    // fails: those that are on disk carry their numbers.
+    const auto recordWritten = [&] {
+        result.cardsWritten = written;
+        std::vector<std::vector<RunCard>> writtenOfPage(chosen.size());
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (!wroteJob[i])
+                continue;
+            const RunCard &card = runCards[size_t(jobs[i].card)];
+            writtenOfPage[size_t(jobs[i].page)].push_back(card);
+            if (result.written.empty() || result.written.back().index != card.index)
+                result.written.push_back(card);
+        }
+        if (!request.continueCount)
+            return;
+        for (size_t p = 0; p < chosen.size(); ++p)
+            if (const std::optional<std::int64_t> last = LastCardIndex(writtenOfPage[p]))
+                AdvanceRunCounters(request.templatePath, chosen[p]->sName, cards[p].counters(), *last,
+                                   cards[p].continuedCounters());
+    };
+    int taken = 0;
+    try {
+        taken = output::detail::RunOrdered(int(jobs.size()), control, make, take);
+    } catch (...) {
+        try {
+            recordWritten();
+        } catch (const KartovoError &) {
+            // The failure that stopped the export is the one to tell.
+        }
+        throw;
+    }
+    recordWritten();
     result.cancelled = taken < int(jobs.size());
-    result.cardsWritten = written;
     return result;
 }

@@ -2,6 +2,8 @@
 // threads. Used by the "生成图片" dialog and the command line alike; no widgets here.
 #pragma once
 
+#include "RunCards.h"
+
 #include "document/TemplateFile.h"
 
 #include <QString>
@@ -33,6 +35,13 @@ struct PictureExportRequest
     bool asBitmap = false;           // BMP instead of JPEG
     QString fileNameField;           // the field whose value names the files
     std::vector<int> rows;           // the records to write (0-based, stored order); empty: all
+    // The field whose value gives each record's number of pictures (0 leaves the record out);
+    // the second and later copies are named with "_2", "_3" ... after the name. Empty: one.
+    QString copiesField;
+    // "接续上次编号": the pages' counters start after the last values written for templatePath
+    // and each page, and go on after the pictures this export really writes.
+    bool continueCount = false;
+    QString templatePath;
     int threads = 0;                 // 0: one per core
     // Records done so far, on the calling thread after each record and about every 50 ms.
     std::function<void(int done, int total)> progress;
@@ -47,6 +56,8 @@ struct PictureExportResult
     int records = 0;        // records of the table (0: nothing was done)
     int cardsWritten = 0;   // files written
     bool cancelled = false;
+    // The cards of the run with at least one picture file written, in run order.
+    std::vector<RunCard> written;
 };
 
 // Loads the table and writes a picture for every record and checked page, named by

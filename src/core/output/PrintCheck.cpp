@@ -1,12 +1,14 @@
 #include "PrintCheck.h"
 
 #include "CardBatch.h"
+#include "RunCards.h"
 
 #include "common/BoundedRead.h"
 #include "common/Error.h"
 #include "common/ProgramFolder.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/ObjectConditions.h"
 #include "document/ValuePattern.h"
 #include "photo/FaceFinder.h"
 #include "render/PagePainter.h"
@@ -112,6 +114,18 @@ struct Checker
 
     void checkText(int record, const QString &field, const TAALabel &label, const QString &text, const TEditor_F &page)
     {
+        if (label.fitsToBox()) {
+            TAALabel probe = label;
+            probe.Caption = text;
+            const render::TextFit fit = render::textFit(probe, page.Tag);
+            if (fit.fits)
+                return;
+            if (label.ShrinkToFit)
+                add(record, field, tr("文字缩小到最小字号 %1 磅仍放不下对象").arg(fit.points));
+            else
+                add(record, field, tr("文字放不下对象（%1 行）").arg(label.MaxLines > 0 ? label.MaxLines : fit.lines));
+            return;
+        }
         TAALabel probe = label;
         probe.Caption = text;
         probe.AutoSize = true;
@@ -203,8 +217,9 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
         for (const QString &f : card->boundFields())
             if (!fields.contains(f, Qt::CaseInsensitive))
                 fields << f;
-    if (!request.fileNameField.isEmpty() && !fields.contains(request.fileNameField, Qt::CaseInsensitive))
-        fields << request.fileNameField;
+    for (const QString &extra : {request.fileNameField, request.copiesField})
+        if (!extra.isEmpty() && !fields.contains(extra, Qt::CaseInsensitive))
+            fields << extra;
     const RecordTexts texts = request.rows.empty()
                                   ? RecordTexts(table, 0, table.recordCount(), fields)
                                   : RecordTexts(table, request.rows, fields);
@@ -256,24 +271,55 @@ std::vector<PrintProblem> CheckPrintRecords(const PrintCheckRequest &request)
     check.outputDpi = request.outputDpi;
     check.cardWidthMm = request.cardWidthMm;
     check.cardHeightMm = request.cardHeightMm;
+    // The pictures of picture maps: every file of every map, said once for all records.
+    for (const CardTemplate *card : request.pages)
+        for (const auto &obj : card->page().objects()) {
+            if (obj->kind() != ObjectKind::Image)
+                continue;
+            const PictureValueMap &map = static_cast<const TRotateImage &>(*obj).PictureMap;
+            if (!map.isSet())
+                continue;
+            for (auto it = map.Map.constBegin(); it != map.Map.constEnd(); ++it) {
+                const QString problem = check.pictures.problem(paths::fromStoredPath(it.value(), card->pictureFolder()));
+                if (!problem.isEmpty())
+                    out.push_back({0, map.Field, tr("图片映射中“%1”的图片：%2").arg(it.key(), problem)});
+            }
+        }
     for (int i = 0; i < total; ++i) {
         if (request.cancel && request.cancel->load())
             break;
         const int row = texts.rowAt(i);
         const int record = row + 1;
         const FieldTextSource value = texts.source(row);
+        if (!request.copiesField.isEmpty() && texts.hasField(request.copiesField))
+            if (const RecordCopies copies = CopiesFromText(texts.value(row, request.copiesField)); !copies.problem.isEmpty())
+                out.push_back({record, request.copiesField, copies.problem});
         for (const CardTemplate *card : request.pages) {
             const TEditor_F &page = card->page();
             for (const auto &obj : page.objects()) {
-                const QStringList names = MergeFieldsOf(*obj);
-                if (names.isEmpty())
+                // An object the record does not show is not looked at.
+                if (!MergeShows(*obj, value))
                     continue;
-                const bool composed = obj->Hint.isEmpty();
+                const bool composed = obj->Hint.isEmpty() && !obj->Pattern.isEmpty()
+                    && (obj->kind() == ObjectKind::Text || obj->kind() == ObjectKind::BarCode);
+                if (!composed && MergeFieldsOf(*obj).isEmpty())
+                    continue;
                 const QString field = composed ? obj->Pattern : obj->Hint;
                 if (!composed && !texts.hasField(field))
                     continue;
-                const std::optional<QString> text = composed ? std::optional<QString>(ExpandPattern(obj->Pattern, value))
-                                                       : value(field);
+                std::optional<QString> text;
+                if (composed) {
+                    // Counted as the record's first card would be.
+                    MergeRun run = card->mergeRun(i);
+                    QString why;
+                    text = ExpandPattern(obj->Pattern, value, run.pattern, &why);
+                    if (!text) {
+                        out.push_back({record, field, why});
+                        continue;
+                    }
+                } else {
+                    text = value(field);
+                }
                 // A composed text may well leave a part empty; a bound value or a code may not.
                 const bool empty = !text || text->trimmed().isEmpty();
                 if (empty && (!composed || obj->kind() == ObjectKind::BarCode)) {

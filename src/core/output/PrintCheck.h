@@ -31,6 +31,9 @@ struct PrintCheckRequest
     // Picture export: the field whose values name the files; two records with the same
     // value would write the same file. Empty for printing.
     QString fileNameField;
+    // The field that gives each record's number of copies: values that are not whole numbers
+    // from 0 up are listed. Empty: none.
+    QString copiesField;
     // Where the cards go: the output resolution (dots per inch) and the size a card takes on
     // the sheet (mm). A code whose narrowest bar or module would come out under one device
     // pixel is listed as unreadable; 0: not looked at.

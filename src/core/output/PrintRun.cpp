@@ -127,6 +127,8 @@ PrintRunProblems CheckPrintRun(const PrintRun &run, int recordCount)
         problems.errors << tr("起始位置 %1 超出一页的证件数（%2）。").arg(run.startSlot + 1).arg(perSheet);
     if (run.copies < 1)
         problems.errors << tr("份数必须至少为 1。");
+    if (run.continueCount && run.templatePath.isEmpty())
+        problems.errors << tr("“接续上次编号”要把编号记在模板旁边：请先保存模板。");
     try {
         const CardTemplate front(run.frontContent);
         if (!run.backContent.isEmpty()) {
@@ -154,6 +156,8 @@ LoadedPrintRun::LoadedPrintRun(const PrintRun &run)
 {
     m_table->loadFromFile(run.tableFile);
     m_table->open();
+    if (!run.copiesField.isEmpty() && m_table->fieldIndex(run.copiesField) < 0)
+        throw KartovoError(tr("数据表“%1”没有份数字段“%2”。").arg(run.tableName, run.copiesField));
     m_front = std::make_unique<CardTemplate>(run.frontContent);
     if (!run.programFolder.isEmpty())
         m_front->setPictureFolder(run.programFolder);
@@ -162,6 +166,26 @@ LoadedPrintRun::LoadedPrintRun(const PrintRun &run)
         if (!run.programFolder.isEmpty())
             m_back->setPictureFolder(run.programFolder);
     }
+    // Both sides carry the run's date of one moment, and the numbers of earlier runs.
+    if (m_back)
+        m_back->setRunDate(m_front->runDate());
+    if (run.continueCount && !run.templatePath.isEmpty()) {
+        m_front->setContinuedCounters(ReadRunCounters(run.templatePath, run.frontPage));
+        if (m_back)
+            m_back->setContinuedCounters(ReadRunCounters(run.templatePath, run.backPage));
+    }
+}
+
+void LoadedPrintRun::recordWritten(const SheetPrintResult &result) const
+{
+    if (!m_run.continueCount || m_run.templatePath.isEmpty())
+        return;
+    const std::optional<std::int64_t> last = LastCardIndex(result.written);
+    if (!last)
+        return;
+    AdvanceRunCounters(m_run.templatePath, m_run.frontPage, m_front->counters(), *last, m_front->continuedCounters());
+    if (m_back)
+        AdvanceRunCounters(m_run.templatePath, m_run.backPage, m_back->counters(), *last, m_back->continuedCounters());
 }
 
 LoadedPrintRun::~LoadedPrintRun() = default;
@@ -180,6 +204,7 @@ PrintCheckRequest LoadedPrintRun::checkRequest(double outputDpi)
     request.pages = pages();
     request.table = m_table.get();
     request.rows = m_run.rows;
+    request.copiesField = m_run.copiesField;
     request.outputDpi = outputDpi > 0 ? outputDpi : kCheckDpi;
     request.cardWidthMm = double(m_run.layout.cardWidth) * kMmPerReportUnit;
     request.cardHeightMm = double(m_run.layout.cardHeight) * kMmPerReportUnit;
@@ -198,6 +223,7 @@ SheetSource LoadedPrintRun::source(bool forPrinting) const
     s.back = m_back.get();
     s.turn = m_run.turn;
     s.paper = m_run.paperUnits();
+    s.copiesField = m_run.copiesField;
     if (forPrinting) {
         s.calibration = m_run.calibration;
         s.vector = m_run.vector;
@@ -259,7 +285,10 @@ SheetPrintResult PrintRunToPdf(LoadedPrintRun &loaded, SheetPrintOptions options
 {
     takeRunOptions(loaded, options);
     const PrintRun &run = loaded.run();
-    return PrintSheetsToPdf(run.pdfFile, run.paperLayout(), run.jobName(), loaded.source(true), options);
+    const SheetPrintResult result =
+        PrintSheetsToPdf(run.pdfFile, run.paperLayout(), run.jobName(), loaded.source(true), options);
+    loaded.recordWritten(result);
+    return result;
 }
 
 SheetPrintResult PrintRunOnDevice(LoadedPrintRun &loaded, QPainter &painter, QPagedPaintDevice &device,

@@ -45,6 +45,13 @@ struct PrintRun
     int startSlot = 0;            // 0-based slot of the first sheet the first card takes
     int copies = 1;
     bool collate = true;
+    // "份数字段": the field whose value gives each record's number of cards (0 leaves the
+    // record out); empty: one card per record. Each such card is a card of its own (its
+    // counters count it), unlike the copies above, which repeat the sheets.
+    QString copiesField;
+    // "接续上次编号": the pages' counters start after the last values written for this
+    // template and page (RunCards.h), and go on from the cards this run really writes.
+    bool continueCount = false;
 
     // The paper (size and orientation; cards are placed from its corner) and where it goes.
     QPageLayout paper;            // invalid: DefaultReportPageLayout()
@@ -126,6 +133,10 @@ public:
     SheetPrintOptions printOptions() const;
     // Cards the run paints (all copies, both sides): the progress total.
     std::int64_t cardsToPaint() const;
+    // After the cards of result were really written (a PDF completed, a job handed to the
+    // print system): with continueCount, the pages' counters go on after them. Throws
+    // KartovoError when the counters cannot be kept.
+    void recordWritten(const SheetPrintResult &result) const;
 
 private:
     PrintRun m_run;
@@ -136,6 +147,7 @@ private:
 
 // Carries the run out into its PDF file (written whole; see PrintSheetsToPdf). The options'
 // sheets and copies are taken from the run; progress, cancel and mergeProblem from options.
+// A completed file counts its cards (recordWritten).
 SheetPrintResult PrintRunToPdf(LoadedPrintRun &loaded, SheetPrintOptions options = {});
 // Carries the run out onto a paged device (a printer) on which painter is active and on a
 // fresh first page. copiesByDevice: the device makes the copies itself (each sheet painted once).

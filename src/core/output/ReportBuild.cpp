@@ -67,17 +67,20 @@ void paintCard(QPainter &painter, const QTransform &toDevice, const Painted &car
 
 } // namespace
 
+std::vector<RunCard> SheetSource::runCards() const
+{
+    if (!table)
+        return {};
+    return RunCardsOf(*table, rows.empty() ? AllRecords(table->recordCount()) : rows, copiesField);
+}
+
 std::vector<int> SheetSource::runRows() const
 {
-    const int n = table ? table->recordCount() : 0;
-    if (rows.empty())
-        return AllRecords(n);
+    const std::vector<RunCard> cards = runCards();
     std::vector<int> out;
-    for (int r : rows)
-        if (r >= 0 && r < n)
-            out.push_back(r);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.reserve(cards.size());
+    for (const RunCard &c : cards)
+        out.push_back(c.row);
     return out;
 }
 
@@ -135,6 +138,7 @@ int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t f
         report.addPage();
     const CardSpan span = cardsOf(source, std::int64_t(run.size()), sheets);
     const std::vector<int> rows = slice(run, span);
+    options.firstCardIndex = span.first;
     for (int side = 0; side < sides; ++side) {
         const CardTemplate &card = side == 0 ? *source.card : *source.back;
         RenderCards(card, *source.table, rows, options, [&](RenderedCard &rendered) {
@@ -164,9 +168,15 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
     const SheetRange sheets = ClampSheets(source, first, last);
     if (sheets.isEmpty())
         return result;
-    const std::vector<int> run = source.runRows();
+    const std::vector<RunCard> runCards = source.runCards();
+    std::vector<int> run;
+    run.reserve(runCards.size());
+    for (const RunCard &c : runCards)
+        run.push_back(c.row);
     const std::int64_t cardCount = std::int64_t(run.size());
     const CardSpan span = cardsOf(source, cardCount, sheets);
+    // Each card of the run once, in the order first painted.
+    std::vector<bool> painted(runCards.size(), false);
     const SheetLayout &layout = source.layout;
     const int copies = std::max(1, options.copies);
     const int runs = options.collate ? copies : 1;
@@ -227,7 +237,12 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                 if (options.mergeProblem && pass == 0)
                     for (const QString &m : std::as_const(card.problems))
                         options.mergeProblem(card.row, m);
-                const CardPlacement place = PlaceRunCard(layout, source.startSlot, offset + card.index);
+                const std::int64_t index = offset + card.index;
+                if (!painted[size_t(index)]) {
+                    painted[size_t(index)] = true;
+                    result.written.push_back(runCards[size_t(index)]);
+                }
+                const CardPlacement place = PlaceRunCard(layout, source.startSlot, index);
                 if (newSheets && place.sheet != currentSheet) {
                     repeatSheet();
                     startPage();
@@ -246,6 +261,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
         };
         if (sides == 1) {
             const std::vector<int> rows = slice(run, span);
+            batch.firstCardIndex = span.first;
             const int delivered = RenderCards(*source.card, *source.table, rows, batch, deliverSide(0, span.first, true));
             result.cancelled = delivered < int(rows.size());
         } else {
@@ -257,6 +273,7 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                         continue;
                     startPage();
                     const CardTemplate &card = side == 0 ? *source.card : *source.back;
+                    batch.firstCardIndex = sheetSpan.first;
                     const int delivered = RenderCards(card, *source.table, rows, batch,
                                                       deliverSide(side, sheetSpan.first, false));
                     result.cancelled = delivered < int(rows.size());
@@ -291,10 +308,12 @@ SheetPrintResult PrintSheetsToPdf(const QString &path, const QPageLayout &paper,
     QPainter painter;
     if (!painter.begin(&writer))
         throw failed();
-    const SheetPrintResult result = PrintSheets(painter, writer, source, options);
+    SheetPrintResult result = PrintSheets(painter, writer, source, options);
     if (!painter.end())
         throw failed();
     if (!result.cancelled)
         pdf.commit();
+    else
+        result.written.clear();   // the file was left as it was: no card reached it
     return result;
 }

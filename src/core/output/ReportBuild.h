@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Report.h"
+#include "RunCards.h"
 #include "SheetLayout.h"
 #include "SheetPlacement.h"
 
@@ -50,8 +51,14 @@ struct SheetSource
     // The vector path to a PDF file: notes the pictures painted, so that the file can carry
     // the photos' own bytes (PdfImages.h).
     PdfImageLedger *imageLedger = nullptr;
+    // The field whose value gives each record's number of copies (0: the record is left
+    // out); empty: one card per record.
+    QString copiesField;
 
-    // The rows the run prints, with rows beyond the table left out.
+    // The cards the run prints, in order: each record (rows beyond the table left out) once,
+    // or as often as copiesField says.
+    std::vector<RunCard> runCards() const;
+    // The record of each card of runCards().
     std::vector<int> runRows() const;
     // Front sheets the run fills.
     std::int64_t sheetCount() const;
@@ -100,6 +107,10 @@ struct SheetPrintResult
     int sheets = 0;     // device pages painted (front and back counted apart)
     int cards = 0;      // cards painted (each copy counted)
     bool cancelled = false;
+    // The cards of the run (SheetSource::runCards) that were painted, each once, in the order
+    // painted: a copy the printer or the program repeats (the run's "份数") is not counted
+    // again. A PDF that was not completed wrote none.
+    std::vector<RunCard> written;
 };
 
 // Paints the sheets onto device with the cards at the page's full pixel size (or as vectors).

@@ -34,7 +34,8 @@ QSize autoSize(const CardObject &obj, int resolution)
     switch (obj.kind()) {
     case ObjectKind::Text: {
         const auto &o = static_cast<const TAALabel &>(obj);
-        if (o.AutoSize)
+        // A text that fits its box keeps the box.
+        if (o.AutoSize && !o.fitsToBox())
             return detail::textAutoSize(o, resolution);
         break;
     }

@@ -48,6 +48,17 @@ QSize autoSize(const CardObject &obj, int resolution);
 // Stores autoSize() into the object when it sizes itself; true when the size changed.
 bool applyAutoSize(CardObject &obj, int resolution);
 
+// How a text object's caption meets its box: the size in points it is painted at (its font's
+// own unless ShrinkToFit made it smaller), its lines, and whether the text fits the box (wrapped
+// into at most MaxLines lines). A text that sizes itself always fits.
+struct TextFit
+{
+    double points = 0;
+    int lines = 0;
+    bool fits = true;
+};
+TextFit textFit(const TAALabel &obj, int resolution);
+
 // The encoder's message when the barcode cannot be laid out (painted as a placeholder);
 // empty when it can.
 QString barcodeError(const TBarCode &obj);

@@ -23,6 +23,18 @@ struct TextBlock
     double ascent = 0;
 };
 TextBlock layoutText(const QString &text, const CardFont &font, int resolution);
+// The same at a size in points other than the font's own.
+TextBlock layoutText(const QString &text, const CardFont &font, int resolution, double points);
+
+// A text object that fits its box (ShrinkToFit, MaxLines): its lines at the size it is painted
+// at, and whether they fit the box at that size.
+struct FittedText
+{
+    TextBlock block;
+    double points = 0;
+    bool fits = true;
+};
+FittedText fitText(const TAALabel &obj, int resolution);
 // Draws the block with its top-left corner at (x, y), in the painter's colour and font.
 void drawTextBlock(QPainter &painter, const TextBlock &block, const CardFont &font, double x, double y);
 

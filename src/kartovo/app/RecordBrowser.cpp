@@ -157,6 +157,11 @@ std::unique_ptr<TEditor_F> RecordBrowser::mergedPage(const TEditor_F &page, QStr
     MergeProblemSink sink;
     if (problems)
         sink = [problems](const QString &message) { problems->append(message); };
-    FillPageFromValues(*card, m_texts.source(m_texts.rowAt(m_current)), sink, QString(), m_pictures.source());
+    // The record's place in the table stands for its place in a run, so a counter shows the
+    // number this record gets when the whole table is printed once.
+    MergeRun run;
+    run.pattern.cardIndex = m_current;
+    run.pictureSource = m_pictures.source();
+    FillPageFromValues(*card, m_texts.source(m_texts.rowAt(m_current)), sink, run);
     return card;
 }

@@ -122,6 +122,8 @@ void TInspector_F::editorClosed(Grid which, int row)
 
 QString TInspector_F::rowProblem(Grid which, int row) const
 {
+    if (const std::optional<QString> problem = dataRowProblem(which, row))
+        return *problem;
     const QString caption = m_grids[which]->item(row - 1, 0)->text();
     const QString typed = text(which, row);
     auto whole = [&](double min, double max) { return NumberProblem(typed, NumberBox{caption, min, max, true}); };
@@ -307,6 +309,7 @@ void TInspector_F::applyText()
     o.Width = toPixels(row(TextRow::Width));
     o.Hint = row(TextRow::Binding);
     o.Pattern = row(TextRow::Pattern);
+    applyDataRows(TextGrid, o);
     render::applyAutoSize(o, m_resolution);
 }
 
@@ -334,6 +337,7 @@ void TInspector_F::applyImage()
     o.Width = toPixels(row(ImageRow::Width));
     o.Hint = row(ImageRow::Binding);
     applyChoice(kFitModes, row(ImageRow::FitMode), o.FitMode);
+    applyDataRows(ImageGrid, o);
     if (o.FitMode == fmFillFace)
         o.Picture.searchFace(); // once per picture; painting only reads what it found
     render::applyAutoSize(o, m_resolution);
@@ -377,6 +381,7 @@ void TInspector_F::applyBarcode()
     o.Width = toPixels(row(BarRow::Width));
     o.Hint = row(BarRow::Binding);
     o.Pattern = row(BarRow::Pattern);
+    applyDataRows(BarcodeGrid, o);
     render::applyAutoSize(o, m_resolution);
 }
 
@@ -384,7 +389,7 @@ void TInspector_F::applyShape()
 {
     auto &o = static_cast<TShape &>(*m_kindObject[ShapeGrid]);
     QStringList t;
-    for (int r = 1; r <= ShapeRow::Lock; ++r)
+    for (int r = 1; r <= ShapeRow::Last; ++r)
         t << text(ShapeGrid, r);
     auto row = [&t](int r) { return t.at(r - 1); };
     applyHidden(o, row(ShapeRow::Hidden));
@@ -395,13 +400,14 @@ void TInspector_F::applyShape()
     o.Height = toPixels(row(ShapeRow::Height));
     o.Width = toPixels(row(ShapeRow::Width));
     o.Pen.Width = intOr(row(ShapeRow::PenWidth), 1);
+    applyDataRows(ShapeGrid, o);
 }
 
 void TInspector_F::applyLine()
 {
     auto &o = static_cast<TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
     QStringList t;
-    for (int r = 1; r <= LineRow::Lock; ++r)
+    for (int r = 1; r <= LineRow::Last; ++r)
         t << text(LineGrid, r);
     auto row = [&t](int r) { return t.at(r - 1); };
     applyHidden(o, row(LineRow::Hidden));
@@ -412,5 +418,6 @@ void TInspector_F::applyLine()
     o.Width = toPixels(row(LineRow::Width));
     o.LineSettings.Width = intOr(row(LineRow::Size), 1);
     applyChoice(kLineTypes, row(LineRow::Type), o.LineType);
+    applyDataRows(LineGrid, o);
 }
 

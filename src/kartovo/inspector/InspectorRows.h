@@ -21,23 +21,38 @@ namespace inspector {
 namespace PageRow { enum { Name = 1, Width, Height, Color, Resolution }; }
 namespace ImageRow {
 enum { Angle = 1, Picture, Transparent, AutoSize, Left, Top, Height, Width, Color, Stretch, Binding, Hidden, Lock,
-       FitMode, Last = FitMode };
+       FitMode, ShowField, ShowOp, ShowValue, MapField, Map, Last = Map };
 }
 namespace BarRow {
 enum {
     Type = 1, Value, BarHeight, CheckSum, ColorBar, ColorSpc, Modul, Ratio, TextShow, TextPosition, Font,
     TextColor, Orientation, Alignment, AutoWidth, Color, Left, Top, Height, Width, Binding, Hidden, Lock,
-    Pattern, ECLevel, Encoding, Last = Encoding
+    Pattern, ECLevel, Encoding, ShowField, ShowOp, ShowValue, Last = ShowValue
 };
 }
 namespace TextRow {
 enum {
     Caption = 1, Angle, BackColor, AutoSize, Left, Top, Height, Width, Font, Alpha, Transparent, HorzMirror,
-    VertMirror, Binding, Hidden, Lock, Pattern, Last = Pattern
+    VertMirror, Binding, Hidden, Lock, Pattern, ShowField, ShowOp, ShowValue, MapField, Map, ShrinkToFit,
+    MinFontSize, MaxLines, Last = MaxLines
 };
 }
-namespace ShapeRow { enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock }; }
-namespace LineRow { enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock }; }
+namespace ShapeRow {
+enum { Height = 1, Width, Left, Top, BrushColor, Clear, PenColor, PenWidth, Hidden, Lock, ShowField, ShowOp, ShowValue,
+       MapField, Map, Last = Map };
+}
+namespace LineRow {
+enum { Height = 1, Width, Left, Top, Type, Color, Size, Hidden, Lock, ShowField, ShowOp, ShowValue, MapField, Map,
+       Last = Map };
+}
+
+// The rows by which a record decides about an object, where a grid has them (0: it has not).
+struct DataRowNumbers
+{
+    int showField = 0, showOp = 0, showValue = 0;  // ShowWhen
+    int mapField = 0, map = 0;                     // ColorMap, or an image's PictureMap
+    int shrink = 0, minSize = 0, maxLines = 0;     // text that fits its box
+};
 
 // The error-correction row: the library's default, then the levels the type offers.
 inline QStringList ecLevelTexts(int type)
@@ -109,6 +124,13 @@ inline const std::array<Choice, 4> kLineTypes{{{QT_TRANSLATE_NOOP("TInspector_F"
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从上到下"), lsStraightTopToBottom},
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从左下到右上"), lsBottomLeftToTopRight},
                                         {QT_TRANSLATE_NOOP("TInspector_F", "从左上到右下"), lsTopLeftToBottomRight}}};
+// The comparisons of "显示条件", by the values of ShowOp.
+inline const std::array<Choice, 6> kShowOps{{{QT_TRANSLATE_NOOP("TInspector_F", "等于"), int(ShowOp::Equal)},
+                                      {QT_TRANSLATE_NOOP("TInspector_F", "不等于"), int(ShowOp::NotEqual)},
+                                      {QT_TRANSLATE_NOOP("TInspector_F", "包含"), int(ShowOp::Contains)},
+                                      {QT_TRANSLATE_NOOP("TInspector_F", "为空"), int(ShowOp::Empty)},
+                                      {QT_TRANSLATE_NOOP("TInspector_F", "不为空"), int(ShowOp::NotEmpty)},
+                                      {QT_TRANSLATE_NOOP("TInspector_F", "属于其中之一"), int(ShowOp::In)}}};
 inline const std::array<Choice, 4> kFitModes{{{QT_TRANSLATE_NOOP("TInspector_F", "拉伸"), fmStretch},
                                        {QT_TRANSLATE_NOOP("TInspector_F", "完整显示"), fmFitInside},
                                        {QT_TRANSLATE_NOOP("TInspector_F", "填满（居中裁剪）"), fmFillCentre},

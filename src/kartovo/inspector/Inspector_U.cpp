@@ -181,20 +181,23 @@ TInspector_F::TInspector_F(QWidget *parent)
     const QString binding = tr("数据绑定"), hidden = tr("隐藏"), lock = tr("锁定");
     makeGrid(PageGrid, "PageProEdit", 79, 133, {tr("页面名称"), width, height, tr("背景颜色"), tr("像素")});
     makeGrid(ImageGrid, "ImageProEdit", 102, 110,
-             {tr("旋转角度"), tr("图像"), tr("底色透明"), tr("自动大小"), left, top, height, width, tr("底色"),
-              tr("拉伸"), binding, hidden, lock, tr("适应方式")});
+             QStringList{tr("旋转角度"), tr("图像"), tr("底色透明"), tr("自动大小"), left, top, height, width,
+                         tr("底色"), tr("拉伸"), binding, hidden, lock, tr("适应方式")}
+                 + dataRowKeys(ImageGrid));
     makeGrid(BarcodeGrid, "BarcodeProEdit", 104, 108,
-             {tr("类型"), tr("值"), tr("条码高度"), tr("检查和"), tr("条码颜色"), tr("空白颜色"), tr("系数"), tr("比率"),
+             QStringList{tr("类型"), tr("值"), tr("条码高度"), tr("检查和"), tr("条码颜色"), tr("空白颜色"), tr("系数"), tr("比率"),
               tr("显示方式"), tr("文字位置"), tr("字体"), tr("文字背景颜色"), tr("方向"), tr("对齐"), tr("自动宽度"),
               tr("背景颜色"), left, top, height, width, binding, hidden, lock, tr("组合内容"), tr("纠错等级"),
-              tr("字符编码")});
+              tr("字符编码")} + dataRowKeys(BarcodeGrid));
     makeGrid(TextGrid, "TextProEdit", 96, 116,
-             {tr("文本"), tr("旋转角度"), tr("文字背景颜色"), tr("自动大小"), left, top, height, width, tr("字体"),
-              tr("透明度"), tr("底色透明"), tr("水平镜像"), tr("垂直镜像"), binding, hidden, lock, tr("组合内容")});
+             QStringList{tr("文本"), tr("旋转角度"), tr("文字背景颜色"), tr("自动大小"), left, top, height, width, tr("字体"),
+              tr("透明度"), tr("底色透明"), tr("水平镜像"), tr("垂直镜像"), binding, hidden, lock, tr("组合内容")}
+                 + dataRowKeys(TextGrid));
     makeGrid(ShapeGrid, "ShapeProEdit", 100, 112,
-             {height, width, left, top, tr("填充颜色"), tr("是否透明"), tr("边框颜色"), tr("边框大小"), hidden, lock});
+             QStringList{height, width, left, top, tr("填充颜色"), tr("是否透明"), tr("边框颜色"), tr("边框大小"), hidden, lock}
+                 + dataRowKeys(ShapeGrid));
     makeGrid(LineGrid, "lineProEdit", 100, 112,
-             {height, width, left, top, tr("方向"), tr("颜色"), tr("大小"), hidden, lock});
+             QStringList{height, width, left, top, tr("方向"), tr("颜色"), tr("大小"), hidden, lock} + dataRowKeys(LineGrid));
     bringToFront(PageGrid);
 
     m_chooseColor = [](QWidget *parent, const QColor &initial) -> std::optional<QColor> {
@@ -490,70 +493,6 @@ void TInspector_F::bringToFront(Grid which)
     m_notebook->setCurrentIndex(which);
 }
 
-QStringList TInspector_F::pickList(Grid which, int row) const
-{
-    auto yesNoList = [] { return QStringList{yesText(), noText()}; };
-    auto fields = [this](std::initializer_list<int> types) {
-        QStringList names;
-        if (!m_document)
-            return names;
-        for (const FieldEntry &f : m_document->fields())
-            if (std::find(types.begin(), types.end(), f.iControlType) != types.end())
-                names << f.sName;
-        return names;
-    };
-    switch (which) {
-    case PageGrid: return {};
-    case ImageGrid:
-        if (row == ImageRow::Binding) return fields({1});
-        if (row == ImageRow::FitMode) return choiceTexts(kFitModes);
-        if (row == ImageRow::Transparent || row == ImageRow::AutoSize || row == ImageRow::Stretch
-            || row == ImageRow::Hidden || row == ImageRow::Lock)
-            return yesNoList();
-        return {};
-    case BarcodeGrid:
-        switch (row) {
-        case BarRow::Type: {
-            QStringList names;
-            for (int t = 0; t < barcode::kBarTypeCount; ++t)
-                names << barcode::displayName(t);
-            return names;
-        }
-        case BarRow::CheckSum: return choiceTexts(kCheckSums);
-        case BarRow::TextShow: return choiceTexts(kTextShows);
-        case BarRow::TextPosition: return choiceTexts(kTextPositions);
-        case BarRow::Orientation: return choiceTexts(kOrientations);
-        case BarRow::Alignment: return choiceTexts(kAlignments);
-        case BarRow::AutoWidth:
-        case BarRow::Hidden:
-        case BarRow::Lock: return yesNoList();
-        case BarRow::ECLevel: {
-            const int type = m_kindObject[BarcodeGrid] ? static_cast<const TBarCode *>(m_kindObject[BarcodeGrid])->BarType : 0;
-            return barcode::isMatrix(type) ? ecLevelTexts(type) : QStringList();
-        }
-        case BarRow::Encoding: return encodingTexts();
-        case BarRow::Binding: return fields({2});
-        default: return {};
-        }
-    case TextGrid:
-        if (row == TextRow::Binding) return fields({0, 2});
-        if (row == TextRow::AutoSize || row == TextRow::Transparent || row == TextRow::HorzMirror
-            || row == TextRow::VertMirror || row == TextRow::Hidden || row == TextRow::Lock)
-            return yesNoList();
-        return {};
-    case ShapeGrid:
-        if (row == ShapeRow::Clear || row == ShapeRow::Hidden || row == ShapeRow::Lock)
-            return yesNoList();
-        return {};
-    case LineGrid:
-        if (row == LineRow::Type) return choiceTexts(kLineTypes);
-        if (row == LineRow::Hidden || row == LineRow::Lock) return yesNoList();
-        return {};
-    case GridCount: break;
-    }
-    return {};
-}
-
 // ---- showing ----------------------------------------------------------------------------------
 
 QString TInspector_F::toMm(int pixels) const
@@ -642,6 +581,7 @@ void TInspector_F::fillText()
     setValue(TextGrid, TextRow::Hidden, yesNo(!o.Visible));
     setValue(TextGrid, TextRow::Lock, yesNo(o.Tag == 1));
     setValue(TextGrid, TextRow::Pattern, o.Pattern);
+    fillDataRows(TextGrid);
 }
 
 void TInspector_F::fillImage()
@@ -659,6 +599,7 @@ void TInspector_F::fillImage()
     setValue(ImageGrid, ImageRow::Hidden, yesNo(!o.Visible));
     setValue(ImageGrid, ImageRow::Lock, yesNo(o.Tag == 1));
     if (auto t = choiceText(kFitModes, o.FitMode)) setValue(ImageGrid, ImageRow::FitMode, *t);
+    fillDataRows(ImageGrid);
 }
 
 void TInspector_F::fillBarcode()
@@ -687,6 +628,7 @@ void TInspector_F::fillBarcode()
     setValue(BarcodeGrid, BarRow::Pattern, o.Pattern);
     setValue(BarcodeGrid, BarRow::ECLevel, barcode::isMatrix(o.BarType) ? ecLevelText(o.BarType, o.ECLevel) : QString());
     setValue(BarcodeGrid, BarRow::Encoding, encodingTexts().value(o.Encoding == barcode::veGb18030 ? 1 : 0));
+    fillDataRows(BarcodeGrid);
 }
 
 void TInspector_F::fillShape()
@@ -700,6 +642,7 @@ void TInspector_F::fillShape()
     setValue(ShapeGrid, ShapeRow::PenWidth, QString::number(o.Pen.Width));
     setValue(ShapeGrid, ShapeRow::Hidden, yesNo(!o.Visible));
     setValue(ShapeGrid, ShapeRow::Lock, yesNo(o.Tag == 1));
+    fillDataRows(ShapeGrid);
 }
 
 void TInspector_F::fillLine()
@@ -713,5 +656,6 @@ void TInspector_F::fillLine()
     setValue(LineGrid, LineRow::Size, QString::number(o.LineSettings.Width));
     setValue(LineGrid, LineRow::Hidden, yesNo(!o.Visible));
     setValue(LineGrid, LineRow::Lock, yesNo(o.Tag == 1));
+    fillDataRows(LineGrid);
 }
 

@@ -27,6 +27,7 @@ class QTableWidget;
 class QTableWidgetItem;
 class TEditor_F;
 class TemplateDocument;
+namespace inspector { struct DataRowNumbers; }
 
 class TInspector_F : public QWidget
 {
@@ -104,6 +105,14 @@ private:
     QString text(Grid which, int row) const;
     bool isDrawnRow(Grid which, int row) const;
     void bringToFront(Grid which);
+
+    // The rows by which a record decides about an object (InspectorData.cpp).
+    static inspector::DataRowNumbers dataRows(Grid which);
+    static QStringList dataRowKeys(Grid which);
+    void fillDataRows(Grid which);
+    void applyDataRows(Grid which, CardObject &obj);
+    // Why the text of a data row cannot be applied (empty: it can); none for other rows.
+    std::optional<QString> dataRowProblem(Grid which, int row) const;
 
     void fillPage();
     void fillText();

@@ -9,6 +9,7 @@
 #include "common/NumberText.h"
 #include "common/Units.h"
 #include "document/TemplateChecks.h"
+#include "output/RunCards.h"
 #include "common/Paths.h"
 
 #include <QCoreApplication>
@@ -439,6 +440,8 @@ void TTemplateManage_F::ToolButton8Click()
                                    .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
             return;
         }
+        // The numbers its prints went up to go with it: a new template of that name starts afresh.
+        QFile::remove(CounterFilePath(file.fileName()));
     }
     delete selected;
 }
@@ -577,6 +580,10 @@ void TTemplateManage_F::saveTemplate(QTreeWidgetItem *node)
             }
         }
         RenameTableFolder(folder + oldText, folder + name);
+        // The numbers its prints went up to follow the template to its new name.
+        const QString counters = CounterFilePath(folder + name + tml);
+        if (name != oldText && !QFileInfo::exists(counters))
+            QFile::rename(CounterFilePath(folder + oldText + tml), counters);
     }
     node->setText(0, name);
     EnableTemplateEdits(false);

@@ -14,6 +14,7 @@
 #include "output/PrintCheck.h"
 #include "store/ClientDataSet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -48,6 +49,12 @@ TMakePicture_F::TMakePicture_F(const std::vector<PageRecord> &pages, const QStri
     m_format->addItems({QStringLiteral("JPG"), QStringLiteral("BMP")});
     m_fileName = new QComboBox(this);
     m_fileName->setObjectName(QStringLiteral("cb_FileName"));
+    m_copiesField = new QComboBox(this);
+    m_copiesField->setObjectName(QStringLiteral("copiesField"));
+    m_copiesField->setToolTip(tr("每条记录按这个字段的值输出几个图片，0 为不输出该记录；第 2 个起文件名后加“_2”、“_3”…"));
+    m_continueCount = new QCheckBox(tr("接续上次编号"), this);
+    m_continueCount->setObjectName(QStringLiteral("continueCount"));
+    m_continueCount->setToolTip(tr("组合内容中的计数 {计数:起始,步长,位数} 接着本模板各页面上次输出的编号继续"));
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn1"));
     m_ok->setDefault(true);
@@ -73,6 +80,9 @@ TMakePicture_F::TMakePicture_F(const std::vector<PageRecord> &pages, const QStri
     grid->addWidget(m_format, 3, 1);
     grid->addWidget(new QLabel(tr("图片文件名："), this), 4, 0);
     grid->addWidget(m_fileName, 4, 1);
+    grid->addWidget(new QLabel(tr("份数字段："), this), 5, 0);
+    grid->addWidget(m_copiesField, 5, 1);
+    grid->addWidget(m_continueCount, 6, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
@@ -112,6 +122,8 @@ void TMakePicture_F::FormShow()
 
     m_tableList->clear();
     m_fileName->clear();
+    m_copiesField->clear();
+    m_copiesField->addItem(tr("（每条记录一张）"), QString());
     // The template's own tables, as the print command offers them: tables in sub-folders
     // belong to other templates and cannot be loaded from this folder.
     const QStringList tables = PrintableTables(m_tableFolder);
@@ -123,8 +135,10 @@ void TMakePicture_F::FormShow()
     try {
         m_cds = ClientDataSet();
         m_cds.loadFromFile(paths::lookup(m_tableFolder, tables.first() + QStringLiteral(".dbf")));
-        for (const FieldDef &def : m_cds.fieldDefs())
+        for (const FieldDef &def : m_cds.fieldDefs()) {
             m_fileName->addItem(def.name);
+            m_copiesField->addItem(def.name, def.name);
+        }
         if (m_fileName->count() > 0)
             m_fileName->setCurrentIndex(0);
     } catch (const KartovoError &e) {
@@ -157,6 +171,7 @@ bool TMakePicture_F::checkBeforeExport(const PictureExportRequest &request)
         return true;
     check.table = &table;
     check.fileNameField = request.fileNameField;
+    check.copiesField = request.copiesField;
     return printcheck::ConfirmProblems(CheckPrintRecords(check), tr("仍然输出"), this);
 }
 
@@ -184,6 +199,9 @@ void TMakePicture_F::BitBtn1Click()
     request.exportFolder = m_folder->text();
     request.asBitmap = m_format->currentText() == QLatin1String("BMP");
     request.fileNameField = m_fileName->currentText();
+    request.copiesField = m_copiesField->currentData().toString();
+    request.continueCount = m_continueCount->isChecked();
+    request.templatePath = TemplatePath;
     request.threads = Threads;
     try {
         if (!checkBeforeExport(request))
@@ -228,6 +246,6 @@ void TMakePicture_F::setRunning(bool running)
 {
     m_exporting = running;
     for (QWidget *w : std::initializer_list<QWidget *>{m_tableList, m_folder, m_browse, m_pageList, m_format,
-                                                       m_fileName, m_ok})
+                                                       m_fileName, m_copiesField, m_continueCount, m_ok})
         w->setEnabled(!running);
 }

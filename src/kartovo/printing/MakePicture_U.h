@@ -14,6 +14,7 @@
 
 class BackgroundWork;
 struct PictureExportRequest;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +33,9 @@ public:
     ~TMakePicture_F() override;
 
     int Threads = 0;   // export threads; 0: one per core
+    // The template's file: "接续上次编号" keeps the numbers beside it. Empty: the template has
+    // no file, and the numbers cannot go on.
+    QString TemplatePath;
 
     // Opening: the page list (all checked), the table list and, for the first table, the
     // file-name fields.
@@ -48,6 +52,8 @@ public:
     QListWidget *CheckListBox1() const { return m_pageList; }
     QComboBox *ComboBox2() const { return m_format; }
     QComboBox *cb_FileName() const { return m_fileName; }
+    QComboBox *copiesFieldBox() const { return m_copiesField; }
+    QCheckBox *continueCountBox() const { return m_continueCount; }
     QPushButton *BitBtn1() const { return m_ok; }
     QPushButton *BitBtn2() const { return m_cancel; }
     QProgressBar *ProgressBar1() const { return m_progress; }
@@ -78,6 +84,8 @@ private:
     QListWidget *m_pageList = nullptr;
     QComboBox *m_format = nullptr;
     QComboBox *m_fileName = nullptr;
+    QComboBox *m_copiesField = nullptr;
+    QCheckBox *m_continueCount = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -296,6 +296,8 @@ PrintRun TPreview_F::run() const
     r.tableName = QFileInfo(m_tableFile).completeBaseName();
     r.rows = Rows;
     r.startSlot = StartSlot;
+    r.copiesField = CopiesField;
+    r.continueCount = ContinueCount;
     r.calibration = PrinterCalibration;
     r.vector = vectorOutput();
     r.threads = Threads;
@@ -314,6 +316,8 @@ void TPreview_F::setRun(const PrintRun &run)
 {
     Rows = run.rows;
     StartSlot = run.startSlot;
+    CopiesField = run.copiesField;
+    ContinueCount = run.continueCount;
     Turn = run.turn;
     PrinterCalibration = run.calibration;
     Threads = run.threads;
@@ -330,6 +334,14 @@ void TPreview_F::setRun(const PrintRun &run)
         if (m_back)
             m_back->setPictureFolder(run.programFolder);
     }
+    // The preview shows the numbers the print will carry.
+    if (m_back)
+        m_back->setRunDate(m_card->runDate());
+    if (run.continueCount && !run.templatePath.isEmpty()) {
+        m_card->setContinuedCounters(ReadRunCounters(run.templatePath, run.frontPage));
+        if (m_back)
+            m_back->setContinuedCounters(ReadRunCounters(run.templatePath, run.backPage));
+    }
     LoadTable(run.tableFile, Mode::Preview);
 }
 
@@ -343,6 +355,7 @@ SheetSource TPreview_F::source() const
     SheetSource s{m_card.get(), const_cast<ClientDataSet *>(&m_table), m_layout, Threads};
     s.rows = Rows;
     s.startSlot = StartSlot;
+    s.copiesField = CopiesField;
     s.back = m_back.get();
     s.turn = Turn;
     s.calibration = PrinterCalibration;

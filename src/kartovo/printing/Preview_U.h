@@ -50,6 +50,10 @@ public:
     // calibration, which only the print applies.
     std::vector<int> Rows;
     int StartSlot = 0;
+    // "份数字段" (each record as many cards as its value says) and "接续上次编号" (the
+    // counters go on after the last run's): as the run says.
+    QString CopiesField;
+    bool ContinueCount = false;
     SheetTurn Turn = SheetTurn::LongEdge;
     Calibration PrinterCalibration;
     // "矢量输出": the print paints each card with the page painter (text as text, codes and

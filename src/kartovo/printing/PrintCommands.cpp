@@ -174,6 +174,8 @@ PrintRun buildRun(const PrintSource &source, const QString &tableFile, const QSt
     run.rows = options.rows;
     run.startSlot = options.startSlot;
     run.copies = std::max(1, options.copies);
+    run.copiesField = options.copiesField;
+    run.continueCount = options.continueCount;
     run.vector = options.vector.value_or(keptVector(source, settings, pageName));
     QPrinter probe(QPrinter::HighResolution);
     probe.setFullPage(true);
@@ -232,6 +234,10 @@ void ChooseAndPrint(const PrintSource &source, const PrintPreset &preset)
     PrintRunOptionsDialog options(tableData.recordCount(), int(layoutOf(source, dialog.pageName()).cardsPerSheet()),
                                   source.pageCaptions, dialog.pageName(),
                                   keptVector(source, settings, dialog.pageName()), source.parent);
+    QStringList tableFields;
+    for (const FieldDef &f : tableData.fieldDefs())
+        tableFields << f.name;
+    options.setTableFields(tableFields);
     const bool sameTable = last.table.compare(dialog.tableName(), Qt::CaseInsensitive) == 0;
     if (last.options && sameTable && last.page == dialog.pageName())
         options.setOptions(*last.options);

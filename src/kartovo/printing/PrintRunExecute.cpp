@@ -54,5 +54,7 @@ SheetPrintResult CarryOutPrintRun(PrintRun run, QPrinter &printer, QWidget *pare
                                   });
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw KartovoError(QCoreApplication::translate("TPreview_F", "打印失败。"));
+    // The job is with the print system now: its cards carry their numbers.
+    loaded.recordWritten(result);
     return result;
 }

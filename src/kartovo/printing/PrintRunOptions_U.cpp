@@ -52,6 +52,16 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
     m_copies->setRange(1, 999);
     m_copies->setToolTip(tr("整个打印范围打印几份"));
     form->addRow(tr("份数："), m_copies);
+    m_copiesField = new QComboBox(this);
+    m_copiesField->setObjectName(QStringLiteral("copiesField"));
+    m_copiesField->addItem(tr("（每条记录一张）"), QString());
+    m_copiesField->setToolTip(tr("每条记录按这个字段的值打印几张证件，0 为不打印该记录；每张证件单独计数"));
+    form->addRow(tr("份数字段："), m_copiesField);
+    m_continueCount = new QCheckBox(tr("接续上次编号"), this);
+    m_continueCount->setObjectName(QStringLiteral("continueCount"));
+    m_continueCount->setToolTip(tr("组合内容中的计数 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续；"
+                                   "只有真正打印出来的证件才用掉编号"));
+    form->addRow(QString(), m_continueCount);
     m_vector = new QCheckBox(tr("矢量输出"), this);
     m_vector->setObjectName(QStringLiteral("vector"));
     m_vector->setChecked(vector);
@@ -87,6 +97,8 @@ bool PrintRunOptionsDialog::take()
     o.vector = m_vector->isChecked();
     o.copies = m_copies->value();
     o.recordsText = m_all->isChecked() ? QString() : m_range->text().trimmed();
+    o.copiesField = m_copiesField->currentData().toString();
+    o.continueCount = m_continueCount->isChecked();
     m_options = o;
     return true;
 }
@@ -95,6 +107,16 @@ void PrintRunOptionsDialog::setRecords(const QString &text)
 {
     m_range->setText(text);
     findChild<QRadioButton *>(QStringLiteral("someRecords"))->setChecked(true);
+}
+
+void PrintRunOptionsDialog::setTableFields(const QStringList &fields)
+{
+    const QString chosen = m_copiesField->currentData().toString();
+    while (m_copiesField->count() > 1)
+        m_copiesField->removeItem(1);
+    for (const QString &f : fields)
+        m_copiesField->addItem(f, f);
+    m_copiesField->setCurrentIndex(std::max(0, m_copiesField->findData(chosen)));
 }
 
 void PrintRunOptionsDialog::setOptions(const PrintRunOptions &options)
@@ -106,6 +128,9 @@ void PrintRunOptionsDialog::setOptions(const PrintRunOptions &options)
         m_back->setCurrentIndex(back);
     m_turn->setCurrentIndex(options.turn == SheetTurn::ShortEdge ? 1 : 0);
     m_copies->setValue(std::max(1, options.copies));
+    if (const int field = m_copiesField->findData(options.copiesField); field >= 0)
+        m_copiesField->setCurrentIndex(field);
+    m_continueCount->setChecked(options.continueCount);
     if (options.vector)
         m_vector->setChecked(*options.vector);
 }

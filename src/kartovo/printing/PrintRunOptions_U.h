@@ -1,6 +1,7 @@
 // "打印选项": which records a print takes (all or a range), the slot of the first sheet the
-// first card goes into, the page printed on the backs with the way the sheet is turned, and
-// whether the cards are printed as vectors.
+// first card goes into, the page printed on the backs with the way the sheet is turned, the
+// field that gives each record's number of cards, whether the counters go on from the last
+// print, and whether the cards are printed as vectors.
 #pragma once
 
 #include "output/SheetPlacement.h"
@@ -26,6 +27,8 @@ struct PrintRunOptions
     int copies = 1;              // "份数": each sheet this many times, the whole range once per copy
     std::optional<bool> vector;  // "矢量输出"; none: what was kept for the page
     QString recordsText;         // the records as typed ("3,5-7"); empty: every record
+    QString copiesField;         // "份数字段": each record as many cards as it says; empty: one
+    bool continueCount = false;  // "接续上次编号"
 };
 
 class PrintRunOptionsDialog : public QDialog
@@ -38,6 +41,8 @@ public:
 
     // Starts with these records (1-based numbers and ranges, "3,5-7") chosen in place of all.
     void setRecords(const QString &text);
+    // The table's fields, offered as "份数字段".
+    void setTableFields(const QStringList &fields);
     // Starts with the choices of an earlier run (records, back page, turn, copies; the start
     // slot is for one half-used sheet and starts at 1 again).
     void setOptions(const PrintRunOptions &options);
@@ -53,6 +58,8 @@ public:
     QComboBox *turnBox() const { return m_turn; }
     QCheckBox *vectorBox() const { return m_vector; }
     QSpinBox *copiesBox() const { return m_copies; }
+    QComboBox *copiesFieldBox() const { return m_copiesField; }
+    QCheckBox *continueCountBox() const { return m_continueCount; }
 
 private:
     int m_recordCount = 0;
@@ -64,4 +71,6 @@ private:
     QComboBox *m_turn = nullptr;
     QCheckBox *m_vector = nullptr;
     QSpinBox *m_copies = nullptr;
+    QComboBox *m_copiesField = nullptr;
+    QCheckBox *m_continueCount = nullptr;
 };

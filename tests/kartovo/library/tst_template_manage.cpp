@@ -167,10 +167,11 @@ void TestTemplateManage::deleteLeavesTableFolders_data()
         << QStringList{"template/C/w.tml", "template/C/.directory"}
         << QStringList{"template/A/.directory", "template/A/Sub/.directory", "template/A/.thumbs/x.png",
                        "template/C/.directory"};
+    // The numbers kept beside the template go with it.
     QTest::newRow("template") << "A/x" << "删除选择的模板，是否继续？"
-                              << QStringList{"template/A/x.tml"}
+                              << QStringList{"template/A/x.tml", "template/A/x.counters"}
                               << QStringList{"template/A/Sub/y.tml", "template/C/w.tml", "template/A/.directory"}
-                              << QStringList{"template/A/.directory"};
+                              << QStringList{"template/A/.directory", "template/A/x.counters"};
 }
 
 void TestTemplateManage::deleteLeavesTableFolders()
@@ -263,6 +264,7 @@ void TestTemplateManage::renameTemplateMovesTableFolder()
     QFETCH(QString, type);
     const TemplateFile before = m_folder->writeTemplate(QStringLiteral("template/") + type + QStringLiteral("x.tml"));
     m_folder->touch(QStringLiteral("table/") + type + QStringLiteral("x/名单.DBF"));
+    m_folder->touch(QStringLiteral("template/") + type + QStringLiteral("x.counters"), "{}");
 
     TTemplateManage_F &dlg = openManager();
     QVERIFY(selectNode(dlg.TreeView1, type + QStringLiteral("x")));
@@ -292,6 +294,9 @@ void TestTemplateManage::renameTemplateMovesTableFolder()
     QCOMPARE(after.iResolution.value_or(0), 300);
     QVERIFY(!m_folder->exists(QStringLiteral("table/") + type + QStringLiteral("x")));
     QVERIFY(m_folder->exists(QStringLiteral("table/") + type + QStringLiteral("员工证/名单.DBF")));
+    // The numbers kept for it follow the template.
+    QCOMPARE(m_folder->bytes(QStringLiteral("template/") + type + QStringLiteral("员工证.counters")), QByteArray("{}"));
+    QVERIFY(!m_folder->exists(QStringLiteral("template/") + type + QStringLiteral("x.counters")));
     QCOMPARE(dlg.TreeView1->currentItem()->text(0), QStringLiteral("员工证"));
     QVERIFY(!dlg.edt_Name->isEnabled());
 }
