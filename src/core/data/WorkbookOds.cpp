@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <quazip.h>
@@ -23,6 +25,8 @@ namespace {
 constexpr QLatin1StringView kTableNs("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 constexpr QLatin1StringView kOfficeNs("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 constexpr QLatin1StringView kTextNs("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+constexpr QLatin1StringView kStyleNs("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+constexpr QLatin1StringView kNumberNs("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 
 bool isElement(const QXmlStreamReader &xml, QLatin1StringView ns, const char16_t *name)
 {
@@ -64,7 +68,7 @@ bool isPlainDate(QStringView t)
     return true;
 }
 
-// "2024-03-01" or "2024-03-01T08:30:00": a date alone when it has no time of day.
+// "2024-03-01" or "2024-03-01T08:30:00" as "2024-03-01" or "2024-03-01 08:30:00".
 QString dateText(QStringView value)
 {
     // The common case, a date as the format writes it, needs no parsing.
@@ -78,8 +82,8 @@ QString dateText(QStringView value)
     const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!dt.isValid())
         return t;
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    // A value with a time of day is a date and time even at midnight: the office writes a
+    // date alone without one.
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -88,6 +92,14 @@ QString numberText(QStringView value, double factor = 1)
     bool ok = false;
     const double d = value.trimmed().toDouble(&ok);
     return ok ? GeneralNumberText(d * factor) : value.toString();
+}
+
+// LibreOffice keeps a boolean it takes over from another format as the formula TRUE() or
+// FALSE() with the number 1 or 0: shown, and read, as the boolean.
+bool isBooleanFormula(const QXmlStreamAttributes &a)
+{
+    const QStringView formula = a.value(kTableNs, QLatin1StringView("formula"));
+    return formula == QLatin1String("of:=TRUE()") || formula == QLatin1String("of:=FALSE()");
 }
 
 class OdsWorkbookReader final : public WorkbookReader
@@ -101,10 +113,21 @@ public:
             throw KartovoError(workbook_errors::cannotOpen(path));
         // One pass over the document: the sheet names and the cells of every sheet, kept
         // with their repeats, so that reading a sheet parses nothing again.
-        const QByteArray content = flat ? readFlat() : readContentPart();
+        QByteArray styles;
+        const QByteArray content = flat ? readFlat() : readContentParts(styles);
+        if (!styles.isEmpty()) {
+            QXmlStreamReader xml(styles);
+            while (next(xml) != QXmlStreamReader::EndDocument)
+                if (xml.isStartElement())
+                    readStyle(xml);
+        }
         QXmlStreamReader xml(content);
         while (next(xml) != QXmlStreamReader::EndDocument) {
-            if (xml.isStartElement() && isElement(xml, kTableNs, u"table")) {
+            if (!xml.isStartElement())
+                continue;
+            // Styles come before the body: a date cell's style tells whether it shows a time.
+            readStyle(xml);
+            if (isElement(xml, kTableNs, u"table")) {
                 m_sheetNames << xml.attributes().value(kTableNs, QLatin1StringView("name")).toString();
                 m_tables.emplace_back();
                 readTable(xml, m_tables.back(), m_sheetNames.back());
@@ -160,22 +183,66 @@ private:
         return data;
     }
 
-    // content.xml inflated against the budget.
-    QByteArray readContentPart() const
+    // Notes the date styles that show a time of day, and which data style each cell style
+    // uses, when the reader stands on one.
+    void readStyle(QXmlStreamReader &xml)
+    {
+        if (isElement(xml, kNumberNs, u"date-style")) {
+            const QString name = xml.attributes().value(kStyleNs, QLatin1StringView("name")).toString();
+            int depth = 1;
+            while (depth > 0) {
+                const QXmlStreamReader::TokenType t = next(xml);
+                if (t == QXmlStreamReader::EndDocument)
+                    throw KartovoError(workbook_errors::damaged(m_path));
+                if (t == QXmlStreamReader::StartElement) {
+                    ++depth;
+                    if (isElement(xml, kNumberNs, u"hours") || isElement(xml, kNumberNs, u"minutes")
+                        || isElement(xml, kNumberNs, u"seconds"))
+                        m_timeStyles.insert(name);
+                } else if (t == QXmlStreamReader::EndElement) {
+                    --depth;
+                }
+            }
+        } else if (isElement(xml, kStyleNs, u"style")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QStringView data = a.value(kStyleNs, QLatin1StringView("data-style-name"));
+            if (!data.isEmpty())
+                m_cellDataStyles.insert(a.value(kStyleNs, QLatin1StringView("name")).toString(), data.toString());
+        }
+    }
+
+    bool showsTime(const QXmlStreamAttributes &a) const
+    {
+        const QString style = a.value(kTableNs, QLatin1StringView("style-name")).toString();
+        return !style.isEmpty() && m_timeStyles.contains(m_cellDataStyles.value(style));
+    }
+
+    // content.xml inflated against the budget, and styles.xml (where the office keeps the
+    // number styles it shares) when there is one.
+    QByteArray readContentParts(QByteArray &styles) const
     {
         QuaZip zip(m_path);
         if (!zip.open(QuaZip::mdUnzip))
             throw KartovoError(workbook_errors::damaged(m_path));
-        QString name;
-        quint64 size = 0;
-        for (const QuaZipFileInfo64 &e : zip.getFileInfoList64())
+        QString name, stylesName;
+        quint64 size = 0, stylesSize = 0;
+        for (const QuaZipFileInfo64 &e : zip.getFileInfoList64()) {
             if (e.name.compare(QLatin1String("content.xml"), Qt::CaseInsensitive) == 0) {
                 name = e.name;
                 size = e.uncompressedSize;
+            } else if (e.name.compare(QLatin1String("styles.xml"), Qt::CaseInsensitive) == 0) {
+                stylesName = e.name;
+                stylesSize = e.uncompressedSize;
             }
+        }
         if (zip.getZipError() != UNZ_OK || name.isEmpty())
             throw KartovoError(workbook_errors::damaged(m_path));
-        return InflateZipEntry(zip, name, size, m_limits.maxUnpackedBytes, m_path, m_limits.maxUnpackedBytes);
+        QByteArray content = InflateZipEntry(zip, name, size, m_limits.maxUnpackedBytes, m_path, m_limits.maxUnpackedBytes);
+        if (!stylesName.isEmpty()) {
+            const qint64 left = m_limits.maxUnpackedBytes - content.size();
+            styles = InflateZipEntry(zip, stylesName, stylesSize, left, m_path, m_limits.maxUnpackedBytes);
+        }
+        return content;
     }
 
     // The rows of the table the reader stands on, up to its end. Rows and cells that repeat
@@ -251,12 +318,18 @@ private:
         const QStringView type = a.value(kOfficeNs, QLatin1StringView("value-type"));
         const QStringView value = a.value(kOfficeNs, QLatin1StringView("value"));
         QString result;
-        if (type == QLatin1String("float") || type == QLatin1String("currency"))
+        if (isBooleanFormula(a))
+            result = value == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+        else if (type == QLatin1String("float") || type == QLatin1String("currency"))
             result = numberText(value);
         else if (type == QLatin1String("percentage"))
             result = numberText(value, 100) + QLatin1Char('%');
-        else if (type == QLatin1String("date"))
+        else if (type == QLatin1String("date")) {
             result = dateText(a.value(kOfficeNs, QLatin1StringView("date-value")));
+            // A date and time at midnight is written as the date alone; its style shows the time.
+            if (result.size() == 10 && showsTime(a))
+                result += QStringLiteral(" 00:00:00");
+        }
         else if (type == QLatin1String("time"))
             result = durationText(a.value(kOfficeNs, QLatin1StringView("time-value")).toString());
         else if (type == QLatin1String("boolean"))
@@ -313,6 +386,8 @@ private:
     }
 
     std::vector<StoredTable> m_tables;
+    QSet<QString> m_timeStyles;                 // date styles that show a time of day
+    QHash<QString, QString> m_cellDataStyles;   // cell style -> its data style
 };
 
 } // namespace
