@@ -341,6 +341,200 @@
     </message>
 </context>
 <context>
+    <name>Database</name>
+    <message>
+        <location filename="../src/core/data/DatabaseConnection.cpp" line="+88"/>
+        <source>请输入连接名称。</source>
+        <translation>Enter a name for the connection.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>连接名称“%1”不能使用：最多 60 个字符，不能有控制字符。</source>
+        <translation>The connection name &quot;%1&quot; cannot be used: at most 60 characters, no control characters.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>连接“%1”：不支持的数据库驱动“%2”。</source>
+        <translation>Connection &quot;%1&quot;: the database driver &quot;%2&quot; is not supported.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>连接“%1”：端口应为 0 到 65535 之间的整数。</source>
+        <translation>Connection &quot;%1&quot;: the port must be a whole number from 0 to 65535.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>连接“%1”：请选择数据库文件。</source>
+        <translation>Connection &quot;%1&quot;: choose the database file.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>连接“%1”：请输入数据库名称。</source>
+        <translation>Connection &quot;%1&quot;: enter the database name.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>连接“%1”：主机、数据库和用户名中不能有控制字符。</source>
+        <translation>Connection &quot;%1&quot;: host, database and user name cannot hold control characters.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>连接“%1”：数据源中不能写密码（PWD=...）；密码在每次导入时输入，或由 ODBC 数据源自己保存。</source>
+        <translation>Connection &quot;%1&quot;: the data source cannot hold a password (PWD=...); the password is typed at each import, or kept by the ODBC data source itself.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>数据库连接文件“%1”已损坏。</source>
+        <translation>The database connections file &quot;%1&quot; is damaged.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>已有名为“%1”的连接。</source>
+        <translation>There is already a connection named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location filename="../src/core/data/DatabaseImport.cpp" line="+59"/>
+        <source>%1：列“%2”是二进制数据（照片），请选择存放照片的文件夹。</source>
+        <translation>%1: column &quot;%2&quot; holds binary data (photos); choose a folder for the photos.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1的结果中没有列“%2”（照片命名列）。</source>
+        <translation>The result of %1 has no column &quot;%2&quot; (the column that names the photos).</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1：第 %2 行的列“%3”不是可读的图片。</source>
+        <translation>%1: column &quot;%3&quot; of row %2 is not a readable picture.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>无法创建照片文件夹“%1”。</source>
+        <translation>Cannot create the photo folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="+343"/>
+        <location line="+23"/>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>请选择绑定字段！</source>
+        <translation>Please choose the fields to bind!</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>从%1导入失败：%2</source>
+        <translation>Import from %1 failed: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="-311"/>
+        <source>数据库连接“%1”</source>
+        <translation>database connection &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>数据库连接“%1”的表或视图“%2”</source>
+        <translation>table or view &quot;%2&quot; of database connection &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>数据库连接“%1”的查询</source>
+        <translation>the query of database connection &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>请输入 SELECT 查询。</source>
+        <translation>Enter a SELECT query.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>查询中只能有一条语句：分号只能出现在末尾（字符串和注释中也不能有）。</source>
+        <translation>The query may hold one statement only: a semicolon may stand only at its end (not in strings or comments either).</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>只能执行 SELECT 查询（可以 WITH 开头）；导入不会修改数据库。</source>
+        <translation>Only a SELECT query can be run (it may start with WITH); an import never changes the database.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>请选择表或视图，或输入 SELECT 查询。</source>
+        <translation>Choose a table or view, or enter a SELECT query.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>最多行数应为 1 到 %1 之间的整数。</source>
+        <translation>The row limit must be a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>时间上限应为 1 到 %1 秒之间的整数。</source>
+        <translation>The time limit must be a whole number of seconds from 1 to %1.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1：没有 %2 的数据库驱动，请安装软件包 %3。</source>
+        <translation>%1: there is no database driver for %2; install the package %3.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1：找不到数据库文件“%2”。</source>
+        <translation>%1: the database file &quot;%2&quot; cannot be found.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>无法打开%1：用户名或密码不正确。
+%2</source>
+        <translation>Cannot open %1: the user name or password is wrong.
+%2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无法打开%1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>%1中没有表或视图“%2”（也许已被删除或改名）。</source>
+        <translation>%1 has no table or view &quot;%2&quot; (it may have been dropped or renamed).</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>%1超过了时间上限，已停止。</source>
+        <translation>%1 went past the time limit and was stopped.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1想要修改数据库，已被拒绝：导入只读取数据。
+%2</source>
+        <translation>%1 tried to change the database and was refused: an import only reads.
+%2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>与%1的连接已断开：%2</source>
+        <translation>The connection to %1 was lost: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1执行失败：%2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>%1的结果超过 %2 行的上限；请缩小查询范围或提高上限。</source>
+        <translation>The result of %1 has more rows than the limit of %2; narrow the query or raise the limit.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1：第 %2 行的列“%3”是无法导入的类型（%4）。</source>
+        <translation>%1: column &quot;%3&quot; of row %2 is of a type that cannot be imported (%4).</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <location filename="../src/widgets/DialogButtons.cpp" line="+10"/>
@@ -532,7 +726,8 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../src/kartovo/app/SampleRecord.cpp" line="+43"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+34"/>
         <source>【%1】</source>
         <translation>[%1]</translation>
     </message>
@@ -1321,6 +1516,114 @@
     </message>
 </context>
 <context>
+    <name>TConnections_F</name>
+    <message>
+        <location filename="../src/tabulix/Connections_U.cpp" line="+25"/>
+        <source>数据库连接</source>
+        <translation>Database Connections</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1（未安装 %2）</source>
+        <translation>%1 (%2 not installed)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>驱动：</source>
+        <translation>Driver:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>主机：</source>
+        <translation>Host:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>数据库：</source>
+        <translation>Database:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>选择数据库文件</source>
+        <translation>Choose the database file</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>用户名：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>每次导入时输入</source>
+        <translation>Typed at each import</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>由驱动提供（如 .pgpass、ODBC 数据源）</source>
+        <translation>Supplied by the driver (.pgpass, ODBC data source)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>测试连接</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>已有名为“%1”的连接。</source>
+        <translation>There is already a connection named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>连接%1</source>
+        <translation>Connection %1</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>连接成功：有 %1 个表和视图。</source>
+        <translation>Connected: %1 tables and views.</translation>
+    </message>
+</context>
+<context>
     <name>TCrypIni</name>
     <message>
         <location filename="../src/core/settings/CrypIni.cpp" line="+35"/>
@@ -1405,6 +1708,89 @@
         <location line="+0"/>
         <source>删除字段</source>
         <translation>Delete Field</translation>
+    </message>
+</context>
+<context>
+    <name>TDatabaseSource_F</name>
+    <message>
+        <location filename="../src/tabulix/DatabaseSource_U.cpp" line="+26"/>
+        <source>数据库来源</source>
+        <translation>Database Source</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>管理连接...</source>
+        <translation>Connections...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>连接：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>表或视图：</source>
+        <translation>Table or view:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>列出表和视图</source>
+        <translation>List Tables and Views</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>SELECT 查询：</source>
+        <translation>SELECT query:</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>最多行数：</source>
+        <translation>Row limit:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>时间上限：</source>
+        <translation>Time limit:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>照片以二进制保存在数据库中时，写入这个文件夹</source>
+        <translation>Photos kept as binary data in the database are written into this folder</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>照片文件夹：</source>
+        <translation>Photo folder:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>照片文件夹</source>
+        <translation>Photo Folder</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>请先在“管理连接...”中建立数据库连接。</source>
+        <translation>First set up a database connection in &quot;Connections...&quot;.</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>请选择表或视图，或输入 SELECT 查询。</source>
+        <translation>Choose a table or view, or enter a SELECT query.</translation>
     </message>
 </context>
 <context>
@@ -1941,14 +2327,14 @@
 <context>
     <name>TLoadData_F</name>
     <message>
-        <location filename="../src/tabulix/LoadData_U.cpp" line="+73"/>
-        <location line="+199"/>
-        <location line="+104"/>
+        <location filename="../src/tabulix/LoadData_U.cpp" line="+75"/>
+        <location line="+221"/>
+        <location line="+181"/>
         <source>导入数据</source>
         <translation>Import Data</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-386"/>
         <source>数据来源：</source>
         <translation>Data source:</translation>
     </message>
@@ -1963,7 +2349,12 @@
         <translation>Excel workbook</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+2"/>
+        <source>数据库</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>名称</source>
         <translation>Name</translation>
     </message>
@@ -1978,18 +2369,29 @@
         <translation>Record whether the photo shows a face:</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
+        <location line="+301"/>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <location line="-299"/>
+        <source>按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录</source>
+        <translation>Imports again from the database source and bindings of the last import, replacing every record of the table</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+218"/>
+        <location line="+306"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="-145"/>
+        <location line="-231"/>
         <source>请选择表：</source>
         <translation>Choose a sheet:</translation>
     </message>
@@ -1999,19 +2401,24 @@
         <translation>File filter:</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+14"/>
+        <location line="+0"/>
+        <source>照片命名列：</source>
+        <translation>Photo name column:</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+11"/>
         <source>文件名</source>
         <translation>File name</translation>
     </message>
     <message>
-        <location line="-14"/>
-        <location line="+14"/>
+        <location line="-11"/>
+        <location line="+11"/>
         <source>文件</source>
         <translation>File</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+19"/>
         <source>请选择需要导入数据的文件夹</source>
         <translation>Choose the folder to import from</translation>
     </message>
@@ -2021,28 +2428,49 @@
         <translation>All files (*)</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+89"/>
         <location line="+33"/>
         <source>已绑定该字段，请重新选择</source>
         <translation>That field is already bound; choose another</translation>
     </message>
     <message>
         <location line="-11"/>
+        <location line="+21"/>
         <source>请选择绑定字段！</source>
         <translation>Choose a field to bind!</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="-15"/>
         <source>请选择记录人脸的字段！</source>
         <translation>Please choose the field that records the face!</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
+        <source>请先用“..”选择数据库来源。</source>
+        <translation>First choose the database source with &quot;..&quot;.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>请先选择要导入的 Excel 文件和工作表。</source>
         <translation>First choose the Excel file and the sheet to import.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+21"/>
+        <source>这个数据表不是从数据库导入的，无法刷新。</source>
+        <translation>This table was not imported from a database and cannot be refreshed.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>没有名为“%1”的数据库连接，无法刷新。</source>
+        <translation>There is no database connection named &quot;%1&quot;; the table cannot be refreshed.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>用数据库中的当前数据替换数据表“%1”的全部记录（包括尚未保存的修改）吗？</source>
+        <translation>Replace every record of table &quot;%1&quot; (unsaved changes included) with the current data of the database?</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>正在导入数据...</source>
         <translation>Importing data...</translation>
     </message>
@@ -2057,9 +2485,24 @@
         <translation>Importing data and searching faces... %1 files done</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+92"/>
+        <source>已从数据库刷新数据表：%1 条记录。</source>
+        <translation>The table was refreshed from the database: %1 records.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>数据导入成功！</source>
         <translation>Data imported successfully!</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/DatabasePassword.cpp" line="+32"/>
+        <source>数据库密码</source>
+        <translation>Database Password</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>连接“%1”（用户 %2）的密码，不会被保存：</source>
+        <translation>Password of connection &quot;%1&quot; (user %2); it is not stored:</translation>
     </message>
 </context>
 <context>
@@ -2450,7 +2893,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+232"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -4033,7 +4476,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Workbooks or CSV files (*.xls *.xlsx *.ods *.fods *.csv *.XLS *.XLSX *.ODS *.FODS *.CSV)</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+32"/>
         <source>不支持的文件类型：“%1”（只能导入 .xls、.xlsx、.ods、.fods 和 .csv 文件）。</source>
         <translation>Unsupported file type: &quot;%1&quot; (only .xls, .xlsx, .ods, .fods and .csv files can be imported).</translation>
     </message>
@@ -4482,8 +4925,9 @@ listed too (record &quot;all&quot;).</translation>
     <message>
         <location line="+46"/>
         <location filename="../src/cli/CmdExport.cpp" line="+12"/>
-        <location filename="../src/cli/CmdImport.cpp" line="+96"/>
+        <location filename="../src/cli/CmdImport.cpp" line="+108"/>
         <location line="+25"/>
+        <location filename="../src/cli/CmdImportDb.cpp" line="+110"/>
         <source>数据表 &quot;%1&quot; 没有字段 &quot;%2&quot;</source>
         <translation>table &quot;%1&quot; has no field &quot;%2&quot;</translation>
     </message>
@@ -4536,22 +4980,38 @@ A table imported from a picture folder is written in the sub-folder structure of
         <translation>Wrote %1 pictures (%2 records) to %3</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdImport.cpp" line="-90"/>
+        <location filename="../src/cli/CmdImport.cpp" line="-99"/>
         <source>用法: kartovo-cli import --template FILE.tml --table NAME
          (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
-          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
-         [--program-folder DIR]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...
+          | --db NAME (--view TABLE | --query SELECT) --bind COLUMN=FIELD ... [--max-rows N] [--timeout SECONDS]
+            [--photo-folder DIR] [--photo-name COLUMN]
+          | --refresh) [--lock-wait SECONDS] [--program-folder DIR]
 把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.ods/.fods/.csv）工作表的每一行，追加为数据表的一条记录。
+--db 从数据编辑程序中建立的数据库连接读取表、视图或一条 SELECT 查询（只读事务，行数上限 --max-rows 默认 100000，
+时间上限 --timeout 默认 60 秒）；连接需要密码时从标准输入读一行，否则由驱动自己的机制（如 .pgpass）提供。
+以二进制保存的照片写入 --photo-folder，以 --photo-name 列（默认第一列）的值命名。
+--refresh 按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录。
 --face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。
 数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
 同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
 仍未完成则不导入并给出占用者。</source>
         <translation>Usage: kartovo-cli import --template FILE.tml --table NAME
          (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
-          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]
-         [--program-folder DIR]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...
+          | --db NAME (--view TABLE | --query SELECT) --bind COLUMN=FIELD ... [--max-rows N] [--timeout SECONDS]
+            [--photo-folder DIR] [--photo-name COLUMN]
+          | --refresh) [--lock-wait SECONDS] [--program-folder DIR]
 Appends one record to the table for every picture in a picture folder (sub-folders included), or
 for every row of a workbook sheet (.xls/.xlsx/.ods/.fods/.csv).
+--db reads a table, a view or one SELECT query through a database connection set up in the data
+editor (in a read-only transaction; row limit --max-rows, default 100000; time limit --timeout,
+default 60 seconds); when the connection needs a password, one line is read from standard input,
+otherwise the driver&apos;s own mechanism (such as .pgpass) supplies it.
+Photos kept as binary data are written into --photo-folder, named by the value of the --photo-name
+column (the first column by default).
+--refresh imports again from the database source and bindings of the last import, replacing every
+record of the table.
 The field named by --face-field records whether a face was found in the photo (Yes/No; empty when
 the file is not a readable picture).
 A table that does not exist is created from the template&apos;s data structure; the import settings are
@@ -4561,9 +5021,9 @@ changes it, this waits at most --lock-wait seconds (default 10), then imports no
 holder.</translation>
     </message>
     <message>
-        <location line="+15"/>
-        <source>请给出 --folder 或 --workbook 之一</source>
-        <translation>give one of --folder or --workbook</translation>
+        <location line="+22"/>
+        <source>请给出 --folder、--workbook、--db 或 --refresh 之一</source>
+        <translation>give one of --folder, --workbook, --db or --refresh</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -4581,7 +5041,7 @@ holder.</translation>
         <translation>Importing records</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>找不到文件夹 &quot;%1&quot;</source>
         <translation>folder &quot;%1&quot; not found</translation>
     </message>
@@ -4602,11 +5062,13 @@ holder.</translation>
     </message>
     <message>
         <location line="+5"/>
+        <location filename="../src/cli/CmdImportDb.cpp" line="-8"/>
         <source>请至少给出一个 --bind 列名=字段名</source>
         <translation>give at least one --bind COLUMN=FIELD</translation>
     </message>
     <message>
         <location line="+5"/>
+        <location filename="../src/cli/CmdImportDb.cpp" line="+5"/>
         <source>--bind 应写作 列名=字段名：%1</source>
         <translation>--bind must be written COLUMN=FIELD: %1</translation>
     </message>
@@ -4617,11 +5079,17 @@ holder.</translation>
     </message>
     <message>
         <location line="+4"/>
+        <location filename="../src/cli/CmdImportDb.cpp" line="+5"/>
         <source>已绑定该字段，请重新选择</source>
         <translation>That field is already bound; choose another</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
+        <source>已从数据库刷新数据表 &quot;%1&quot;：%2 条记录</source>
+        <translation>table &quot;%1&quot; refreshed from the database: %2 records</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>已导入 %1 条记录到数据表 &quot;%2&quot;</source>
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
@@ -4772,7 +5240,7 @@ from such JSON (an existing file is replaced).</translation>
   export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
   print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）
   check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）
-  import    从图片文件夹或 Excel/CSV 工作簿导入记录到数据表
+  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表
   dump      把数据表的记录输出为 CSV 或 JSON
   template  模板与 JSON 互相转换 (export / import)
 
@@ -4788,7 +5256,8 @@ Commands:
             records, start slot, calibration, two-sided, vector output)
   check     checks every record before printing or export and lists the problems as CSV
             (exit code 3 when there are problems)
-  import    imports records into a table from a picture folder or an Excel/CSV workbook
+  import    imports records into a table from a picture folder, an Excel/OpenDocument/CSV
+            workbook or a database
   dump      writes the records of a table as CSV or JSON
   template  converts a template to JSON and back (export / import)
 
@@ -4806,6 +5275,46 @@ usage error, 3 when check or --strict finds problems).</translation>
         <location line="+2"/>
         <source>（见 kartovo-cli --help）</source>
         <translation> (see kartovo-cli --help)</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdImportDb.cpp" line="-82"/>
+        <source>连接“%1”的密码：</source>
+        <translation>Password of connection &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>连接“%1”需要密码：请从标准输入给出（一行），或改用驱动自己的密码机制（如 .pgpass）。</source>
+        <translation>connection &quot;%1&quot; needs a password: give it on standard input (one line), or use the driver&apos;s own mechanism (such as .pgpass).</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>选项 %1 需要 1 到 %2 之间的整数</source>
+        <translation>option %1 needs a whole number from 1 to %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>--refresh 按上次导入的来源和绑定重新导入，不能再给出 %1</source>
+        <translation>--refresh imports again from the source and bindings of the last import; %1 cannot be given with it</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>数据表 &quot;%1&quot; 不是从数据库导入的，无法刷新</source>
+        <translation>table &quot;%1&quot; was not imported from a database and cannot be refreshed</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>请给出 --view 或 --query 之一</source>
+        <translation>give one of --view or --query</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>没有名为 &quot;%1&quot; 的数据库连接（现有：%2）；连接在数据编辑程序的“导入数据”中建立。</source>
+        <translation>there is no database connection named &quot;%1&quot; (there are: %2); connections are set up in the data editor&apos;s &quot;Import Data&quot;</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>无</source>
+        <translation>none</translation>
     </message>
 </context>
 </TS>
