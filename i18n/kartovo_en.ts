@@ -2475,7 +2475,12 @@
         <translation>Importing data...</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
+        <source>正在从数据库读取... 已读取 %1 行</source>
+        <translation>Reading from the database... %1 rows read</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>正在导入数据... 已找到 %1 个文件</source>
         <translation>Importing data... %1 files found</translation>
     </message>

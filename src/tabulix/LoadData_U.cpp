@@ -485,11 +485,14 @@ void TLoadData_F::runImport()
     bar->setRange(0, 0);
     progressBox.setBar(bar);
     const bool searchingFaces = m_lastSource == FolderSource && ck_Face->isChecked();
+    const bool readingRows = m_replace || m_lastSource == DatabaseSource;
     connect(&progressBox, &QProgressDialog::canceled, &work, &BackgroundWork::cancel);
     connect(&work, &BackgroundWork::progressed, &progressBox, [&](qint64 done, qint64 total) {
         if (total > 0) {
             bar->setMaximum(int(qMin<qint64>(total, INT_MAX)));
             bar->setValue(int(qMin<qint64>(done, INT_MAX)));
+        } else if (readingRows) {
+            progressBox.setLabelText(tr("正在从数据库读取... 已读取 %1 行").arg(done));
         } else if (!searchingFaces) {
             progressBox.setLabelText(tr("正在导入数据... 已找到 %1 个文件").arg(done));
         } else {
