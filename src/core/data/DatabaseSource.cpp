@@ -342,9 +342,17 @@ QStringList DatabaseSession::columns(const DatabaseQuery &query)
     if (const QString problem = DatabaseQueryProblem(query); !problem.isEmpty())
         throw KartovoError(tr("%1：%2").arg(source, problem));
     const QString statement = statementFor(query);
+    QStringList names;
+    if (query.sql.trimmed().isEmpty()) {
+        // A table's columns come from the catalogue, without reading its rows.
+        const QSqlRecord record = QSqlDatabase::database(m_name, false).record(query.table);
+        for (int c = 0; c < record.count(); ++c)
+            names.append(record.fieldName(c));
+        if (!names.isEmpty())
+            return UniqueColumnTitles(names);
+    }
     Run run;
     begin(query, run);
-    QStringList names;
     {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
