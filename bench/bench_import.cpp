@@ -1,10 +1,12 @@
 // Import speed: a 50 000-row .xlsx into a table, against reading the same rows with the
-// workbook reader alone (the import should add at most half the reader's time), and a folder
-// of 20 000 picture files into a table.
+// workbook reader alone (the import should add at most half the reader's time); the same sheet
+// as .ods read against the .xlsx (within 1.5 times); and a folder of 20 000 picture files
+// into a table.
 #include "data/ImportJob.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +88,45 @@ void writeWorkbook(const QString &path)
     zip.close();
 }
 
+// The same rows as an OpenDocument spreadsheet as LibreOffice writes one: strings as
+// paragraphs, numbers and dates with their value types.
+void writeOds(const QString &path)
+{
+    QByteArray content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"学生\"><table:table-row>";
+    for (const char *title : {"学号", "姓名", "照片", "生日", "班级"})
+        content += QByteArray("<table:table-cell office:value-type=\"string\"><text:p>") + title + "</text:p></table:table-cell>";
+    content += "</table:table-row>";
+    for (int r = 2; r <= kRows + 1; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        const QDate born = QDate(1899, 12, 30).addDays(38000 + r % 3000);
+        content += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" + QByteArray::number(20230000 + r)
+                   + "\"><text:p>" + QByteArray::number(20230000 + r) + "</text:p></table:table-cell>"
+                   "<table:table-cell office:value-type=\"string\"><text:p>" + QStringLiteral("持卡人%1").arg(r).toUtf8() + "</text:p></table:table-cell>"
+                   "<table:table-cell office:value-type=\"string\"><text:p>photos/" + n + ".jpg</text:p></table:table-cell>"
+                   "<table:table-cell office:value-type=\"date\" office:date-value=\"" + born.toString(Qt::ISODate).toLatin1()
+                   + "\"><text:p>" + born.toString(Qt::ISODate).toLatin1() + "</text:p></table:table-cell>"
+                   "<table:table-cell office:value-type=\"float\" office:value=\"" + QByteArray::number(r % 40 + 1) + "\"><text:p>"
+                   + QByteArray::number(r % 40 + 1) + "</text:p></table:table-cell></table:table-row>";
+    }
+    content += "</table:table></office:spreadsheet></office:body></office:document-content>";
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        die("cannot create the .ods");
+    for (const auto &[name, bytes] : {std::pair<QString, QByteArray>{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                      std::pair<QString, QByteArray>{"content.xml", content}}) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(bytes) != bytes.size())
+            die("cannot write the .ods");
+        f.close();
+    }
+    zip.close();
+}
+
 ClientDataSet newTable()
 {
     ClientDataSet t;
@@ -139,6 +180,16 @@ int main(int argc, char *argv[])
     const double ratio = importMs / readMs;
     std::printf("xlsx %d rows: reader %.1f ms, reader + import + save %.1f ms, ratio %.2f (target <= 1.50)%s\n",
                 kRows, readMs, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **");
+
+    const QString ods = dir.filePath(QStringLiteral("学生.ods"));
+    writeOds(ods);
+    WorkbookSheet odsSheet;
+    const double odsMs = bestOf([&] { odsSheet = OpenWorkbook(ods)->readSheet(0); });
+    if (odsSheet.rows.size() != sheet.rows.size() || odsSheet.rows.back() != sheet.rows.back())
+        die("the .ods and the .xlsx differ");
+    const double odsRatio = odsMs / readMs;
+    std::printf("ods %d rows: reader %.1f ms against xlsx %.1f ms, ratio %.2f (target <= 1.50)%s\n",
+                kRows, odsMs, readMs, odsRatio, odsRatio <= 1.5 ? "" : "  ** over target **");
 
     const QString photos = dir.filePath(QStringLiteral("photos"));
     for (int i = 0; i < kFiles; ++i) {

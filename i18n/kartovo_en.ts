@@ -2297,6 +2297,67 @@
         <source>数据导入成功！</source>
         <translation>Data imported successfully!</translation>
     </message>
+<message>
+        <location line="+2" />
+        <source>数据库</source>
+        <translation>Database</translation>
+    </message>
+    <message>
+        <location line="+13" />
+        <location line="+301" />
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <location line="-299" />
+        <source>按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录</source>
+        <translation>Imports again from the database source and bindings of the last import, replacing every record of the table</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>照片命名列：</source>
+        <translation>Photo name column:</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>请先用“..”选择数据库来源。</source>
+        <translation>First choose the database source with "..".</translation>
+    </message>
+    <message>
+        <location line="+21" />
+        <source>这个数据表不是从数据库导入的，无法刷新。</source>
+        <translation>This table was not imported from a database and cannot be refreshed.</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>没有名为“%1”的数据库连接，无法刷新。</source>
+        <translation>There is no database connection named "%1"; the table cannot be refreshed.</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>用数据库中的当前数据替换数据表“%1”的全部记录（包括尚未保存的修改）吗？</source>
+        <translation>Replace every record of table "%1" (unsaved changes included) with the current data of the database?</translation>
+    </message>
+    <message>
+        <location line="+19" />
+        <source>正在从数据库读取... 已读取 %1 行</source>
+        <translation>Reading from the database... %1 rows read</translation>
+    </message>
+    <message>
+        <location line="+92" />
+        <source>已从数据库刷新数据表：%1 条记录。</source>
+        <translation>The table was refreshed from the database: %1 records.</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/DatabasePassword.cpp" line="+32" />
+        <source>数据库密码</source>
+        <translation>Database Password</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>连接“%1”（用户 %2）的密码，不会被保存：</source>
+        <translation>Password of connection "%1" (user %2); it is not stored:</translation>
+    </message>
 </context>
 <context>
     <name>TMain_F</name>
@@ -5235,7 +5296,132 @@ prints them to a PDF file or the named printer. Cards are printed at the page's 
         <source>--copies-field 需要一个字段名</source>
         <translation>--copies-field needs a field name</translation>
     </message>
-    </context>
+    <message>
+        <location filename="../src/cli/CmdImport.cpp" line="-99" />
+        <source>用法: kartovo-cli import --template FILE.tml --table NAME
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...
+          | --db NAME (--view TABLE | --query SELECT) --bind COLUMN=FIELD ... [--max-rows N] [--timeout SECONDS]
+            [--photo-folder DIR] [--photo-name COLUMN]
+          | --refresh) [--lock-wait SECONDS] [--program-folder DIR]
+把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.ods/.fods/.csv）工作表的每一行，追加为数据表的一条记录。
+--db 从数据编辑程序中建立的数据库连接读取表、视图或一条 SELECT 查询（只读事务，行数上限 --max-rows 默认 100000，
+时间上限 --timeout 默认 60 秒）；连接需要密码时从标准输入读一行，否则由驱动自己的机制（如 .pgpass）提供。
+以二进制保存的照片写入 --photo-folder，以 --photo-name 列（默认第一列）的值命名。
+--refresh 按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录。
+--face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。
+数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。
+同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），
+仍未完成则不导入并给出占用者。</source>
+        <translation>Usage: kartovo-cli import --template FILE.tml --table NAME
+         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]
+          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...
+          | --db NAME (--view TABLE | --query SELECT) --bind COLUMN=FIELD ... [--max-rows N] [--timeout SECONDS]
+            [--photo-folder DIR] [--photo-name COLUMN]
+          | --refresh) [--lock-wait SECONDS] [--program-folder DIR]
+Appends one record to the table for every picture in a picture folder (sub-folders included), or
+for every row of a workbook sheet (.xls/.xlsx/.ods/.fods/.csv).
+--db reads a table, a view or one SELECT query through a database connection set up in the data
+editor (in a read-only transaction; row limit --max-rows, default 100000; time limit --timeout,
+default 60 seconds); when the connection needs a password, one line is read from standard input,
+otherwise the driver's own mechanism (such as .pgpass) supplies it.
+Photos kept as binary data are written into --photo-folder, named by the value of the --photo-name
+column (the first column by default).
+--refresh imports again from the database source and bindings of the last import, replacing every
+record of the table.
+The field named by --face-field records whether a face was found in the photo (Yes/No; empty when
+the file is not a readable picture).
+A table that does not exist is created from the template's data structure; the import settings are
+written as the data editor writes them.
+Only one program at a time changes a table: while another program (an import or the data editor)
+changes it, this waits at most --lock-wait seconds (default 10), then imports nothing and names the
+holder.</translation>
+    </message>
+    <message>
+        <location line="+22" />
+        <source>请给出 --folder、--workbook、--db 或 --refresh 之一</source>
+        <translation>give one of --folder, --workbook, --db or --refresh</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>已从数据库刷新数据表 "%1"：%2 条记录</source>
+        <translation>table "%1" refreshed from the database: %2 records</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/main.cpp" line="+22" />
+        <source>用法: kartovo-cli &lt;命令&gt; [选项]
+
+命令:
+  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
+  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）
+  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）
+  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表
+  dump      把数据表的记录输出为 CSV 或 JSON
+  template  模板与 JSON 互相转换 (export / import)
+
+每个命令的选项: kartovo-cli &lt;命令&gt; --help
+界面语言: --lang en|zh_CN (默认随系统区域设置)
+成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，
+check 或 --strict 发现问题为 3)。</source>
+        <translation>Usage: kartovo-cli &lt;command&gt; [options]
+
+Commands:
+  export    writes every record of a table as pictures (jpg/bmp), by a template
+  print     prints cards with the page's print layout to a PDF file or a printer (optional:
+            records, start slot, calibration, two-sided, vector output)
+  check     checks every record before printing or export and lists the problems as CSV
+            (exit code 3 when there are problems)
+  import    imports records into a table from a picture folder, an Excel/OpenDocument/CSV
+            workbook or a database
+  dump      writes the records of a table as CSV or JSON
+  template  converts a template to JSON and back (export / import)
+
+Options of each command: kartovo-cli &lt;command&gt; --help
+Interface language: --lang en|zh_CN (by default the system locale's)
+Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a
+usage error, 3 when check or --strict finds problems).</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdImportDb.cpp" line="-82" />
+        <source>连接“%1”的密码：</source>
+        <translation>Password of connection "%1":</translation>
+    </message>
+    <message>
+        <location line="+21" />
+        <source>连接“%1”需要密码：请从标准输入给出（一行），或改用驱动自己的密码机制（如 .pgpass）。</source>
+        <translation>connection "%1" needs a password: give it on standard input (one line), or use the driver's own mechanism (such as .pgpass).</translation>
+    </message>
+    <message>
+        <location line="+10" />
+        <source>选项 %1 需要 1 到 %2 之间的整数</source>
+        <translation>option %1 needs a whole number from 1 to %2</translation>
+    </message>
+    <message>
+        <location line="+19" />
+        <source>--refresh 按上次导入的来源和绑定重新导入，不能再给出 %1</source>
+        <translation>--refresh imports again from the source and bindings of the last import; %1 cannot be given with it</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>数据表 "%1" 不是从数据库导入的，无法刷新</source>
+        <translation>table "%1" was not imported from a database and cannot be refreshed</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>请给出 --view 或 --query 之一</source>
+        <translation>give one of --view or --query</translation>
+    </message>
+    <message>
+        <location line="+34" />
+        <source>没有名为 "%1" 的数据库连接（现有：%2）；连接在数据编辑程序的“导入数据”中建立。</source>
+        <translation>there is no database connection named "%1" (there are: %2); connections are set up in the data editor's "Import Data"</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+</context>
 <context>
     <name>ObjectConditions</name>
     <message>
@@ -5315,6 +5501,391 @@ prints them to a PDF file or the named printer. Cards are printed at the page's 
         <location line="+4" />
         <source>份数 %1 不在 0 到 %2 之间，按 1 份打印</source>
         <translation>the copies %1 are not between 0 and %2; printed once</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <location filename="../src/core/data/DatabaseConnection.cpp" line="+88" />
+        <source>请输入连接名称。</source>
+        <translation>Enter a name for the connection.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>连接名称“%1”不能使用：最多 60 个字符，不能有控制字符。</source>
+        <translation>The connection name "%1" cannot be used: at most 60 characters, no control characters.</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>连接“%1”：不支持的数据库驱动“%2”。</source>
+        <translation>Connection "%1": the database driver "%2" is not supported.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>连接“%1”：端口应为 0 到 65535 之间的整数。</source>
+        <translation>Connection "%1": the port must be a whole number from 0 to 65535.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>连接“%1”：请选择数据库文件。</source>
+        <translation>Connection "%1": choose the database file.</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>连接“%1”：请输入数据库名称。</source>
+        <translation>Connection "%1": enter the database name.</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>连接“%1”：主机、数据库和用户名中不能有控制字符。</source>
+        <translation>Connection "%1": host, database and user name cannot hold control characters.</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>连接“%1”：数据源中不能写密码（PWD=...）；密码在每次导入时输入，或由 ODBC 数据源自己保存。</source>
+        <translation>Connection "%1": the data source cannot hold a password (PWD=...); the password is typed at each import, or kept by the ODBC data source itself.</translation>
+    </message>
+    <message>
+        <location line="+18" />
+        <source>数据库连接文件“%1”已损坏。</source>
+        <translation>The database connections file "%1" is damaged.</translation>
+    </message>
+    <message>
+        <location line="+16" />
+        <source>已有名为“%1”的连接。</source>
+        <translation>There is already a connection named "%1".</translation>
+    </message>
+    <message>
+        <location filename="../src/core/data/DatabaseImport.cpp" line="+59" />
+        <source>%1：列“%2”是二进制数据（照片），请选择存放照片的文件夹。</source>
+        <translation>%1: column "%2" holds binary data (photos); choose a folder for the photos.</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>%1的结果中没有列“%2”（照片命名列）。</source>
+        <translation>The result of %1 has no column "%2" (the column that names the photos).</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>%1：第 %2 行的列“%3”不是可读的图片。</source>
+        <translation>%1: column "%3" of row %2 is not a readable picture.</translation>
+    </message>
+    <message>
+        <location line="+24" />
+        <source>无法创建照片文件夹“%1”。</source>
+        <translation>Cannot create the photo folder "%1".</translation>
+    </message>
+    <message>
+        <location line="+85" />
+        <location filename="../src/core/data/DatabaseSource.cpp" line="+343" />
+        <location line="+23" />
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>请选择绑定字段！</source>
+        <translation>Please choose the fields to bind!</translation>
+    </message>
+    <message>
+        <location line="+21" />
+        <source>从%1导入失败：%2</source>
+        <translation>Import from %1 failed: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="-311" />
+        <source>数据库连接“%1”</source>
+        <translation>database connection "%1"</translation>
+    </message>
+    <message>
+        <location line="+104" />
+        <source>数据库连接“%1”的表或视图“%2”</source>
+        <translation>table or view "%2" of database connection "%1"</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>数据库连接“%1”的查询</source>
+        <translation>the query of database connection "%1"</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>请输入 SELECT 查询。</source>
+        <translation>Enter a SELECT query.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>查询中只能有一条语句：分号只能出现在末尾（字符串和注释中也不能有）。</source>
+        <translation>The query may hold one statement only: a semicolon may stand only at its end (not in strings or comments either).</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>只能执行 SELECT 查询（可以 WITH 开头）；导入不会修改数据库。</source>
+        <translation>Only a SELECT query can be run (it may start with WITH); an import never changes the database.</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>请选择表或视图，或输入 SELECT 查询。</source>
+        <translation>Choose a table or view, or enter a SELECT query.</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>最多行数应为 1 到 %1 之间的整数。</source>
+        <translation>The row limit must be a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>时间上限应为 1 到 %1 秒之间的整数。</source>
+        <translation>The time limit must be a whole number of seconds from 1 to %1.</translation>
+    </message>
+    <message>
+        <location line="+17" />
+        <source>%1：没有 %2 的数据库驱动，请安装软件包 %3。</source>
+        <translation>%1: there is no database driver for %2; install the package %3.</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>%1：找不到数据库文件“%2”。</source>
+        <translation>%1: the database file "%2" cannot be found.</translation>
+    </message>
+    <message>
+        <location line="+25" />
+        <source>无法打开%1：用户名或密码不正确。
+%2</source>
+        <translation>Cannot open %1: the user name or password is wrong.
+%2</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>无法打开%1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <location line="+45" />
+        <source>%1中没有表或视图“%2”（也许已被删除或改名）。</source>
+        <translation>%1 has no table or view "%2" (it may have been dropped or renamed).</translation>
+    </message>
+    <message>
+        <location line="+46" />
+        <source>%1超过了时间上限，已停止。</source>
+        <translation>%1 went past the time limit and was stopped.</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>%1想要修改数据库，已被拒绝：导入只读取数据。
+%2</source>
+        <translation>%1 tried to change the database and was refused: an import only reads.
+%2</translation>
+    </message>
+    <message>
+        <location line="+9" />
+        <source>与%1的连接已断开：%2</source>
+        <translation>The connection to %1 was lost: %2</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>%1执行失败：%2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message>
+        <location line="+74" />
+        <source>%1的结果超过 %2 行的上限；请缩小查询范围或提高上限。</source>
+        <translation>The result of %1 has more rows than the limit of %2; narrow the query or raise the limit.</translation>
+    </message>
+    <message>
+        <location line="+21" />
+        <source>%1：第 %2 行的列“%3”是无法导入的类型（%4）。</source>
+        <translation>%1: column "%3" of row %2 is of a type that cannot be imported (%4).</translation>
+    </message>
+</context>
+<context>
+    <name>TConnections_F</name>
+    <message>
+        <location filename="../src/tabulix/Connections_U.cpp" line="+25" />
+        <source>数据库连接</source>
+        <translation>Database Connections</translation>
+    </message>
+    <message>
+        <location line="+21" />
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+23" />
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>%1（未安装 %2）</source>
+        <translation>%1 (%2 not installed)</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>驱动：</source>
+        <translation>Driver:</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>主机：</source>
+        <translation>Host:</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>数据库：</source>
+        <translation>Database:</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>选择数据库文件</source>
+        <translation>Choose the database file</translation>
+    </message>
+    <message>
+        <location line="+6" />
+        <source>用户名：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>每次导入时输入</source>
+        <translation>Typed at each import</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>由驱动提供（如 .pgpass、ODBC 数据源）</source>
+        <translation>Supplied by the driver (.pgpass, ODBC data source)</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>测试连接</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message>
+        <location line="+8" />
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+55" />
+        <source>已有名为“%1”的连接。</source>
+        <translation>There is already a connection named "%1".</translation>
+    </message>
+    <message>
+        <location line="+18" />
+        <source>连接%1</source>
+        <translation>Connection %1</translation>
+    </message>
+    <message>
+        <location line="+42" />
+        <source>连接成功：有 %1 个表和视图。</source>
+        <translation>Connected: %1 tables and views.</translation>
+    </message>
+</context>
+<context>
+    <name>TDatabaseSource_F</name>
+    <message>
+        <location filename="../src/tabulix/DatabaseSource_U.cpp" line="+26" />
+        <source>数据库来源</source>
+        <translation>Database Source</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>管理连接...</source>
+        <translation>Connections...</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>连接：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>表或视图：</source>
+        <translation>Table or view:</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>列出表和视图</source>
+        <translation>List Tables and Views</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>SELECT 查询：</source>
+        <translation>SELECT query:</translation>
+    </message>
+    <message>
+        <location line="+12" />
+        <source>最多行数：</source>
+        <translation>Row limit:</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>时间上限：</source>
+        <translation>Time limit:</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>照片以二进制保存在数据库中时，写入这个文件夹</source>
+        <translation>Photos kept as binary data in the database are written into this folder</translation>
+    </message>
+    <message>
+        <location line="+5" />
+        <source>照片文件夹：</source>
+        <translation>Photo folder:</translation>
+    </message>
+    <message>
+        <location line="+2" />
+        <source>照片文件夹</source>
+        <translation>Photo Folder</translation>
+    </message>
+    <message>
+        <location line="+7" />
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+53" />
+        <source>请先在“管理连接...”中建立数据库连接。</source>
+        <translation>First set up a database connection in "Connections...".</translation>
+    </message>
+    <message>
+        <location line="+54" />
+        <source>请选择表或视图，或输入 SELECT 查询。</source>
+        <translation>Choose a table or view, or enter a SELECT query.</translation>
     </message>
 </context>
 </TS>

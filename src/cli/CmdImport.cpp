@@ -1,5 +1,6 @@
 // kartovo-cli import: records from a folder of pictures or a workbook, as the data editor does.
 #include "CliTemplate.h"
+#include "CmdImportDb.h"
 
 #include "common/Error.h"
 #include "common/FileLock.h"
@@ -23,17 +24,25 @@ constexpr int kImportLockWaitSeconds = 10;
 int RunImport(const QStringList &args)
 {
     const CommandLine cl = ParseCommandLine(
-        args, {QStringLiteral("--template"), QStringLiteral("--table"), QStringLiteral("--folder"),
+        args, QStringList{QStringLiteral("--template"), QStringLiteral("--table"), QStringLiteral("--folder"),
                QStringLiteral("--filter"), QStringLiteral("--file-name-field"), QStringLiteral("--full-path-field"),
                QStringLiteral("--face-field"), QStringLiteral("--workbook"), QStringLiteral("--sheet"), QStringLiteral("--bind"),
-               QStringLiteral("--lock-wait"), QStringLiteral("--program-folder")});
+               QStringLiteral("--lock-wait"), QStringLiteral("--program-folder")}
+                  + DatabaseImportOptions(),
+        {QStringLiteral("--refresh")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli import --template FILE.tml --table NAME\n"
             "         (--folder DIR [--filter JPG,JPEG,BMP] [--file-name-field F] [--full-path-field F] [--face-field F]\n"
-            "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...) [--lock-wait SECONDS]\n"
-            "         [--program-folder DIR]\n"
+            "          | --workbook FILE [--sheet S] --bind COLUMN=FIELD ...\n"
+            "          | --db NAME (--view TABLE | --query SELECT) --bind COLUMN=FIELD ... [--max-rows N] [--timeout SECONDS]\n"
+            "            [--photo-folder DIR] [--photo-name COLUMN]\n"
+            "          | --refresh) [--lock-wait SECONDS] [--program-folder DIR]\n"
             "把图片文件夹（含子文件夹）中的每个图片，或工作簿（.xls/.xlsx/.ods/.fods/.csv）工作表的每一行，追加为数据表的一条记录。\n"
+            "--db 从数据编辑程序中建立的数据库连接读取表、视图或一条 SELECT 查询（只读事务，行数上限 --max-rows 默认 100000，\n"
+            "时间上限 --timeout 默认 60 秒）；连接需要密码时从标准输入读一行，否则由驱动自己的机制（如 .pgpass）提供。\n"
+            "以二进制保存的照片写入 --photo-folder，以 --photo-name 列（默认第一列）的值命名。\n"
+            "--refresh 按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录。\n"
             "--face-field 的字段记录照片中是否找到人脸（是/否；不是可读的图片时为空）。\n"
             "数据表不存在时按模板的数据结构新建；导入设置与数据编辑程序写入的相同。\n"
             "同一数据表同时只能有一个程序修改：另一程序（导入或数据编辑）正在修改时，最多等待 --lock-wait 秒（默认 10），\n"
@@ -42,8 +51,9 @@ int RunImport(const QStringList &args)
     }
     const bool fromFolder = cl.has(QStringLiteral("--folder"));
     const bool fromWorkbook = cl.has(QStringLiteral("--workbook"));
-    if (fromFolder == fromWorkbook)
-        throw UsageError(tr("请给出 --folder 或 --workbook 之一"));
+    const bool fromDatabase = cl.has(QStringLiteral("--db")) || cl.has(QStringLiteral("--refresh"));
+    if (int(fromFolder) + int(fromWorkbook) + int(fromDatabase) != 1)
+        throw UsageError(tr("请给出 --folder、--workbook、--db 或 --refresh 之一"));
     const OpenedTemplate t = OpenTemplateFromCommandLine(cl);
     const QString tableName = cl.required(QStringLiteral("--table"));
     const QString problem = TableNameProblem(tableName);
@@ -79,7 +89,9 @@ int RunImport(const QStringList &args)
     ImportProgress reporter;
     reporter.report = [&](qint64 done, qint64 total) { progress.update(done, total); };
     ImportResult result;
-    if (fromFolder) {
+    if (fromDatabase) {
+        result = RunDatabaseImport(cl, {table, tablePath, tableName, t.programFolder, stamp, reporter});
+    } else if (fromFolder) {
         FolderImport source;
         source.folder = QDir(cl.value(QStringLiteral("--folder"))).absolutePath();
         if (!QFileInfo(source.folder).isDir())
@@ -126,6 +138,9 @@ int RunImport(const QStringList &args)
         }
         result = ImportSheetIntoTable(table, tablePath, workbookPath, sheet, bindings, reporter, &stamp, t.programFolder);
     }
-    PrintLine(stderr, tr("已导入 %1 条记录到数据表 \"%2\"").arg(result.added).arg(tableName));
+    if (cl.has(QStringLiteral("--refresh")))
+        PrintLine(stderr, tr("已从数据库刷新数据表 \"%1\"：%2 条记录").arg(tableName).arg(result.added));
+    else
+        PrintLine(stderr, tr("已导入 %1 条记录到数据表 \"%2\"").arg(result.added).arg(tableName));
     return 0;
 }

@@ -26,7 +26,7 @@ void usage(FILE *stream)
         "  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)\n"
         "  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）\n"
         "  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）\n"
-        "  import    从图片文件夹或 Excel/CSV 工作簿导入记录到数据表\n"
+        "  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表\n"
         "  dump      把数据表的记录输出为 CSV 或 JSON\n"
         "  template  模板与 JSON 互相转换 (export / import)\n"
         "\n"

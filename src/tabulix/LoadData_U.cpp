@@ -1,5 +1,7 @@
 #include "LoadData_U.h"
 
+#include "DatabasePassword.h"
+#include "DatabaseSource_U.h"
 #include "Dialogs.h"
 #include "widgets/Progress_U.h"
 #include "common/Error.h"
@@ -93,12 +95,16 @@ void TLoadData_F::buildLayout()
     rb_Folder->setObjectName(QStringLiteral("rb_Folder"));
     rb_Excel = new QRadioButton(tr("Excel表"), radioGroup);
     rb_Excel->setObjectName(QStringLiteral("rb_Excel"));
+    rb_Database = new QRadioButton(tr("数据库"), radioGroup);
+    rb_Database->setObjectName(QStringLiteral("rb_Database"));
     rb_Folder->setChecked(true);
     radios->addWidget(rb_Folder, 1);
     radios->addWidget(rb_Excel, 1);
+    radios->addWidget(rb_Database, 1);
     outer->addWidget(radioGroup);
     connect(rb_Folder, &QRadioButton::toggled, this, &TLoadData_F::RadioGroup1Click);
     connect(rb_Excel, &QRadioButton::toggled, this, &TLoadData_F::RadioGroup1Click);
+    connect(rb_Database, &QRadioButton::toggled, this, &TLoadData_F::RadioGroup1Click);
 
     auto *sourceRow = new QHBoxLayout;
     edt_Source = new QLineEdit(this);
@@ -151,6 +157,13 @@ void TLoadData_F::buildLayout()
     fillFaceFields();
 
     auto *buttons = new QHBoxLayout;
+    // A table imported from a database can be refreshed from it, with the same bindings.
+    BitBtn4 = new QPushButton(tr("刷新"), this);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn4->setToolTip(tr("按上次从数据库导入的来源和绑定重新导入，替换数据表中的全部记录"));
+    BitBtn4->setEnabled(StoredDatabaseImport(m_tableFilePath, programFolder()).has_value());
+    buttons->addWidget(BitBtn4);
+    connect(BitBtn4, &QPushButton::clicked, this, &TLoadData_F::BitBtn4Click);
     BitBtn2 = new QPushButton(tr("确定"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
@@ -163,7 +176,7 @@ void TLoadData_F::buildLayout()
     connect(BitBtn2, &QPushButton::clicked, this, &TLoadData_F::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TLoadData_F::reject);
 
-    showExcelControls(false);
+    showSourceControls(FolderSource);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(462 / 2, 454 / 2));
 }
@@ -225,13 +238,20 @@ void TLoadData_F::setBindingRows(const QStringList &names)
     }
 }
 
-void TLoadData_F::showExcelControls(bool excel)
+void TLoadData_F::showSourceControls(Source source)
 {
-    lbl_Filter->setText(excel ? tr("请选择表：") : tr("文件过滤："));
-    edt_Filter->setVisible(!excel);
-    ComboBox1->setVisible(excel);
-    ck_Face->setVisible(!excel);
-    cb_FaceField->setVisible(!excel);
+    // The list beside the caption holds the sheets of a workbook, or for a database the
+    // columns that can name the photo files.
+    lbl_Filter->setText(source == ExcelSource ? tr("请选择表：") : source == DatabaseSource ? tr("照片命名列：") : tr("文件过滤："));
+    edt_Filter->setVisible(source == FolderSource);
+    ComboBox1->setVisible(source != FolderSource);
+    ck_Face->setVisible(source == FolderSource);
+    cb_FaceField->setVisible(source == FolderSource);
+}
+
+QString TLoadData_F::programFolder() const
+{
+    return paths::programFolderOfTableFolder(QFileInfo(m_tableFilePath).absolutePath());
 }
 
 void TLoadData_F::FormShow()
@@ -242,25 +262,29 @@ void TLoadData_F::FormShow()
 
 void TLoadData_F::RadioGroup1Click()
 {
-    const Source current = rb_Excel->isChecked() ? ExcelSource : FolderSource;
+    const Source current = rb_Excel->isChecked() ? ExcelSource : rb_Database->isChecked() ? DatabaseSource : FolderSource;
     if (current == m_lastSource)
         return;
     m_lastSource = current;
-    const bool excel = current == ExcelSource;
-    showExcelControls(excel);
-    if (excel)
-        setBindingRows({});
-    else
+    showSourceControls(current);
+    if (current == FolderSource)
         setBindingRows({tr("文件名"), tr("文件")});
+    else
+        setBindingRows({});
     edt_Source->clear();
     ComboBox1->clear();
     m_workbook.reset();
     m_sheet.reset();
+    m_database.reset();
 }
 
 void TLoadData_F::BitBtn1Click()
 {
     const QString current = edt_Source->text();
+    if (m_lastSource == DatabaseSource) {
+        chooseDatabaseSource();
+        return;
+    }
     if (m_lastSource == FolderSource) {
         const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : paths::programFolder();
         const QString folder = QFileDialog::getExistingDirectory(this, tr("请选择需要导入数据的文件夹"), start);
@@ -298,8 +322,42 @@ void TLoadData_F::setSourcePath(const QString &path)
     }
 }
 
+void TLoadData_F::chooseDatabaseSource()
+{
+    DatabaseImport initial;
+    if (m_database)
+        initial = m_database->source;
+    else if (const auto stored = StoredDatabaseImport(m_tableFilePath, programFolder()))
+        initial = *stored;
+    TDatabaseSource_F dlg(programFolder(), initial, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    setDatabaseSource(dlg.connection(), dlg.password(), dlg.source(), dlg.columns());
+}
+
+void TLoadData_F::setDatabaseSource(const DatabaseConnection &connection, const QString &password,
+                                    const DatabaseImport &source, const QStringList &columns)
+{
+    if (!rb_Database->isChecked())
+        rb_Database->setChecked(true);
+    m_database = std::make_unique<DatabaseChoice>(DatabaseChoice{connection, password, source});
+    edt_Source->setText(connection.name + QStringLiteral("：")
+                        + (source.query.sql.trimmed().isEmpty() ? source.query.table : source.query.sql.simplified()));
+    setBindingRows(columns);
+    // Columns named like a field are bound to it at first, as a user would do by hand.
+    for (int row = 0; row < columns.size(); ++row)
+        for (const QString &field : std::as_const(m_fieldNames))
+            if (field.compare(columns[row], Qt::CaseInsensitive) == 0 && !boundFields().contains(field, Qt::CaseInsensitive))
+                dxDBGrid1Column2CloseUp(row, field);
+    ComboBox1->clear();
+    ComboBox1->addItems(columns);
+    ComboBox1->setCurrentIndex(qMax(0, ComboBox1->findText(source.photoNameColumn, Qt::MatchFixedString)));
+}
+
 void TLoadData_F::ComboBox1Change()
 {
+    if (m_lastSource == DatabaseSource)
+        return;   // the column that names the photos: read when the import starts
     setBindingRows({});
     m_sheet.reset();
     if (!m_workbook || ComboBox1->currentIndex() < 0)
@@ -362,11 +420,54 @@ void TLoadData_F::BitBtn2Click()
                 return;
             }
         }
+    } else if (m_lastSource == DatabaseSource) {
+        if (!m_database) {
+            dialogs::error(this, tr("请先用“..”选择数据库来源。"));
+            return;
+        }
+        if (boundFields().join(QString()).isEmpty()) {
+            dialogs::information(this, tr("请选择绑定字段！"));
+            return;
+        }
     } else if (!m_sheet) {
         dialogs::error(this, tr("请先选择要导入的 Excel 文件和工作表。"));
         return;
     }
     runImport();
+}
+
+void TLoadData_F::BitBtn4Click()
+{
+    if (m_tableFilePath.isEmpty())
+        return;
+    std::optional<DatabaseImport> stored;
+    std::optional<DatabaseConnection> connection;
+    try {
+        stored = StoredDatabaseImport(m_tableFilePath, programFolder());
+        if (stored)
+            connection = FindDatabaseConnection(programFolder(), stored->connection);
+    } catch (const KartovoError &e) {
+        dialogs::error(this, e.message());
+        return;
+    }
+    if (!stored) {
+        dialogs::information(this, tr("这个数据表不是从数据库导入的，无法刷新。"));
+        return;
+    }
+    if (!connection) {
+        dialogs::error(this, tr("没有名为“%1”的数据库连接，无法刷新。").arg(stored->connection));
+        return;
+    }
+    const QString table = QFileInfo(m_tableFilePath).completeBaseName();
+    if (!dialogs::question(this, tr("用数据库中的当前数据替换数据表“%1”的全部记录（包括尚未保存的修改）吗？").arg(table), tr("刷新")))
+        return;
+    const std::optional<QString> password = AskPasswordFor(this, *connection);
+    if (!password)
+        return;
+    m_database = std::make_unique<DatabaseChoice>(DatabaseChoice{*connection, *password, *stored});
+    m_replace = true;
+    runImport();
+    m_replace = false;
 }
 
 void TLoadData_F::runImport()
@@ -384,11 +485,14 @@ void TLoadData_F::runImport()
     bar->setRange(0, 0);
     progressBox.setBar(bar);
     const bool searchingFaces = m_lastSource == FolderSource && ck_Face->isChecked();
+    const bool readingRows = m_replace || m_lastSource == DatabaseSource;
     connect(&progressBox, &QProgressDialog::canceled, &work, &BackgroundWork::cancel);
     connect(&work, &BackgroundWork::progressed, &progressBox, [&](qint64 done, qint64 total) {
         if (total > 0) {
             bar->setMaximum(int(qMin<qint64>(total, INT_MAX)));
             bar->setValue(int(qMin<qint64>(done, INT_MAX)));
+        } else if (readingRows) {
+            progressBox.setLabelText(tr("正在从数据库读取... 已读取 %1 行").arg(done));
         } else if (!searchingFaces) {
             progressBox.setLabelText(tr("正在导入数据... 已找到 %1 个文件").arg(done));
         } else {
@@ -418,6 +522,17 @@ void TLoadData_F::runImport()
     const QString tablePath = m_tableFilePath;
     const WorkbookReader *workbook = m_workbook.get();
     const WorkbookSheet *sheet = m_sheet.get();
+    const bool fromDatabase = m_replace || m_lastSource == DatabaseSource;
+    const bool replace = m_replace;
+    DatabaseImport database;
+    if (fromDatabase && m_database) {
+        database = m_database->source;
+        if (!replace) {
+            database.bindings = bindings;
+            database.photoNameColumn = ComboBox1->currentText();
+        }
+    }
+    const DatabaseChoice *choice = m_database.get();
 
     // The controls wait while the import runs; "取消" stays, to cancel it.
     QList<QWidget *> disabled;
@@ -442,7 +557,11 @@ void TLoadData_F::runImport()
             FileStamp stamp;
             target.loadFromBytes(ReadWholeFileStamped(tablePath, stamp), tablePath);
             before = target.recordCount();
-            if (fromFolder)
+            if (fromDatabase)
+                result = ImportDatabaseIntoTable(target, tablePath, choice->connection, choice->password, database,
+                                                 replace ? DatabaseImportMode::Replace : DatabaseImportMode::Append,
+                                                 progress, &stamp, programFolder);
+            else if (fromFolder)
                 result = ImportFolderIntoTable(target, tablePath, folder, progress, &stamp);
             else
                 result = ImportSheetIntoTable(target, tablePath, workbook->filePath(), *sheet, bindings, progress,
@@ -465,12 +584,19 @@ void TLoadData_F::runImport()
     }
     if (result.cancelled)
         return;
+    m_imported = result.added;
+    if (replace) {
+        // The file holds the refreshed records; the editor loads them from there.
+        m_refreshed = true;
+        dialogs::information(this, tr("已从数据库刷新数据表：%1 条记录。").arg(result.added));
+        accept();
+        return;
+    }
     try {
         appendByName(m_table, target, before);
     } catch (const KartovoError &) {
         // The file holds the records; the editor reloads it after the dialog.
     }
-    m_imported = result.added;
     dialogs::information(this, tr("数据导入成功！"));
     accept();
 }

@@ -370,6 +370,12 @@ void TXLSheetDesigner::myLoadDataExecute()
         const int result = dialog.exec();
         // Whatever the dialog did, the file as it is now is the one this editor's rows stand for.
         m_stamp = FileStamp::of(path);
+        if (result == QDialog::Accepted && dialog.refreshed()) {
+            // A refresh replaced every record of the file: the grid shows the file again.
+            loadTable(LoadedIndex);
+            setModified(false);
+            return;
+        }
         if (result != QDialog::Accepted || dialog.importedCount() <= 0)
             return;
         if (imported.recordCount() == dialog.importedCount()) {

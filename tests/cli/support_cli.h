@@ -12,10 +12,13 @@ struct Run
     QString err;
 };
 
-inline Run cli(const QStringList &args)
+// input: what the program reads on standard input (closed after it).
+inline Run cli(const QStringList &args, const QByteArray &input = QByteArray())
 {
     QProcess p;
     p.start(QStringLiteral(KARTOVO_CLI_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished();

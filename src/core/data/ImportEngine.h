@@ -67,6 +67,8 @@ struct SheetBinding
 {
     QString column;   // sFieldName
     QString field;    // sBindField; empty = not imported
+
+    bool operator==(const SheetBinding &) const = default;
 };
 
 // One record per data row of the sheet; each bound field takes its column's text, every

@@ -22,6 +22,7 @@ QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, co
     o.insert(QStringLiteral("iType"), s.iType);
     o.insert(QStringLiteral("fileNameField"), s.fileNameField);
     o.insert(QStringLiteral("fullFileField"), s.fullFileField);
+    o.insert(QStringLiteral("sDatabase"), s.database);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -40,6 +41,7 @@ void settle(const QString &journalPath, const QString &tablePath)
         s.iType = o.value(QStringLiteral("iType")).toInt();
         s.fileNameField = o.value(QStringLiteral("fileNameField")).toString();
         s.fullFileField = o.value(QStringLiteral("fullFileField")).toString();
+        s.database = o.value(QStringLiteral("sDatabase")).toString();
         SaveImportSettings(QFileInfo(tablePath).absolutePath(), QFileInfo(tablePath).fileName(), s);
     }
     // The table is the old one (the kill came before its replacement): the settings are old

@@ -7,10 +7,16 @@ void SaveImportSettings(const QString &tableFolder, const QString &tableFileName
 {
     TCrypIni ini(ImportSettingsFile(tableFolder));
     ini.CrypKey = ImportSettingsKey();
-    ini.WriteStrings(tableFileName, {{QStringLiteral("sPath"), settings.sPath},
-                                     {QStringLiteral("iType"), QString::number(settings.iType)},
-                                     {QStringLiteral("fileNameField"), settings.fileNameField},
-                                     {QStringLiteral("fullFileField"), settings.fullFileField}});
+    QList<std::pair<QString, QString>> values{{QStringLiteral("sPath"), settings.sPath},
+                                              {QStringLiteral("iType"), QString::number(settings.iType)},
+                                              {QStringLiteral("fileNameField"), settings.fileNameField},
+                                              {QStringLiteral("fullFileField"), settings.fullFileField}};
+    // Older programs know only the four values; a table never imported from a database
+    // gets none more.
+    if (!settings.database.isEmpty()
+        || !ini.ReadString(tableFileName, QStringLiteral("sDatabase"), QString()).isEmpty())
+        values.append({QStringLiteral("sDatabase"), settings.database});
+    ini.WriteStrings(tableFileName, values);
 }
 
 ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tableFileName)
@@ -22,5 +28,6 @@ ImportSettings ReadImportSettings(const QString &tableFolder, const QString &tab
     s.iType = ini.ReadInteger(tableFileName, QStringLiteral("iType"), s.iType);
     s.fileNameField = ini.ReadString(tableFileName, QStringLiteral("fileNameField"), s.fileNameField);
     s.fullFileField = ini.ReadString(tableFileName, QStringLiteral("fullFileField"), s.fullFileField);
+    s.database = ini.ReadString(tableFileName, QStringLiteral("sDatabase"), s.database);
     return s;
 }

@@ -105,6 +105,24 @@ QString WorkbookFileFilter()
     return tr("工作簿或 CSV 文件 (*.xls *.xlsx *.ods *.fods *.csv *.XLS *.XLSX *.ODS *.FODS *.CSV)");
 }
 
+QStringList UniqueColumnTitles(const QStringList &titles)
+{
+    QStringList columns;
+    QSet<QString> seen;
+    for (int c = 0; c < titles.size(); ++c) {
+        QString title = titles[c].isEmpty() ? QStringLiteral("F%1").arg(c + 1) : titles[c];
+        if (seen.contains(title.toLower())) {
+            int n = 1;
+            while (seen.contains((title + QString::number(n)).toLower()))
+                ++n;
+            title += QString::number(n);
+        }
+        seen.insert(title.toLower());
+        columns.append(title);
+    }
+    return columns;
+}
+
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, const WorkbookLimits &limits)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -208,18 +226,7 @@ WorkbookSheet SheetBuilder::finish()
     if (m_rows.front().index == firstRow)
         titles = rowTexts(m_rows.front());
     titles.resize(width);
-    QSet<QString> seen;
-    for (int c = 0; c < width; ++c) {
-        QString title = titles[c].isEmpty() ? QStringLiteral("F%1").arg(c + 1) : titles[c];
-        if (seen.contains(title.toLower())) {
-            int n = 1;
-            while (seen.contains((title + QString::number(n)).toLower()))
-                ++n;
-            title += QString::number(n);
-        }
-        seen.insert(title.toLower());
-        sheet.columns.append(title);
-    }
+    sheet.columns = UniqueColumnTitles(titles);
 
     sheet.firstRow = firstRow + 1;
     sheet.rows.resize(size_t(lastRow - firstRow));

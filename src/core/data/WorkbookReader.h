@@ -64,6 +64,10 @@ protected:
 // reads the sheet list. Throws KartovoError for another extension or an unreadable file.
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, const WorkbookLimits &limits = {});
 
+// Column titles as a sheet names its columns: an empty title becomes "F<n>" (n its 1-based
+// position), a title equal to an earlier one (any case) gets a number appended.
+QStringList UniqueColumnTitles(const QStringList &titles);
+
 // "xls", "xlsx", "csv".
 QStringList WorkbookFileSuffixes();
 // A file-dialog filter for the three kinds, in both letter cases.

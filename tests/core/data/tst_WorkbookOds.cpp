@@ -1,10 +1,12 @@
-// The OpenDocument reader against spreadsheets written by odfpy (an independent writer):
-// value types, repeated rows and columns, merged cells, paragraphs and spans, the flat form,
-// and hostile files.
+// The OpenDocument reader against spreadsheets written by odfpy (an independent writer) and by
+// LibreOffice itself (cell-exact against the .xlsx it was made from): value types, repeated
+// rows and columns, merged cells, paragraphs and spans, the flat form, and hostile files.
 #include "data/WorkbookReader.h"
 #include "common/Error.h"
 #include "support_fixtures.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +41,37 @@ doc.save(sys.argv[1])
 if len(sys.argv) > 2:
     open(sys.argv[2], "wb").write(doc.xml())
 )PY";
+
+// A workbook for LibreOffice to convert: the kinds of value an office sheet holds, blanks
+// between them, a cell of two lines, and a second sheet that starts away from A1.
+const char kOpenpyxlScript[] = R"PY(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "名单"
+ws.append(["学号", "姓名", "分数", "生日", "入学", "在读", "备注"])
+ws.append([20230001, "张三", 95.5, datetime.date(2005, 3, 1), datetime.datetime(2023, 9, 1, 8, 30), True, "第一行\n第二行"])
+ws.append([20230002, "李四·Ünï", -0.125, datetime.date(2004, 12, 31), None, False, None])
+ws.append([None, "王五", 1234567.5, None, datetime.datetime(2024, 2, 29, 0, 0), None, "  空格  "])
+ws2 = wb.create_sheet("第二页")
+ws2["B3"] = "编号"
+ws2["C3"] = "名称"
+ws2["B4"] = 7
+ws2["C4"] = "七"
+wb.save(sys.argv[1])
+)PY";
+
+QList<QStringList> cellsOf(const WorkbookSheet &sheet)
+{
+    QList<QStringList> rows{sheet.columns};
+    for (size_t i = 0; i < sheet.rows.size(); ++i) {
+        QStringList r;
+        for (int c = 0; c < sheet.columns.size(); ++c)
+            r << sheet.value(int(i), c);
+        rows << r;
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -97,6 +130,41 @@ private slots:
         QCOMPARE(second.columns, QStringList{QStringLiteral("只有")});
         QVERIFY(second.rows.empty());
         QVERIFY(WorkbookFileSuffixes().contains(QStringLiteral("ods")));
+    }
+
+    // LibreOffice (headless) converts an openpyxl workbook to .ods and .fods; both read
+    // cell for cell as the .xlsx does.
+    void fromLibreOffice()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice is not installed (Debian package libreoffice-calc-nogui)");
+        const QString python = findPython({QStringLiteral("openpyxl")});
+        if (python.isEmpty())
+            QSKIP("python3 with openpyxl is not installed (Debian package python3-openpyxl)");
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("名单.xlsx"));
+        QString error;
+        QVERIFY2(runPython(python, QString::fromUtf8(kOpenpyxlScript), {xlsx}, &error), qPrintable(error));
+        for (const QString format : {QStringLiteral("ods"), QStringLiteral("fods")}) {
+            QProcess office;
+            office.setProcessChannelMode(QProcess::MergedChannels);
+            // A profile of its own: no first-start dialogs, no clash with a running office.
+            office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                                   QStringLiteral("--outdir"), dir.path(), xlsx});
+            QVERIFY(office.waitForFinished(180000));
+            const QString converted = dir.filePath(QStringLiteral("名单.") + format);
+            QVERIFY2(QFileInfo::exists(converted), office.readAll().constData());
+            auto fromOffice = OpenWorkbook(converted);
+            auto original = OpenWorkbook(xlsx);
+            QCOMPARE(fromOffice->sheetNames(), original->sheetNames());
+            for (int i = 0; i < original->sheetNames().size(); ++i) {
+                const WorkbookSheet a = fromOffice->readSheet(i), b = original->readSheet(i);
+                QCOMPARE(cellsOf(a), cellsOf(b));
+                QCOMPARE(a.firstRow, b.firstRow);
+            }
+        }
     }
 
     // Damaged and hostile documents are refused with the readers' own messages.

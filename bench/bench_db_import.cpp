@@ -1,0 +1,115 @@
+// Database import speed: 100 000 rows from a PostgreSQL server of the benchmark's own, into a
+// table (read, bound, saved), against psql's COPY of the same rows to a file.
+#include "data/DatabaseImport.h"
+#include "store/ClientDataSet.h"
+#include "support/PostgresServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kRounds = 3;
+
+[[noreturn]] void die(const QString &what)
+{
+    std::fprintf(stderr, "bench_db_import: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+double bestOf(const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+ClientDataSet newTable()
+{
+    ClientDataSet t;
+    t.addFieldDef(QStringLiteral("学号"), FieldType::ftInteger);
+    for (const char *name : {"姓名", "班级", "生日", "照片"})
+        t.addFieldDef(QString::fromUtf8(name), FieldType::ftString, 255);
+    t.createDataSet();
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    PostgresServer server;
+    QString why;
+    if (PostgresServer::binFolder().isEmpty())
+        die(QStringLiteral("the PostgreSQL server packages (postgresql) are not installed"));
+    if (!server.start(&why))
+        die(why);
+    if (!server.psql(QStringLiteral("CREATE TABLE people (id integer, name text, class text, born date, photo text);"
+                                    "INSERT INTO people SELECT i, '持卡人' || i, (i % 40 + 1) || '班', "
+                                    "date '2005-01-01' + (i % 3000), 'photos/' || i || '.jpg' FROM generate_series(1, %1) i;"
+                                    "ANALYZE people;").arg(kRows),
+                     &why))
+        die(why);
+
+    QTemporaryDir dir;
+    const QString copyFile = dir.filePath(QStringLiteral("people.copy"));
+    const double copyMs = bestOf([&] {
+        QProcess psql;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), server.password());
+        psql.setProcessEnvironment(env);
+        psql.start(server.psqlProgram(), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), server.host(), QStringLiteral("-p"),
+                                          QString::number(server.port()), QStringLiteral("-U"), server.superuser(), QStringLiteral("-d"),
+                                          QStringLiteral("postgres"), QStringLiteral("-c"),
+                                          QStringLiteral("\\copy (SELECT * FROM people) TO '%1'").arg(copyFile)});
+        if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
+            die(QStringLiteral("psql COPY failed: ") + QString::fromUtf8(psql.readAllStandardError()));
+    });
+
+    const DatabaseConnection connection{QStringLiteral("bench"), QStringLiteral("QPSQL"), server.host(), server.port(),
+                                        QStringLiteral("postgres"), server.superuser(), PasswordSource::Ask};
+    DatabaseImport source;
+    source.connection = connection.name;
+    source.query.table = QStringLiteral("people");
+    source.query.maxRows = kRows;
+    source.bindings = {{QStringLiteral("id"), QStringLiteral("学号")}, {QStringLiteral("name"), QStringLiteral("姓名")},
+                       {QStringLiteral("class"), QStringLiteral("班级")}, {QStringLiteral("born"), QStringLiteral("生日")},
+                       {QStringLiteral("photo"), QStringLiteral("照片")}};
+    int rows = 0;
+    const double readMs = bestOf([&] {
+        rows = int(DatabaseSession(connection, server.password()).read(source.query, {}).sheet.rows.size());
+    });
+    if (rows != kRows)
+        die(QStringLiteral("the read lost rows"));
+    const QString tablePath = dir.filePath(QStringLiteral("学生.DBF"));
+    const double importMs = bestOf([&] {
+        ClientDataSet table = newTable();
+        table.saveToFile(tablePath);
+        rows = ImportDatabaseIntoTable(table, tablePath, connection, server.password(), source, DatabaseImportMode::Append).added;
+    });
+    if (rows != kRows)
+        die(QStringLiteral("the import lost rows"));
+    server.stop();
+
+    const double readRatio = readMs / copyMs;
+    const double ratio = importMs / copyMs;
+    std::printf("postgres %d rows: psql COPY to a file %.1f ms; read %.1f ms (ratio %.2f); "
+                "read + bind + save %.1f ms, ratio %.2f (target <= 1.50)%s\n",
+                kRows, copyMs, readMs, readRatio, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **");
+    return 0;
+}

@@ -1,0 +1,87 @@
+// A live database as an import source: a connection opened through Qt SQL, the list of its
+// tables and views, and the rows of one table, view or SELECT read as a sheet of text, in a
+// read-only transaction bounded by a row limit and a time limit.
+#pragma once
+
+#include "DatabaseConnection.h"
+#include "ImportEngine.h"
+#include "WorkbookReader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <utility>
+
+// What is read: a table or view chosen from the list, or a SELECT the user writes.
+struct DatabaseQuery
+{
+    QString table;              // used when sql is empty
+    QString sql;
+    int maxRows = 100000;       // more rows than this refuse the read
+    int timeoutSeconds = 60;    // the longest the statement and its rows may take
+
+    bool operator==(const DatabaseQuery &) const = default;
+};
+
+inline constexpr int kMaxDatabaseRows = 10'000'000;
+inline constexpr int kMaxDatabaseTimeoutSeconds = 3600;
+
+// The source as messages name it: 数据库连接“教务”的视图“学生”, … 的查询.
+QString DatabaseSourceText(const QString &connectionName, const DatabaseQuery &query);
+
+// Empty when sql is one SELECT statement (it may start with WITH, comments and brackets, and
+// end with semicolons); otherwise the message telling the user why it is refused. A
+// semicolon anywhere else is refused, quoted or not: a second statement could end the
+// read-only transaction.
+QString SelectStatementProblem(const QString &sql);
+// Empty when the query can run: a table, or an acceptable SELECT, and limits in range.
+QString DatabaseQueryProblem(const DatabaseQuery &query);
+
+struct DatabaseRows
+{
+    // The result as text: columns named as the database names them (made unique as a
+    // sheet's are), one row per result row, NULL as an empty text. firstRow is 0, so that
+    // row i is "第 i+1 行" in messages. name is the source (DatabaseSourceText).
+    WorkbookSheet sheet;
+    // The binary values (BLOBs) of the columns the read was asked to keep, by (row, column);
+    // their text cells stay empty.
+    std::map<std::pair<int, int>, QByteArray> binaries;
+    bool cancelled = false;
+};
+
+// One open connection. Qt SQL ties a connection to the thread that opened it: everything is
+// called on the thread that made the session. Every failure throws KartovoError with a
+// message that names the connection (and the table, view or query) and says what happened:
+// no driver, no connection, wrong credentials, a vanished table, a write refused, the time
+// limit, the row limit, a dropped connection.
+class DatabaseSession
+{
+public:
+    // password: used when the connection asks for one; otherwise the driver's own
+    // mechanism applies. It is handed to the driver and not kept.
+    DatabaseSession(const DatabaseConnection &connection, const QString &password);
+    ~DatabaseSession();
+    DatabaseSession(const DatabaseSession &) = delete;
+    DatabaseSession &operator=(const DatabaseSession &) = delete;
+
+    // The tables and views the user may choose from, sorted.
+    QStringList tables() const;
+    // The column names of the query's result (unique as in DatabaseRows), without its rows.
+    QStringList columns(const DatabaseQuery &query);
+    // Every row of the query. Binary values are kept only for keepBinary (column names, any
+    // case); elsewhere they read as empty. A cancel stops at the next row: cancelled is set.
+    DatabaseRows read(const DatabaseQuery &query, const QStringList &keepBinary,
+                      const ImportProgress &progress = {});
+
+private:
+    struct Run;
+    QString statementFor(const DatabaseQuery &query) const;
+    void begin(const DatabaseQuery &query, Run &run);
+    void end();
+    [[noreturn]] void fail(const QString &source, const class QSqlError &error, bool timedOut);
+
+    DatabaseConnection m_connection;
+    QString m_name;   // Qt SQL's name of this session's connection
+};

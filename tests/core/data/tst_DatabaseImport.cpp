@@ -1,0 +1,423 @@
+// Database import sources against a real PostgreSQL server started for this run and a real
+// SQLite file: a table, a view and a query with Chinese text and NULLs, BLOB photos written
+// into the photo folder, a refresh from the stored source, and the failures (credentials, a
+// vanished table, a write, a time-out, the row limit, a dropped connection) that leave the
+// table, its settings and the database as they were.
+#include "data/DatabaseImport.h"
+#include "data/ImportSettings.h"
+#include "common/AtomicFile.h"
+#include "common/Error.h"
+#include "settings/CrypIni.h"
+#include "store/ClientDataSet.h"
+#include "support/PostgresServer.h"
+#include "support/SchoolDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+ClientDataSet newTable()
+{
+    ClientDataSet t;
+    t.addFieldDef(QStringLiteral("学号"), FieldType::ftInteger);
+    t.addFieldDef(QStringLiteral("姓名"), FieldType::ftString, 40);
+    t.addFieldDef(QStringLiteral("班级"), FieldType::ftString, 40);
+    t.addFieldDef(QStringLiteral("生日"), FieldType::ftString, 20);
+    t.addFieldDef(QStringLiteral("照片"), FieldType::ftString, 255);
+    t.createDataSet();
+    return t;
+}
+
+// Every record as its fields joined by "|" (null as "-"), in table order.
+QStringList records(const ClientDataSet &t)
+{
+    QStringList out;
+    for (int r = 0; r < t.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t.fieldCount(); ++c) {
+            const QVariant v = t.cell(r, c);
+            cells << (v.isValid() ? v.toString() : QStringLiteral("-"));
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+std::vector<SheetBinding> bind(const QStringList &pairs)
+{
+    std::vector<SheetBinding> b;
+    for (const QString &p : pairs)
+        b.push_back({p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1)});
+    return b;
+}
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestDatabaseImport : public QObject
+{
+    Q_OBJECT
+
+    PostgresServer m_server;
+    QString m_serverProblem;   // why there is no server (packages absent)
+    QTemporaryDir m_dir;
+    QString m_sqlite;
+    QString m_programFolder;
+    QString m_tablePath;
+
+    DatabaseConnection connection(const QString &backend) const
+    {
+        if (backend == QLatin1String("sqlite"))
+            return {QStringLiteral("本地库"), QStringLiteral("QSQLITE"), QString(), 0, m_sqlite, QString(), PasswordSource::Driver};
+        return {QStringLiteral("教务系统"), QStringLiteral("QPSQL"), m_server.host(), m_server.port(), school::databaseName(),
+                school::reader(), PasswordSource::Ask};
+    }
+
+    bool needServer(const QString &backend)
+    {
+        return backend == QLatin1String("postgres") && !m_server.isRunning();
+    }
+
+    // The table file as saved before an import, empty.
+    void freshTable()
+    {
+        QFile::remove(m_tablePath);
+        QFile::remove(ImportSettingsFile(QFileInfo(m_tablePath).absolutePath()));
+        ClientDataSet t = newTable();
+        t.saveToFile(m_tablePath);
+    }
+
+    ImportResult import(ClientDataSet &table, const QString &backend, const DatabaseImport &source,
+                        DatabaseImportMode mode = DatabaseImportMode::Append, const QString &password = school::readerPassword())
+    {
+        return ImportDatabaseIntoTable(table, m_tablePath, connection(backend), password, source, mode, {}, nullptr, m_programFolder);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_programFolder = m_dir.filePath(QStringLiteral("程序"));
+        QDir().mkpath(m_programFolder + QStringLiteral("/table/证件"));
+        m_tablePath = m_programFolder + QStringLiteral("/table/证件/学生.DBF");
+        m_sqlite = m_dir.filePath(QStringLiteral("学校.sqlite"));
+        QString error;
+        QVERIFY2(school::createSqlite(m_sqlite, &error), qPrintable(error));
+        QVERIFY2(DatabaseDriverAvailable(QStringLiteral("QSQLITE")), "the SQLite driver (libqt6sql6-sqlite) is not installed");
+        if (PostgresServer::binFolder().isEmpty()) {
+            m_serverProblem = QStringLiteral("the PostgreSQL server packages (postgresql) are not installed");
+            return;
+        }
+        QVERIFY2(DatabaseDriverAvailable(QStringLiteral("QPSQL")), "the PostgreSQL driver (libqt6sql6-psql) is not installed");
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        QVERIFY2(school::createInPostgres(m_server, &error), qPrintable(error));
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void init() { freshTable(); }
+
+    // A table, a view, a query and a table whose name needs quoting, from both databases.
+    void sources_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("bindings");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{QStringLiteral("1|张三|一班|2010-03-01|"), QStringLiteral("2|李四|||"),
+                              QStringLiteral("3|王五|一班|2011-12-31|")};
+        for (const QString backend : {QStringLiteral("postgres"), QStringLiteral("sqlite")}) {
+            QTest::addRow("%s table", qPrintable(backend))
+                << backend << school::tableName() << QString()
+                << QStringList{"id=学号", "name=姓名", "class=班级", "born=生日"} << all;
+            QTest::addRow("%s view", qPrintable(backend))
+                << backend << school::viewName() << QString() << QStringList{"id=学号", "name=姓名"}
+                << QStringList{QStringLiteral("1|张三|||"), QStringLiteral("3|王五|||")};
+            QTest::addRow("%s query", qPrintable(backend))
+                << backend << QString()
+                << QStringLiteral("-- 二班以外\nSELECT id AS 学号, name AS 姓名, class FROM students WHERE id >= 2 ORDER BY id DESC;")
+                << QStringList{"学号=学号", "姓名=姓名", "CLASS=班级"}
+                << QStringList{QStringLiteral("3|王五|一班||"), QStringLiteral("2|李四|||")};
+            QTest::addRow("%s quoted name", qPrintable(backend))
+                << backend << school::quotedTableName() << QString() << QStringList{"姓名=姓名"}
+                << QStringList{QStringLiteral("-|赵六|||")};
+        }
+    }
+
+    void sources()
+    {
+        QFETCH(QString, backend);
+        if (needServer(backend))
+            QSKIP(qPrintable(m_serverProblem));
+        QFETCH(QString, table);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, bindings);
+        QFETCH(QStringList, expected);
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        DatabaseImport source{connection(backend).name, {table, sql}, bind(bindings), {}, {}};
+        QCOMPARE(import(t, backend, source).added, int(expected.size()));
+        QCOMPARE(records(t), expected);
+        ClientDataSet saved;
+        saved.loadFromFile(m_tablePath);
+        QCOMPARE(records(saved), expected);
+        // The source is remembered for a refresh, without any password.
+        const auto stored = StoredDatabaseImport(m_tablePath, m_programFolder);
+        QVERIFY(stored);
+        QCOMPARE(*stored, source);
+        const ImportSettings settings = ReadImportSettings(QFileInfo(m_tablePath).absolutePath(), QStringLiteral("学生.DBF"));
+        QCOMPARE(settings.iType, 2);
+        QCOMPARE(settings.sPath, connection(backend).name);
+        QVERIFY(!settings.database.contains(school::readerPassword()));
+    }
+
+    // Photos kept as BLOBs land in the photo folder under the record's name; the field takes
+    // the path relative to the program folder; NULL gives no photo; a refresh replaces the
+    // records (it does not append them again) and rewrites the photos.
+    void photosAndRefresh_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    }
+
+    void photosAndRefresh()
+    {
+        QFETCH(QString, backend);
+        if (needServer(backend))
+            QSKIP(qPrintable(m_serverProblem));
+        const QString photos = m_programFolder + QStringLiteral("/photos/") + backend;
+        QDir(photos).removeRecursively();
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        DatabaseImport source{connection(backend).name, {school::tableName(), QString()},
+                              bind({"id=学号", "name=姓名", "photo=照片"}), photos, QStringLiteral("name")};
+        QCOMPARE(import(t, backend, source).added, 3);
+        const QString rel = QStringLiteral("photos/") + backend + QLatin1Char('/');
+        QCOMPARE(records(t), (QStringList{QStringLiteral("1|张三|||") + rel + QStringLiteral("张三.png"), QStringLiteral("2|李四|||"),
+                                          QStringLiteral("3|王五|||") + rel + QStringLiteral("王五.bmp")}));
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/张三.png")), school::pngPhoto());
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/王五.bmp")), school::bmpPhoto());
+        QCOMPARE(QDir(photos).entryList(QDir::Files).size(), 2);
+
+        // A refresh from the stored source: still three records, the photos written again.
+        QFile::remove(photos + QStringLiteral("/王五.bmp"));
+        const auto stored = StoredDatabaseImport(m_tablePath, m_programFolder);
+        QVERIFY(stored);
+        QCOMPARE(import(t, backend, *stored, DatabaseImportMode::Replace).added, 3);
+        QCOMPARE(t.recordCount(), 3);
+        QVERIFY(QFileInfo::exists(photos + QStringLiteral("/王五.bmp")));
+    }
+
+    // Each failure names the source and leaves the table file, its settings, the photo
+    // folder and the database as they were.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("bindings");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<QString>("message");
+        const QString pw = school::readerPassword();
+        const QStringList idName{"id=学号", "name=姓名"};
+        QTest::newRow("wrong password") << "postgres" << "students" << "" << idName << "wrong" << 100 << 30 << "用户名或密码不正确";
+        for (const QString backend : {QStringLiteral("postgres"), QStringLiteral("sqlite")}) {
+            auto row = [&](const char *name) { return &QTest::addRow("%s %s", qPrintable(backend), name); };
+            *row("vanished table") << backend << "withdrawn" << "" << idName << pw << 100 << 30 << "没有表或视图“withdrawn”";
+            *row("delete") << backend << "" << "DELETE FROM students" << idName << pw << 100 << 30 << "只能执行 SELECT";
+            *row("second statement") << backend << "" << "SELECT id, name FROM students; DELETE FROM students" << idName << pw
+                                     << 100 << 30 << "只能有一条语句";
+            *row("write in a WITH") << backend << ""
+                                    << (backend == QLatin1String("postgres")
+                                            ? "WITH d AS (DELETE FROM students RETURNING *) SELECT id, name FROM d"
+                                            : "WITH d AS (SELECT 1) DELETE FROM students")
+                                    << idName << pw << 100 << 30 << "已被拒绝";
+            *row("time-out") << backend << ""
+                             << (backend == QLatin1String("postgres")
+                                     ? "SELECT id, name, pg_sleep(3) FROM students"
+                                     : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                       "SELECT x AS id, 'n' AS name FROM c WHERE x < 0")
+                             << idName << pw << 100 << 1 << "超过了时间上限";
+            *row("row limit") << backend << "students" << "" << idName << pw << 2 << 30 << "超过 2 行的上限";
+            *row("date into a number") << backend << "students" << "" << QStringList{"born=学号"} << pw << 100 << 30
+                                       << "不能接受值“2010-03-01”";
+            *row("blob that is no picture") << backend << "students" << "" << QStringList{"notes=照片"} << pw << 100 << 30
+                                            << "第 1 行的列“notes”不是可读的图片";
+            *row("missing column") << backend << "class_one" << "" << QStringList{"born=生日"} << pw << 100 << 30
+                                   << "没有列“born”";
+        }
+    }
+
+    void failures()
+    {
+        QFETCH(QString, backend);
+        if (needServer(backend))
+            QSKIP(qPrintable(m_serverProblem));
+        QFETCH(QString, table);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, bindings);
+        QFETCH(QString, password);
+        QFETCH(int, maxRows);
+        QFETCH(int, timeout);
+        QFETCH(QString, message);
+
+        // A table that already holds an import, and its settings.
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        DatabaseImport first{connection(backend).name, {school::viewName(), QString()}, bind({"name=姓名"}), {}, {}};
+        import(t, backend, first);
+        const QString settingsFile = ImportSettingsFile(QFileInfo(m_tablePath).absolutePath());
+        const QByteArray tableBefore = hashOf(m_tablePath), settingsBefore = hashOf(settingsFile);
+        const QStringList recordsBefore = records(t);
+        const QString photos = m_programFolder + QStringLiteral("/failed-photos");
+
+        DatabaseImport source{connection(backend).name, {table, sql, maxRows, timeout}, bind(bindings), photos, QStringLiteral("name")};
+        try {
+            import(t, backend, source, DatabaseImportMode::Replace, password);
+            QFAIL("the import was not refused");
+        } catch (const KartovoError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(connection(backend).name), qPrintable(e.message()));
+        }
+        QCOMPARE(records(t), recordsBefore);
+        QCOMPARE(hashOf(m_tablePath), tableBefore);
+        QCOMPARE(hashOf(settingsFile), settingsBefore);
+        QVERIFY(!QDir(photos).exists() || QDir(photos).isEmpty());
+        // Nothing was written to the database either.
+        ClientDataSet check = newTable();
+        DatabaseImport all{connection(backend).name, {school::tableName(), QString()}, bind({"id=学号"}), {}, {}};
+        ImportDatabaseIntoTable(check, m_dir.filePath(QStringLiteral("check.DBF")), connection(backend),
+                                school::readerPassword(), all, DatabaseImportMode::Append, {}, nullptr, m_programFolder);
+        QCOMPARE(check.recordCount(), 3);
+    }
+
+    // The server ends the connection while the query runs.
+    void droppedConnection()
+    {
+        if (!m_server.isRunning())
+            QSKIP(qPrintable(m_serverProblem));
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        const QByteArray before = hashOf(m_tablePath);
+        DatabaseImport source{connection(QStringLiteral("postgres")).name,
+                              {QString(), QStringLiteral("SELECT id, name, pg_sleep(20) FROM students"), 100, 60},
+                              bind({"id=学号"}), {}, {}};
+        QString message;
+        std::thread worker([&] {
+            try {
+                import(t, QStringLiteral("postgres"), source);
+            } catch (const KartovoError &e) {
+                message = e.message();
+            }
+        });
+        // Ends the import's server process once its query is running.
+        QString error;
+        bool terminated = false;
+        for (int i = 0; i < 100 && !terminated; ++i) {
+            QTest::qWait(100);
+            terminated = m_server.psql(QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                                      "'Kartovo' AND query LIKE '%pg_sleep%' AND state = 'active') = 0 THEN "
+                                                      "RAISE EXCEPTION 'not yet'; END IF; END $$; SELECT pg_terminate_backend(pid) "
+                                                      "FROM pg_stat_activity WHERE application_name = 'Kartovo'"),
+                                       &error);
+        }
+        worker.join();
+        QVERIFY2(terminated, qPrintable(error));
+        QVERIFY2(message.contains(QStringLiteral("连接已断开")), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("教务系统")));
+        QCOMPARE(hashOf(m_tablePath), before);
+    }
+
+    // With the driver's own mechanism, the password comes from a .pgpass file and none is
+    // given; without one, the server's refusal says so.
+    void passwordFile()
+    {
+        if (!m_server.isRunning())
+            QSKIP(qPrintable(m_serverProblem));
+        const QString pgpass = m_dir.filePath(QStringLiteral("pgpass"));
+        QFile f(pgpass);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("%1:%2:%3:%4:%5\n").arg(m_server.host()).arg(m_server.port())
+                    .arg(school::databaseName(), school::reader(), school::readerPassword()).toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        DatabaseConnection c = connection(QStringLiteral("postgres"));
+        c.password = PasswordSource::Driver;
+        DatabaseImport source{c.name, {school::viewName(), QString()}, bind({"name=姓名"}), {}, {}};
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+        QCOMPARE(ImportDatabaseIntoTable(t, m_tablePath, c, QString(), source, DatabaseImportMode::Append, {}, nullptr,
+                                         m_programFolder).added, 2);
+        qputenv("PGPASSFILE", QFile::encodeName(m_dir.filePath(QStringLiteral("none"))));
+        try {
+            ImportDatabaseIntoTable(t, m_tablePath, c, QString(), source, DatabaseImportMode::Append, {}, nullptr, m_programFolder);
+            QFAIL("connected without a password");
+        } catch (const KartovoError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("用户名或密码不正确")), qPrintable(e.message()));
+        }
+        qunsetenv("PGPASSFILE");
+    }
+
+    // The tables and views offered, the columns of a query, and the checks made before any
+    // connection is opened.
+    void listsAndChecks()
+    {
+        {
+            DatabaseSession s(connection(QStringLiteral("sqlite")), QString());
+            QCOMPARE(s.tables(), (QStringList{school::viewName(), school::tableName(), school::quotedTableName()}));
+            QCOMPARE(s.columns({QString(), QStringLiteral("SELECT name, name, 1 FROM students")}),
+                     (QStringList{QStringLiteral("name"), QStringLiteral("name1"), QStringLiteral("1")}));
+        }
+        QCOMPARE(SelectStatementProblem(QStringLiteral("/* 注释 */ (SELECT 1);;  ")), QString());
+        QVERIFY(!SelectStatementProblem(QStringLiteral("SELECT ';'")).isEmpty());
+        QVERIFY(!SelectStatementProblem(QStringLiteral("UPDATE students SET name = ''")).isEmpty());
+        QVERIFY(!SelectStatementProblem(QStringLiteral("  ;")).isEmpty());
+        // Record names never lead out of the photo folder, nor hide the file.
+        for (const QString &name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".."), QStringLiteral("a/b\\c:d"), QStringLiteral(".x")}) {
+            const QString base = PhotoFileBaseName(name, 1);
+            QVERIFY2(!base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && !base.startsWith(QLatin1Char('.')), qPrintable(base));
+        }
+        QCOMPARE(PhotoFileBaseName(QStringLiteral("  "), 4), QStringLiteral("第4行"));
+        DatabaseConnection odbc{QStringLiteral("x"), QStringLiteral("QODBC"), {}, 0, QStringLiteral("DSN=学校;PWD=secret"), {}, PasswordSource::Driver};
+        QVERIFY(DatabaseConnectionProblem(odbc).contains(QStringLiteral("不能写密码")));
+        DatabaseConnection missing = connection(QStringLiteral("sqlite"));
+        missing.database = m_dir.filePath(QStringLiteral("无.sqlite"));
+        QVERIFY_THROWS_EXCEPTION(KartovoError, DatabaseSession(missing, QString()));
+        QVERIFY(!QFileInfo::exists(missing.database));
+    }
+
+    // Connections are kept per program folder without passwords, and read back.
+    void connectionStore()
+    {
+        const std::vector<DatabaseConnection> list{connection(QStringLiteral("postgres")), connection(QStringLiteral("sqlite"))};
+        SaveDatabaseConnections(m_programFolder, list);
+        QCOMPARE(LoadDatabaseConnections(m_programFolder), list);
+        QCOMPARE(FindDatabaseConnection(m_programFolder, QStringLiteral("本地库"))->driver, QStringLiteral("QSQLITE"));
+        QVERIFY(!ReadWholeFile(DatabaseConnectionsFile(m_programFolder)).contains("Pw"));
+        auto twice = list;
+        twice.push_back(list.front());
+        QVERIFY_THROWS_EXCEPTION(KartovoError, SaveDatabaseConnections(m_programFolder, twice));
+        QCOMPARE(LoadDatabaseConnections(m_programFolder), list);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseImport)
+#include "tst_DatabaseImport.moc"
