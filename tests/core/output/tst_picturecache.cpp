@@ -123,11 +123,12 @@ void TestPictureCache::mergeThroughTheCache()
     const RecordTexts texts(table, 0, 3, {QStringLiteral("姓名"), QStringLiteral("编号"), QStringLiteral("照片")});
     const std::unique_ptr<TEditor_F> page = makeCardPage();
     PictureCache cache;
+    MergeRun run;
+    run.pictureSource = cache.source();
     for (int row : {0, 1, 2, 1, 0}) {
         QStringList cachedProblems, plainProblems;
         auto cached = ClonePage(*page);
-        FillPageFromValues(*cached, texts.source(row), [&](const QString &m) { cachedProblems << m; }, QString(),
-                           cache.source());
+        FillPageFromValues(*cached, texts.source(row), [&](const QString &m) { cachedProblems << m; }, run);
         auto plain = ClonePage(*page);
         FillPageFromValues(*plain, texts.source(row), [&](const QString &m) { plainProblems << m; }, QString());
         QCOMPARE(render::renderPage(*cached), render::renderPage(*plain));

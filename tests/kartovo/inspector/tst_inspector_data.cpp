@@ -109,11 +109,11 @@ private slots:
 
         commit(inspector, Grid::TextGrid, key, typed);
         if (taken) {
-            QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(u'\n')));
+            QVERIFY2(log.notes().isEmpty(), qPrintable(log.notes().join(u'\n')));
             QCOMPARE(inspector.value(Grid::TextGrid, key), result);
         } else {
-            QCOMPARE(log.notes.size(), 1);
-            QVERIFY2(log.notes.first().startsWith(result), qPrintable(log.notes.first()));
+            QCOMPARE(log.notes().size(), 1);
+            QVERIFY2(log.notes().first().startsWith(result), qPrintable(log.notes().first()));
             const auto &b = static_cast<const TAALabel &>(*before);
             QCOMPARE(text->ShowWhen, b.ShowWhen);
             QCOMPARE(text->ColorMap, b.ColorMap);
@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(text->MaxLines, b.MaxLines);
             QCOMPARE(text->Pattern, b.Pattern);
         }
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.errors().isEmpty());
     }
 
     // What the rows store, as the merge reads it; a fitting text keeps its box.
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(text->MaxLines, 2);
         QCOMPARE(text->Width, 354);   // 30 mm at 300 dpi, kept though AutoSize is on
         QCOMPARE(inspector.value(Grid::TextGrid, QStringLiteral("颜色映射")), QStringLiteral("研发部=#0000FF；行政部=#FF0000"));
-        QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(u'\n')));
+        QVERIFY2(log.notes().isEmpty(), qPrintable(log.notes().join(u'\n')));
     }
 
     // A picture map names readable pictures; one inside the program folder is kept relative.
@@ -173,10 +173,10 @@ private slots:
         commit(inspector, Grid::ImageGrid, QStringLiteral("图片映射字段"), QStringLiteral("部门"));
         commit(inspector, Grid::ImageGrid, QStringLiteral("图片映射"), QStringLiteral("行政部=") + folder.filePath(QStringLiteral("logos/red.png")));
         QCOMPARE(image->PictureMap.Map.value(QStringLiteral("行政部")), QStringLiteral("logos/red.png"));
-        QVERIFY(log.notes.isEmpty());
+        QVERIFY(log.notes().isEmpty());
         commit(inspector, Grid::ImageGrid, QStringLiteral("图片映射"), QStringLiteral("研发部=logos/blue.png"));
-        QCOMPARE(log.notes.size(), 1);
-        QVERIFY2(log.notes.first().contains(QStringLiteral("logos/blue.png")), qPrintable(log.notes.first()));
+        QCOMPARE(log.notes().size(), 1);
+        QVERIFY2(log.notes().first().contains(QStringLiteral("logos/blue.png")), qPrintable(log.notes().first()));
         QCOMPARE(image->PictureMap.Map.keys(), QStringList{QStringLiteral("行政部")});
         paths::setProgramFolder(programFolder);
     }
