@@ -39,8 +39,10 @@ void TMain_F::connectDocument()
                                  : m_document->name() + QStringLiteral("[*] - Kartovo"));
     });
     connect(m_document, &TemplateDocument::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(m_document, &TemplateDocument::pageRenamed, this, [this](int index, const QString &name) {
-        m_pageControl->setTabText(index, name);
+    connect(m_document, &TemplateDocument::pageChanged, this, [this](int index, PageChanges what) {
+        if (!(what & PageChange::Name))
+            return;
+        m_pageControl->setTabText(index, m_document->pageName(index));
         if (m_inspector->currentPage() == m_document->page(index) && !m_inspector->currentObject())
             m_inspector->ShowPage(m_document->page(index));
     });
