@@ -151,27 +151,9 @@ void TMain_F::atSelectBeneathExecute()
 
 void TMain_F::atLockExecute()
 {
-    const QList<CardObject *> selection = m_designer->selection();
-    if (selection.isEmpty())
-        return;
-    m_designer->beginChange();
-    for (CardObject *obj : selection) {
-        int found = -1;
-        for (int i = m_designer->limitCount() - 1; i >= 0; --i) {
-            if (m_designer->limitAt(i).object == obj) {
-                found = i;
-                break;
-            }
-        }
-        if (found >= 0) {
-            m_designer->deleteLimit(found);
-            obj->Tag = 0;
-        } else {
-            m_designer->addLimit(obj, DesignSurface::AllowSelect);
-            obj->Tag = 1;
-        }
-    }
-    m_designer->endChange();
+    PageEditor *editor = m_designer->designedEditor();
+    if (editor && !m_designer->selection().isEmpty())
+        editor->lock(m_designer->selection(), PageEditor::Lock::Toggle);
 }
 
 void TMain_F::atAlignToGridExecute()
@@ -230,13 +212,13 @@ void TMain_F::ToolExecute(const QString &className, int shape)
 
 void TMain_F::ShowSelection()
 {
-    const QList<CardObject *> &selection = m_designer->selection();
+    const QList<const CardObject *> &selection = m_designer->selection();
     if (selection.isEmpty())
         return;
-    CardObject *first = selection.first();
+    const CardObject *first = selection.first();
     if (first->Tag == 1)
         setStatusText(2, tr("锁定"));
-    m_inspector->ShowObject(first);
+    m_inspector->ShowObject(const_cast<CardObject *>(first));
 }
 
 void TMain_F::DreamDesigner1SelectionChanged()
@@ -249,26 +231,33 @@ void TMain_F::DreamDesigner1SelectionChanged()
         ShowSelection();
 }
 
-void TMain_F::DreamDesigner1Change()
+void TMain_F::followPageChange(int index, PageChanges what)
 {
-    markModified();
+    if (what & PageChange::Name)
+        m_pageControl->setTabText(index, m_document->pageName(index));
+    if (index != m_pageControl->currentIndex())
+        return;
+    if (what & PageChange::Size)
+        ShowPageSize();
     // The next barcode starts as the type the user last gave one (QR after a QR).
-    const QList<CardObject *> &selection = m_designer->selection();
+    const QList<const CardObject *> &selection = m_designer->selection();
     if (selection.size() == 1 && selection.first()->kind() == ObjectKind::BarCode)
         LastBarType = static_cast<const TBarCode *>(selection.first())->BarType;
-    // An undo may have changed the page itself (size, name) as well as its objects.
-    if (TEditor_F *page = m_designer->designedPage()) {
-        refreshPage(page);
-        if (m_designer->selection().isEmpty() && !m_inspector->isApplying())
-            m_inspector->ShowPage(page);
+    if (!m_inspector->isApplying()) {
+        if (selection.isEmpty() || what & PageChange::ObjectsReplaced)
+            m_inspector->ShowPage(ActivePageSurface());
+        else
+            ShowSelection();
     }
-    ShowSelection();
 }
 
-void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn)
+void TMain_F::DreamDesigner1AfterInsertComponent(const CardObject *inserted, const QRect &drawn)
 {
-    if (!InsertPending || !object)
+    PageEditor *editor = m_designer->designedEditor();
+    if (!InsertPending || !inserted || !editor)
         return;
+    // The insertion is still the editor's open change: the defaults are part of its step.
+    CardObject *object = &editor->edit(*inserted);
     const int resolution = ActivePageSurface() ? ActivePageSurface()->resolution() : 72;
     const bool isDrawn = !drawn.isNull();
     switch (object->kind()) {

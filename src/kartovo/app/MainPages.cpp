@@ -39,43 +39,33 @@ void TMain_F::connectDocument()
                                  : m_document->name() + QStringLiteral("[*] - Kartovo"));
     });
     connect(m_document, &TemplateDocument::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(m_document, &TemplateDocument::pageChanged, this, [this](int index, PageChanges what) {
-        if (!(what & PageChange::Name))
-            return;
-        m_pageControl->setTabText(index, m_document->pageName(index));
-        if (m_inspector->currentPage() == m_document->page(index) && !m_inspector->currentObject())
-            m_inspector->ShowPage(m_document->page(index));
-    });
+    connect(m_document, &TemplateDocument::pageChanged, this, &TMain_F::followPageChange);
+}
+
+PageEditor *TMain_F::editorOf(const TEditor_F *surface) const
+{
+    return m_document->editor(m_document->indexOf(surface));
 }
 
 void TMain_F::connectInspector()
 {
     m_inspector->setDocument(m_document);
     connect(m_inspector, &TInspector_F::aboutToChange, this, [this](quint64 mergeKey) {
-        m_designer->beginChange(mergeKey);
+        if (PageEditor *editor = editorOf(m_inspector->currentPage()))
+            editor->beginChange(mergeKey);
     });
     connect(m_inspector, &TInspector_F::changed, this, [this](TEditor_F *page) {
-        // The designer marks the template modified when the edit changed its page; an entry
-        // refused or typed as it was changes nothing.
-        if (!m_designer->endChange() && page && page != m_designer->designedPage())
-            markModified();
-        if (page)
-            refreshPage(page);
+        if (PageEditor *editor = editorOf(page))
+            editor->endChange();
     });
     connect(m_inspector, &TInspector_F::lockChanged, this, &TMain_F::setLocked);
 }
 
 void TMain_F::setLocked(CardObject *object, bool locked)
 {
-    int found = -1;
-    for (int i = m_designer->limitCount() - 1; i >= 0 && found < 0; --i)
-        if (m_designer->limitAt(i).object == object)
-            found = i;
-    if (locked && found < 0)
-        m_designer->addLimit(object, DesignSurface::AllowSelect);
-    else if (!locked && found >= 0)
-        m_designer->deleteLimit(found);
-    const QList<CardObject *> &selection = m_designer->selection();
+    if (PageEditor *editor = editorOf(m_inspector->currentPage()))
+        editor->lock({object}, locked ? PageEditor::Lock::On : PageEditor::Lock::Off);
+    const QList<const CardObject *> &selection = m_designer->selection();
     if (!selection.isEmpty() && selection.first() == object)
         setStatusText(2, locked ? tr("锁定") : QString());
 }
@@ -105,7 +95,7 @@ TEditFrame_F *TMain_F::activeFrame() const
 TEditor_F *TMain_F::PageSurfaceAt(int index) const
 {
     const TEditFrame_F *frame = frameAt(index);
-    return frame ? frame->surface() : nullptr;
+    return frame ? m_document->page(m_document->indexOf(frame->surface())) : nullptr;
 }
 
 TEditor_F *TMain_F::ActivePageSurface() const
@@ -124,7 +114,7 @@ static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
 void TMain_F::addPageTab(int index)
 {
     TEditor_F *page = m_document->page(index);
-    auto *frame = new TEditFrame_F(page);
+    auto *frame = new TEditFrame_F(m_document->editor(index));
     connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
     frame->pageView()->setFieldText([this](const QString &field) {
         m_sample.setTableFolder(m_document->isNew() ? QString() : m_document->tableFolder());
@@ -147,10 +137,8 @@ void TMain_F::removePageTab(int index)
     TEditFrame_F *frame = frameAt(index);
     if (!frame)
         return;
-    if (m_designer->designedView() == frame->pageView()) {
-        m_designer->clearLimits();
+    if (m_designer->designedView() == frame->pageView())
         m_designer->setDesignedView(nullptr);
-    }
     if (m_inspector->currentPage() == frame->surface())
         m_inspector->ShowPage(nullptr);
     {
@@ -164,8 +152,6 @@ void TMain_F::closeTabs()
 {
     while (m_pageControl->count() > 0)
         removePageTab(0);
-    // The entries named objects of the pages just freed.
-    m_designer->clearLimits();
     m_designer->setDesignedView(nullptr);
     setStatusText(2, QString());
     if (m_inspector)
@@ -203,10 +189,8 @@ TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int r
 
 void TMain_F::DesignPage(TEditor_F *surface)
 {
-    if (m_designer->isActive()) {
-        m_designer->clearLimits();
+    if (m_designer->isActive())
         m_designer->setActive(false);
-    }
     TEditFrame_F *frame = frameOf(this, surface);
     m_designer->setDesignedView(frame ? frame->pageView() : nullptr);
     m_designer->setActive(frame != nullptr);
@@ -274,11 +258,13 @@ void TMain_F::ShowPageSize()
 
 void TMain_F::RegisterLocks(TEditor_F *surface)
 {
-    if (!surface)
+    PageEditor *editor = editorOf(surface);
+    if (!editor)
         return;
-    for (const auto &obj : surface->objects())
-        if (obj->Tag == 1)
-            m_designer->addLimit(obj.get(), DesignSurface::AllowSelect);
+    QList<const CardObject *> objects;
+    for (const auto &obj : editor->page().objects())
+        objects.append(obj.get());
+    editor->lock(objects, PageEditor::Lock::FromFlags);
 }
 
 void TMain_F::PageControl1Change()

@@ -31,6 +31,7 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class PageEditor;
 class TEditFrame_F;
 class TEditor_F;
 class TInspector_F;
@@ -223,8 +224,7 @@ public:
 
     // Designer events.
     void DreamDesigner1SelectionChanged();
-    void DreamDesigner1Change();
-    void DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn = QRect());
+    void DreamDesigner1AfterInsertComponent(const CardObject *object, const QRect &drawn = QRect());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -238,6 +238,9 @@ private:
     void startUp();
     // The tabs follow the document.
     void connectDocument();
+    // What the window itself shows of a page that changed: the tab's name, the page size and
+    // the lock mark in the status bar, the type the next barcode takes.
+    void followPageChange(int index, PageChanges what);
     void addPageTab(int index);
     void removePageTab(int index);
     void rebuildTabs();
@@ -249,9 +252,10 @@ private:
     // Puts the saved template into the recent list (in place of replacedPath); the message
     // to show when the list could not be written, else empty.
     QString noteSavedInHistory(const QString &replacedPath);
-    // The inspector's edits go through the designer's change path.
+    // The inspector's edits go through the page's editor.
     void connectInspector();
     void setLocked(CardObject *object, bool locked);
+    PageEditor *editorOf(const TEditor_F *surface) const;
     PageZoom *activeZoom() const;
     void afterZoom(TEditFrame_F *frame);
     // Runs a command; an error it raises is shown and the command ends there.

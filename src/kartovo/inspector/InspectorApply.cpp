@@ -60,18 +60,20 @@ void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
 
 void TInspector_F::beginEdit(quint64 mergeKey)
 {
-    m_editOpen = true;
+    ++m_editOpen;
     emit aboutToChange(mergeKey);
 }
 
+// An edit may open inside another (a dialog's choice shown in its row is applied with the
+// grid): each end closes one.
 void TInspector_F::endEdit()
 {
-    if (!m_editOpen)
+    if (m_editOpen == 0)
         return;
     // While the host handles changed(), isApplying() tells it that the grid refills itself.
     emit changed(m_page);
-    m_editOpen = false;
-    refill();
+    if (--m_editOpen == 0)
+        refill();
 }
 
 void TInspector_F::refill()

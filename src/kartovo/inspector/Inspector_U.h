@@ -51,7 +51,7 @@ public:
 
     TEditor_F *currentPage() const { return m_page; }
     // An edit of the inspector's own is being applied.
-    bool isApplying() const { return m_editOpen; }
+    bool isApplying() const { return m_editOpen > 0; }
     CardObject *currentObject() const { return m_object; }
     double zoomFactor() const { return m_zoomFactor; }
     int resolution() const { return m_resolution; }
@@ -160,7 +160,7 @@ private:
     quint64 m_nextEditKey = 1;
     QString m_editOriginal;       // the text of the row when its editor opened
     int m_typedRow = 0;           // row whose editor is typing (skipped when rows are refilled)
-    bool m_editOpen = false;      // aboutToChange sent, changed not yet
+    int m_editOpen = 0;           // aboutToChange sent, changed not yet
 
     ColorChooser m_chooseColor;
     FontChooser m_chooseFont;

@@ -11,6 +11,7 @@
 #include "designer/SetGrid_U.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 #include "designer/PageView.h"
 #include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
@@ -72,7 +73,7 @@ void TestDesigner::moveAndResizeSnapToGrid()
 
     // The drag's end decides where the object lands, whatever the points in between.
     drag(w, QPointF(36, 36), QPointF(49, 42));
-    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QCOMPARE(w.designer()->selection(), QList<const CardObject *>{obj});
     QCOMPARE(obj->bounds(), QRect(32, 24, 40, 40));
     QVERIFY(w.isModified());
 
@@ -108,15 +109,15 @@ void TestDesigner::clickAndBandSelection()
     DesignSurface *d = w.designer();
 
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QCOMPARE(d->selection(), QList<const CardObject *>{a});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::ShiftModifier, at(w, QPointF(65, 15)));
-    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+    QCOMPARE(d->selection(), (QList<const CardObject *>{a, b}));
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::ControlModifier, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{b});
+    QCOMPARE(d->selection(), QList<const CardObject *>{b});
 
     // A band from empty page catches what it touches and drops the rest.
     drag(w, QPointF(5, 40), QPointF(20, 100));
-    QCOMPARE(d->selection(), QList<CardObject *>{c});
+    QCOMPARE(d->selection(), QList<const CardObject *>{c});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
     QVERIFY(d->selection().isEmpty());
 
@@ -131,11 +132,11 @@ void TestDesigner::clickAndBandSelection()
     frame->Brush.Style = bsClear;
     CardObject *hollow = w.ActivePageSurface()->addObject(std::move(frame));
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
-    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+    QCOMPARE(d->selection(), QList<const CardObject *>{hollow});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QCOMPARE(d->selection(), QList<const CardObject *>{a});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(1, 100)));
-    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+    QCOMPARE(d->selection(), QList<const CardObject *>{hollow});
 }
 
 // Alt+click walks down through what lies under the point; Tab and Shift+Tab walk through the
@@ -153,26 +154,26 @@ void TestDesigner::selectBeneathAndCycle()
 
     const QPoint p = at(w, QPointF(35, 35));
     QTest::mouseClick(view(w), Qt::LeftButton, {}, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     view(w)->setFocus();
     d->setSelection({top});
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
     QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     d->clearSelection();
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     Q_UNUSED(aside);
 }
 
@@ -204,7 +205,7 @@ void TestDesigner::lockedObjectStaysPut()
     // Clicking it selects it, and the status panel shows the lock.
     d->clearSelection();
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(30, 30)));
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
     QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
 
     // Away to another page and back: the restriction comes back from the flag.
@@ -307,9 +308,10 @@ void TestDesigner::insertGivesDefaults()
         w.action(QStringLiteral("atBarcode"))->trigger();
         QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(300, 300)));
         DesignSurface *d = w.designer();
-        d->beginChange();
-        static_cast<TBarCode *>(d->selection().first())->BarType = lastType;
-        d->endChange();
+        PageEditor *editor = d->designedEditor();
+        editor->beginChange();
+        static_cast<TBarCode &>(editor->edit(*d->selection().first())).BarType = lastType;
+        editor->endChange();
         d->deleteSelected();
         f.messages.clear();
     }
@@ -337,7 +339,7 @@ void TestDesigner::insertGivesDefaults()
         QCOMPARE(obj->Height, size.height());
     else if (kind != int(ObjectKind::Text) && kind != int(ObjectKind::BarCode))
         QCOMPARE(obj->bounds().size(), CreateCardObject(ObjectKind(kind))->bounds().size());
-    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QCOMPARE(w.designer()->selection(), QList<const CardObject *>{obj});
     QVERIFY(w.toolButton(QStringLiteral("tb_Select"))->isChecked());
     QVERIFY(!w.InsertPending);
     QVERIFY(w.designer()->insertionClass().isEmpty());
@@ -611,19 +613,19 @@ void TestDesigner::orderAndGridVerbs()
     QCOMPARE(b->bounds(), QRect(30, 43, 20, 20));
 
     auto order = [page] {
-        QList<CardObject *> objects;
+        QList<const CardObject *> objects;
         for (int i = 0; i < page->objectCount(); ++i)
             objects.append(page->objectAt(i));
         return objects;
     };
     d->setSelection({b, a}); // selected in the other order: the page order among them stays
     w.action(QStringLiteral("atBringToFront"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{c, e, a, b}));
+    QCOMPARE(order(), (QList<const CardObject *>{c, e, a, b}));
     w.action(QStringLiteral("atSendToBack"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{a, b, c, e}));
+    QCOMPARE(order(), (QList<const CardObject *>{a, b, c, e}));
     d->setSelection({e});
     w.action(QStringLiteral("atSendToBack"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{e, a, b, c}));
+    QCOMPARE(order(), (QList<const CardObject *>{e, a, b, c}));
     w.action(QStringLiteral("atUndoCmd"))->trigger();
     QCOMPARE(page->objectAt(3)->bounds(), QRect(100, 100, 20, 20));
     QCOMPARE(page->objectAt(0)->bounds(), QRect(13, 5, 20, 20));
@@ -663,7 +665,7 @@ void TestDesigner::alignAndSizeDialogsThroughMenu()
     Fixture f;
     TMain_F w;
     w.show();
-    QList<CardObject *> objects{addShape(w, QRect(10, 10, 20, 20)), addShape(w, QRect(50, 40, 40, 10)),
+    QList<const CardObject *> objects{addShape(w, QRect(10, 10, 20, 20)), addShape(w, QRect(50, 40, 40, 10)),
                                 addShape(w, QRect(120, 90, 10, 30))};
     w.designer()->setSelection(objects);
     bool answered = false;

@@ -118,7 +118,7 @@ void TestDesignerCommands::selectAllByKey()
     d->clearSelection();
     view(w)->setFocus();
     QTest::keyClick(view(w), Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+    QCOMPARE(d->selection(), (QList<const CardObject *>{a, b}));
 }
 
 // "选择下层对象" reaches what lies beneath without Alt+click, which window managers take: from
@@ -141,7 +141,7 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     const QPoint p = at(w, QPointF(35, 35));
     QContextMenuEvent click(QContextMenuEvent::Mouse, p, view(w)->mapToGlobal(p));
     QApplication::sendEvent(view(w), &click);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     auto *menu = w.findChild<QMenu *>(QStringLiteral("mi_PageMenu"));
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -155,21 +155,21 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     QVERIFY(!(key[0].keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier)));
     beneath->trigger();
     menu->close();
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
 
     // The key goes on from there, round to the top.
     view(w)->setFocus();
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     QCOMPARE(middle->bounds(), QRect(20, 20, 60, 60));
 
     // A plain click elsewhere, then the key there.
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(95, 95)));
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom}); // nothing else there
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom}); // nothing else there
     QVERIFY(!w.isModified());
 }
 

@@ -135,7 +135,7 @@ void TestHints::ctrlF12StopsAndStartsTheDesigner()
     PageView *v = w.activeFrame()->pageView();
     DesignSurface *d = w.designer();
     QTest::mouseClick(v, Qt::LeftButton, {}, v->toView(QPointF(20, 20)).toPoint());
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
 
     QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
     QVERIFY(!d->isActive());
@@ -150,7 +150,7 @@ void TestHints::ctrlF12StopsAndStartsTheDesigner()
     QVERIFY(d->isActive());
     QCOMPARE(v->designer(), d);
     QTest::mouseClick(v, Qt::LeftButton, {}, v->toView(QPointF(20, 20)).toPoint());
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
     QCOMPARE(obj->bounds(), QRect(10, 10, 40, 40));
 }
 
