@@ -51,6 +51,8 @@ PageChanges PageEditor::endChange()
     if (!m_undo.isEmpty() && m_mergeKey == 0 && m_undo.last().samePage(now))
         m_undo.removeLast();
     const PageChanges stored = difference(m_beforeChange, now);
+    if (stored)
+        m_redo.clear();
     const PageChanges what = stored | m_extra;
     m_extra = {};
     m_beforeChange = Snapshot();
@@ -233,7 +235,6 @@ PageChanges PageEditor::difference(const Snapshot &a, const Snapshot &b)
 void PageEditor::pushUndo(Snapshot snap)
 {
     m_mergeKey = 0;
-    m_redo.clear();
     // The state is already the last step's: nothing happened since.
     if (!m_undo.isEmpty() && m_undo.last().samePage(snap))
         return;

@@ -218,7 +218,7 @@ void TMain_F::ShowSelection()
     const CardObject *first = selection.first();
     if (first->Tag == 1)
         setStatusText(2, tr("锁定"));
-    m_inspector->ShowObject(const_cast<CardObject *>(first));
+    m_inspector->ShowObject(first);
 }
 
 void TMain_F::DreamDesigner1SelectionChanged()
@@ -226,7 +226,7 @@ void TMain_F::DreamDesigner1SelectionChanged()
     setStatusText(2, QString());
     const qsizetype count = m_designer->selection().size();
     if (count == 0)
-        m_inspector->ShowPage(ActivePageSurface());
+        m_inspector->ShowPage(activeEditor());
     else if (count == 1)
         ShowSelection();
 }
@@ -243,12 +243,10 @@ void TMain_F::followPageChange(int index, PageChanges what)
     const QList<const CardObject *> &selection = m_designer->selection();
     if (selection.size() == 1 && selection.first()->kind() == ObjectKind::BarCode)
         LastBarType = static_cast<const TBarCode *>(selection.first())->BarType;
-    if (!m_inspector->isApplying()) {
-        if (selection.isEmpty() || what & PageChange::ObjectsReplaced)
-            m_inspector->ShowPage(ActivePageSurface());
-        else
-            ShowSelection();
-    }
+    // Locked, from the lock command or the inspector's row; unlocking leaves the mark until
+    // the selection changes.
+    if (!selection.isEmpty() && selection.first()->Tag == 1)
+        setStatusText(2, tr("锁定"));
 }
 
 void TMain_F::DreamDesigner1AfterInsertComponent(const CardObject *inserted, const QRect &drawn)

@@ -1,6 +1,7 @@
 // The page tabs of the main window and their zoom. There is one tab per page of the template
 // document, in its order; the tabs follow the document's signals and never hold a page of
-// their own. The inspector's edits reach the designer's change path from here.
+// their own. Page changes come from the document, whoever made them; the frames and the
+// inspector follow them by themselves.
 #include "Main_U.h"
 
 #include "designer/DesignSurface.h"
@@ -50,24 +51,6 @@ PageEditor *TMain_F::editorOf(const TEditor_F *surface) const
 void TMain_F::connectInspector()
 {
     m_inspector->setDocument(m_document);
-    connect(m_inspector, &TInspector_F::aboutToChange, this, [this](quint64 mergeKey) {
-        if (PageEditor *editor = editorOf(m_inspector->currentPage()))
-            editor->beginChange(mergeKey);
-    });
-    connect(m_inspector, &TInspector_F::changed, this, [this](TEditor_F *page) {
-        if (PageEditor *editor = editorOf(page))
-            editor->endChange();
-    });
-    connect(m_inspector, &TInspector_F::lockChanged, this, &TMain_F::setLocked);
-}
-
-void TMain_F::setLocked(CardObject *object, bool locked)
-{
-    if (PageEditor *editor = editorOf(m_inspector->currentPage()))
-        editor->lock({object}, locked ? PageEditor::Lock::On : PageEditor::Lock::Off);
-    const QList<const CardObject *> &selection = m_designer->selection();
-    if (!selection.isEmpty() && selection.first() == object)
-        setStatusText(2, locked ? tr("锁定") : QString());
 }
 
 // ---- pages and tabs -------------------------------------------------------------------------
@@ -103,6 +86,12 @@ TEditor_F *TMain_F::ActivePageSurface() const
     return PageSurfaceAt(m_pageControl->currentIndex());
 }
 
+PageEditor *TMain_F::activeEditor() const
+{
+    const TEditFrame_F *frame = activeFrame();
+    return frame ? frame->editor() : nullptr;
+}
+
 static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
 {
     for (int i = 0; i < w->pageCount(); ++i)
@@ -129,7 +118,7 @@ void TMain_F::addPageTab(int index)
     // Rulers count the page's own millimetres from the start, whatever its resolution.
     frame->UpdateRulers();
     ShowPageSize();
-    m_inspector->ShowPage(page);
+    m_inspector->ShowPage(frame->editor());
 }
 
 void TMain_F::removePageTab(int index)
@@ -175,7 +164,7 @@ void TMain_F::rebuildTabs()
         RegisterLocks(first);
         UpdateRulers(first);
         ShowPageSize();
-        m_inspector->ShowPage(first);
+        m_inspector->ShowPage(m_document->editor(0));
     }
 }
 
@@ -195,7 +184,7 @@ void TMain_F::DesignPage(TEditor_F *surface)
     m_designer->setDesignedView(frame ? frame->pageView() : nullptr);
     m_designer->setActive(frame != nullptr);
     setStatusText(2, QString());
-    m_inspector->ShowPage(surface);
+    m_inspector->ShowPage(frame ? frame->editor() : nullptr);
     if (frame)
         m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
 }

@@ -77,6 +77,8 @@ public:
     // ---- pages ----
     TEditor_F *ActivePageSurface() const;
     TEditor_F *PageSurfaceAt(int index) const;
+    // The editor of the page on view, through which its changes go.
+    PageEditor *activeEditor() const;
     TEditFrame_F *frameAt(int index) const;
     TEditFrame_F *activeFrame() const;
     int pageCount() const;
@@ -252,9 +254,8 @@ private:
     // Puts the saved template into the recent list (in place of replacedPath); the message
     // to show when the list could not be written, else empty.
     QString noteSavedInHistory(const QString &replacedPath);
-    // The inspector's edits go through the page's editor.
+    // The inspector offers the document's fields; its edits go through the page editors.
     void connectInspector();
-    void setLocked(CardObject *object, bool locked);
     PageEditor *editorOf(const TEditor_F *surface) const;
     PageZoom *activeZoom() const;
     void afterZoom(TEditFrame_F *frame);

@@ -161,7 +161,8 @@ void TestPageEditor::typedValueIsOneStep()
 }
 
 // A change that changes nothing tells nobody, marks nothing and leaves no step; a change
-// opened inside another is part of it; objects change only inside a change.
+// opened inside another is part of it; a change that does change ends what could be redone;
+// objects change only inside a change.
 void TestPageEditor::nothingChangedIsNoStep()
 {
     TwoPages f;
@@ -174,12 +175,13 @@ void TestPageEditor::nothingChangedIsNoStep()
     QCOMPARE(e.endChange(), PageChanges());
     QCOMPARE(changed.count(), 0);
     QVERIFY(!f.doc.isModified());
-    QVERIFY(!e.canRedo());   // a new edit, even an empty one, ends what could be redone
+    QVERIFY(e.canRedo());    // nor does it end what could be redone
     QVERIFY(e.undo());
     QCOMPARE(f.page().objectCount(), 0);
     QVERIFY(!e.canUndo());
 
     e.addObject(std::make_unique<TShape>());
+    QVERIFY(!e.canRedo());
     changed.clear();
     e.beginChange();
     e.setSize(10, 10);

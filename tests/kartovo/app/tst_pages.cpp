@@ -312,7 +312,7 @@ void TestPages::renameActivePage()
 
     // The inspector's page name row renames tab and caption at each keystroke, and takes no
     // more than the record's 20 bytes (ten Chinese characters).
-    w.inspector()->ShowPage(w.ActivePageSurface());
+    w.inspector()->ShowPage(w.activeEditor());
     typePageName(w, QStringLiteral("背面二"));
     QCOMPARE(tabNames(w), (QStringList{"第一页", "背面二"}));
     const QString ten = QStringLiteral("一二三四五六七八九十");
@@ -337,7 +337,7 @@ void TestPages::renameThroughDuplicate()
     TEditor_F *a = w.ActivePageSurface();
     a->addObject(std::make_unique<TAALabel>());
     w.CreatePage(QStringLiteral("B"), 300, 200, 72);
-    w.inspector()->ShowPage(w.ActivePageSurface());
+    w.inspector()->ShowPage(w.activeEditor());
 
     // Typing "AB" passes through "A", another page's name: the page keeps its order and its
     // own content, and no message interrupts the typing.

@@ -106,7 +106,8 @@ void TestInspector::millimetres()
     text->AutoSize = false;
     text->Left = 100;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(text);
     QCOMPARE(inspector.currentGridKind(), TInspector_F::TextGrid);
     const QString left = tr("左边坐标（毫米）"), width = tr("宽度（毫米）");
@@ -168,7 +169,8 @@ void TestInspector::numberRows()
     text->AutoSize = false;
     CardObject *shape = page.addObject(std::make_unique<TShape>());
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     const Grid which = Grid(grid);
     if (which == Grid::TextGrid)
         inspector.ShowObject(text);
@@ -191,7 +193,8 @@ void TestInspector::pageResolutionKeepsSize()
     auto *shape = page.addObject(std::make_unique<TShape>());
     shape->Left = 100;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
     QCOMPARE(inspector.value(Grid::PageGrid, tr("像素")), QStringLiteral("72"));
 
@@ -236,7 +239,8 @@ void TestInspector::bindingListsPerKind()
     CardObject *obj = page.addObject(CreateCardObject(ObjectKind(kind)));
     TInspector_F inspector;
     inspector.setDocument(&document);
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(obj);
     const Grid which = inspector.currentGridKind();
     const int row = inspector.rowOf(which, tr("数据绑定"));
@@ -265,7 +269,8 @@ void TestInspector::rejectedBarcodeValue()
     auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
     bar->BarType = barcode::bcCode_2_5_industrial;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), barcode::displayName(barcode::bcCode_2_5_industrial));
 
@@ -303,7 +308,8 @@ void TestInspector::lockAndHiddenRows()
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     CardObject *line = page.addObject(std::make_unique<TLMDTechnicalLine>());
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(line);
     QCOMPARE(inspector.value(Grid::LineGrid, tr("锁定")), tr("否"));
     QCOMPARE(inspector.pickList(Grid::LineGrid, inspector.rowOf(Grid::LineGrid, tr("锁定"))),
@@ -328,7 +334,8 @@ void TestInspector::missingFontFamilyKeepsItsName()
     auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
     label->Font.Name = QStringLiteral("宋体");
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(label);
     const QString shown = QFontInfo(QFont(label->Font.Name)).family();
     inspector.setFontChooser([shown](QWidget *, const QFont &) { return std::optional<QFont>(QFont(shown, 22)); });
@@ -351,7 +358,8 @@ void TestInspector::twoDimensionalCodeRows()
     bar->SetBarCode(QStringLiteral("123"));
     TInspector_F inspector;
     ErrorLog log;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("QR 码"));
     QCOMPARE(bar->BarType, int(barcode::bcQRCode));
@@ -384,7 +392,8 @@ void TestInspector::enumerationsAndDefaults()
     auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
     bar->SetBarCode(QStringLiteral("123"));
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), barcode::kBarTypeCount);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("对齐")), tr("居中"));
