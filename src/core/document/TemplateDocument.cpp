@@ -86,7 +86,7 @@ void TemplateDocument::setFields(const std::vector<FieldEntry> &fields)
 
 // ---- pages ----------------------------------------------------------------------------------
 
-TEditor_F *TemplateDocument::page(int index) const
+const TEditor_F *TemplateDocument::page(int index) const
 {
     return index >= 0 && index < pageCount() ? m_pages[size_t(index)].surface.get() : nullptr;
 }
@@ -147,7 +147,7 @@ void TemplateDocument::checkNewName(const QString &name, int except) const
         throw KartovoError(tr("已存在名为“%1”的页面，请换一个名称。").arg(name));
 }
 
-TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height, int resolution)
+const TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height, int resolution)
 {
     checkNewName(name, -1);
     Page p = makePage(std::make_unique<TEditor_F>(name, width, height, resolution), PageRecord{});
@@ -158,7 +158,7 @@ TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height,
     return surface;
 }
 
-TEditor_F *TemplateDocument::duplicatePage(int index, const QString &name)
+const TEditor_F *TemplateDocument::duplicatePage(int index, const QString &name)
 {
     const TEditor_F *source = page(index);
     if (!source)

@@ -52,7 +52,7 @@ public:
 
     // ---- pages, in tab order ----
     int pageCount() const { return int(m_pages.size()); }
-    TEditor_F *page(int index) const;
+    const TEditor_F *page(int index) const;
     // The editor through which the page at index changes; nullptr when there is none.
     PageEditor *editor(int index) const;
     QString pageName(int index) const;
@@ -61,9 +61,9 @@ public:
     int indexOfName(const QString &name) const;
     bool hasPageNamed(const QString &name, int except = -1) const;
     // Appends a page; a blank or used name is refused with a KartovoError.
-    TEditor_F *addPage(const QString &name, int width, int height, int resolution);
+    const TEditor_F *addPage(const QString &name, int width, int height, int resolution);
     // Appends a copy of the page at index (content and size, no sheet layout) under a new name.
-    TEditor_F *duplicatePage(int index, const QString &name);
+    const TEditor_F *duplicatePage(int index, const QString &name);
     void removePage(int index);
     // A blank name or one another page has is refused with a KartovoError; nothing changes.
     // Otherwise a step of the page's undo history, as every rename.

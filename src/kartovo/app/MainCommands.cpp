@@ -325,7 +325,7 @@ PrintSource TMain_F::printSource()
     s.pageOnView = PageControl1()->currentIndex();
     // The page as it is now, unsaved changes included; the view keeps its zoom.
     s.pageContent = [this](int tab) {
-        TEditor_F *page = PageSurfaceAt(tab);
+        const TEditor_F *page = PageSurfaceAt(tab);
         return page ? content::writePage(*page) : QByteArray();
     };
     s.showStatus = [this](const QString &text) { setStatusText(3, text); };

@@ -75,13 +75,13 @@ TEditFrame_F *TMain_F::activeFrame() const
     return frameAt(m_pageControl->currentIndex());
 }
 
-TEditor_F *TMain_F::PageSurfaceAt(int index) const
+const TEditor_F *TMain_F::PageSurfaceAt(int index) const
 {
     const TEditFrame_F *frame = frameAt(index);
-    return frame ? m_document->page(m_document->indexOf(frame->surface())) : nullptr;
+    return frame ? frame->surface() : nullptr;
 }
 
-TEditor_F *TMain_F::ActivePageSurface() const
+const TEditor_F *TMain_F::ActivePageSurface() const
 {
     return PageSurfaceAt(m_pageControl->currentIndex());
 }
@@ -102,7 +102,7 @@ static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
 
 void TMain_F::addPageTab(int index)
 {
-    TEditor_F *page = m_document->page(index);
+    const TEditor_F *page = m_document->page(index);
     auto *frame = new TEditFrame_F(m_document->editor(index));
     connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
     frame->pageView()->setFieldText([this](const QString &field) {
@@ -155,7 +155,7 @@ void TMain_F::rebuildTabs()
         PlacePage(m_document->page(i));
     }
     // A template opens on its first page (the front), whichever page was added last.
-    if (TEditor_F *first = m_document->page(0)) {
+    if (const TEditor_F *first = m_document->page(0)) {
         {
             const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
             m_pageControl->setCurrentIndex(0);
@@ -168,15 +168,15 @@ void TMain_F::rebuildTabs()
     }
 }
 
-TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
+const TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
 {
-    TEditor_F *page = m_document->addPage(name, width, height, resolution);
+    const TEditor_F *page = m_document->addPage(name, width, height, resolution);
     DesignPage(page);
     PlacePage(page);
     return page;
 }
 
-void TMain_F::DesignPage(TEditor_F *surface)
+void TMain_F::DesignPage(const TEditor_F *surface)
 {
     if (m_designer->isActive())
         m_designer->setActive(false);
@@ -213,26 +213,16 @@ QString TMain_F::CommandHint(const QString &caption, const QKeySequence &key)
     return hint;
 }
 
-void TMain_F::PlacePage(TEditor_F *surface)
+void TMain_F::PlacePage(const TEditor_F *surface)
 {
     if (TEditFrame_F *frame = frameOf(this, surface))
         frame->PlacePage();
 }
 
-void TMain_F::UpdateRulers(TEditor_F *surface)
+void TMain_F::UpdateRulers(const TEditor_F *surface)
 {
     if (TEditFrame_F *frame = frameOf(this, surface))
         frame->UpdateRulers();
-}
-
-void TMain_F::refreshPage(TEditor_F *surface)
-{
-    if (TEditFrame_F *frame = frameOf(this, surface)) {
-        frame->refreshPage();
-        frame->UpdateRulers();
-    }
-    if (surface == ActivePageSurface())
-        ShowPageSize();
 }
 
 void TMain_F::ShowPageSize()
@@ -245,7 +235,7 @@ void TMain_F::ShowPageSize()
     setStatusText(1, tr(" 宽【%1】 高【%2】").arg(surface->Width).arg(surface->Height));
 }
 
-void TMain_F::RegisterLocks(TEditor_F *surface)
+void TMain_F::RegisterLocks(const TEditor_F *surface)
 {
     PageEditor *editor = editorOf(surface);
     if (!editor)
@@ -258,14 +248,12 @@ void TMain_F::RegisterLocks(TEditor_F *surface)
 
 void TMain_F::PageControl1Change()
 {
-    TEditor_F *surface = ActivePageSurface();
+    const TEditor_F *surface = ActivePageSurface();
     if (!surface) {
         ShowPageSize();
         return;
     }
     DesignPage(surface);
-    if (surface->Tag == 0)
-        surface->Tag = 72;
     ShowPageSize();
     RegisterLocks(surface);
     TEditFrame_F *frame = activeFrame();

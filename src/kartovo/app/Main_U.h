@@ -75,8 +75,9 @@ public:
     QString templateRoot() const { return m_templateRoot; }
 
     // ---- pages ----
-    TEditor_F *ActivePageSurface() const;
-    TEditor_F *PageSurfaceAt(int index) const;
+    // The pages are the document's and change only through their editors.
+    const TEditor_F *ActivePageSurface() const;
+    const TEditor_F *PageSurfaceAt(int index) const;
     // The editor of the page on view, through which its changes go.
     PageEditor *activeEditor() const;
     TEditFrame_F *frameAt(int index) const;
@@ -84,23 +85,20 @@ public:
     int pageCount() const;
     QString pageName(int index) const;
     // A new page at the end of the document; a used name is refused with a KartovoError.
-    TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
-    void DesignPage(TEditor_F *surface);
+    const TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
+    void DesignPage(const TEditor_F *surface);
     // Stops the designer on the page shown, or starts it again (Ctrl+F12).
     void ToggleDesigner();
     // A command's hint: its caption without the trailing dots, and its shortcut if it has one.
     static QString CommandHint(const QString &caption, const QKeySequence &key);
-    void PlacePage(TEditor_F *surface);
+    void PlacePage(const TEditor_F *surface);
     void ShowPageSize();
     void ShowSelection();
-    void RegisterLocks(TEditor_F *surface);
+    void RegisterLocks(const TEditor_F *surface);
     // A used or blank name is refused with a KartovoError.
     void RenameActivePage(const QString &name);
     // Rulers of the frame that holds surface, from its resolution and zoom.
-    void UpdateRulers(TEditor_F *surface);
-    // The frame of surface follows its size and zoom (after the inspector or the designer
-    // changed it), rulers included.
-    void refreshPage(TEditor_F *surface);
+    void UpdateRulers(const TEditor_F *surface);
 
     // ---- template commands ----
     void NewBlankTemplate();

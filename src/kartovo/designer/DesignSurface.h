@@ -5,7 +5,6 @@
 // input and let it paint its overlay (grid, handles) over the page.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointF>

@@ -249,11 +249,11 @@ void TestPages::duplicatePage()
     MessageLog log;
     TMain_F w;
     w.show();
-    TEditor_F *front = w.ActivePageSurface();
+    const TEditor_F *front = w.ActivePageSurface();
     auto text = std::make_unique<TAALabel>();
     text->Caption = QStringLiteral("照片下方");
     text->Tag = 1;
-    front->addObject(std::move(text));
+    w.activeEditor()->addObject(std::move(text));
     w.SetZoomExecute(10);
 
     fillPageSaveAs(QStringLiteral("第一页"));
@@ -334,8 +334,7 @@ void TestPages::renameThroughDuplicate()
     w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
     w.show();
     w.RenameActivePage(QStringLiteral("A"));
-    TEditor_F *a = w.ActivePageSurface();
-    a->addObject(std::make_unique<TAALabel>());
+    w.activeEditor()->addObject(std::make_unique<TAALabel>());
     w.CreatePage(QStringLiteral("B"), 300, 200, 72);
     w.inspector()->ShowPage(w.activeEditor());
 
@@ -367,7 +366,7 @@ void TestPages::zoomIsAViewTransform()
     MessageLog log;
     TMain_F w;
     w.show();
-    TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 595, 842, 300);
+    const TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 595, 842, 300);
     w.PlacePage(back);
     TEditFrame_F *frame = w.activeFrame();
 

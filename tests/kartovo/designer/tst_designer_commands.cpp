@@ -33,8 +33,8 @@ void TestDesignerCommands::deleteGoesWhereTheFocusIs()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    const CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    const CardObject *b = addShape(w, QRect(20, 0, 10, 10));
     DesignSurface *d = w.designer();
 
     d->setSelection({a});
@@ -109,8 +109,8 @@ void TestDesignerCommands::selectAllByKey()
     w.CreatePage(QStringLiteral("背面"), 200, 200, 72);
     addShape(w, QRect(0, 0, 10, 10));
     w.PageControl1()->setCurrentIndex(0);
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    const CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    const CardObject *b = addShape(w, QRect(20, 0, 10, 10));
     DesignSurface *d = w.designer();
     d->setSelection({b});
     w.action(QStringLiteral("atLock"))->trigger();
@@ -131,9 +131,9 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
-    CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
-    CardObject *top = addShape(w, QRect(30, 30, 20, 20));
+    const CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
+    const CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
+    const CardObject *top = addShape(w, QRect(30, 30, 20, 20));
     DesignSurface *d = w.designer();
     w.setModified(false);
 
