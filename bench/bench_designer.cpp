@@ -8,6 +8,7 @@
 
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 #include "designer/PageView.h"
 
 #include <QApplication>
@@ -85,8 +86,9 @@ int main(int argc, char **argv)
 
     TEditor_F page(QStringLiteral("正面"), 1011, 638, 300);
     fillPage(page, count);
+    PageEditor editor(page);
     DesignSurface designer;
-    PageView view(&page);
+    PageView view(&editor);
     designer.setDesignedView(&view);
     designer.setActive(true);
     view.show();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -122,7 +123,7 @@ int TEditor_F::indexOf(const CardObject *obj) const
     return -1;
 }
 
-CardObject *TEditor_F::findObject(const QString &name) const
+const CardObject *TEditor_F::findObject(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
@@ -131,6 +132,12 @@ CardObject *TEditor_F::findObject(const QString &name) const
             return o.get();
     }
     return nullptr;
+}
+
+CardObject *TEditor_F::findObject(const QString &name)
+{
+    const int i = indexOf(std::as_const(*this).findObject(name));
+    return i >= 0 ? objectAt(i) : nullptr;
 }
 
 bool TEditor_F::isNameUsed(const QString &name, const CardObject *except) const

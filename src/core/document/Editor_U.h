@@ -86,12 +86,50 @@ public:
     int resolution() const;    // Tag, 72 when 0 or below
 
 
-    // Objects in stacking order (first = bottom).
+    // Objects in stacking order (first = bottom). A page seen as const gives its objects as
+    // const too: whoever holds it can read them, and only its editor changes them.
+    class ConstObjects
+    {
+    public:
+        using Base = std::vector<std::unique_ptr<CardObject>>::const_iterator;
+        // What iterating gives: a read-only pointer (obj->, *obj, obj.get()).
+        class Ref
+        {
+        public:
+            explicit Ref(const CardObject *obj) : m_obj(obj) {}
+            const CardObject *get() const { return m_obj; }
+            const CardObject *operator->() const { return m_obj; }
+            const CardObject &operator*() const { return *m_obj; }
+        private:
+            const CardObject *m_obj;
+        };
+        class iterator
+        {
+        public:
+            explicit iterator(Base it) : m_it(it) {}
+            Ref operator*() const { return Ref(m_it->get()); }
+            iterator &operator++() { ++m_it; return *this; }
+            bool operator==(const iterator &o) const { return m_it == o.m_it; }
+        private:
+            Base m_it;
+        };
+        explicit ConstObjects(const std::vector<std::unique_ptr<CardObject>> &objects) : m_objects(objects) {}
+        iterator begin() const { return iterator(m_objects.begin()); }
+        iterator end() const { return iterator(m_objects.end()); }
+        size_t size() const { return m_objects.size(); }
+        bool empty() const { return m_objects.empty(); }
+    private:
+        const std::vector<std::unique_ptr<CardObject>> &m_objects;
+    };
     int objectCount() const { return int(m_objects.size()); }
-    CardObject *objectAt(int i) const { return m_objects.at(size_t(i)).get(); }
-    const std::vector<std::unique_ptr<CardObject>> &objects() const { return m_objects; }
+    const CardObject *objectAt(int i) const { return m_objects.at(size_t(i)).get(); }
+    CardObject *objectAt(int i) { return m_objects.at(size_t(i)).get(); }
+    ConstObjects objects() const { return ConstObjects(m_objects); }
+    const std::vector<std::unique_ptr<CardObject>> &objects() { return m_objects; }
     int indexOf(const CardObject *obj) const;           // -1 when not on this page
-    CardObject *findObject(const QString &name) const;  // case-insensitive; nullptr when none
+    // Case-insensitive; nullptr when none.
+    const CardObject *findObject(const QString &name) const;
+    CardObject *findObject(const QString &name);
 
     // Adds on top; an empty name or one already used on the page is replaced by a unique name
     // made from the class name without its "T" and a number ("AALabel1", "BarCode2").

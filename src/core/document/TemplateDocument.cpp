@@ -86,9 +86,27 @@ void TemplateDocument::setFields(const std::vector<FieldEntry> &fields)
 
 // ---- pages ----------------------------------------------------------------------------------
 
-TEditor_F *TemplateDocument::page(int index) const
+const TEditor_F *TemplateDocument::page(int index) const
 {
     return index >= 0 && index < pageCount() ? m_pages[size_t(index)].surface.get() : nullptr;
+}
+
+PageEditor *TemplateDocument::editor(int index) const
+{
+    return index >= 0 && index < pageCount() ? m_pages[size_t(index)].editor.get() : nullptr;
+}
+
+TemplateDocument::Page TemplateDocument::makePage(std::unique_ptr<TEditor_F> surface, const PageRecord &layout)
+{
+    Page p{std::move(surface), layout, nullptr};
+    p.editor = std::make_unique<PageEditor>(*p.surface, this);
+    PageEditor *editor = p.editor.get();
+    connect(editor, &PageEditor::changed, this, [this, editor](PageChanges what) {
+        for (int i = 0; i < pageCount(); ++i)
+            if (m_pages[size_t(i)].editor.get() == editor)
+                emit pageChanged(i, what);
+    });
+    return p;
 }
 
 QString TemplateDocument::pageName(int index) const
@@ -129,10 +147,10 @@ void TemplateDocument::checkNewName(const QString &name, int except) const
         throw KartovoError(tr("已存在名为“%1”的页面，请换一个名称。").arg(name));
 }
 
-TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height, int resolution)
+const TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height, int resolution)
 {
     checkNewName(name, -1);
-    Page p{std::make_unique<TEditor_F>(name, width, height, resolution), PageRecord{}};
+    Page p = makePage(std::make_unique<TEditor_F>(name, width, height, resolution), PageRecord{});
     TEditor_F *surface = p.surface.get();
     m_pages.push_back(std::move(p));
     emit pageAdded(pageCount() - 1);
@@ -140,9 +158,9 @@ TEditor_F *TemplateDocument::addPage(const QString &name, int width, int height,
     return surface;
 }
 
-TEditor_F *TemplateDocument::duplicatePage(int index, const QString &name)
+const TEditor_F *TemplateDocument::duplicatePage(int index, const QString &name)
 {
-    TEditor_F *source = page(index);
+    const TEditor_F *source = page(index);
     if (!source)
         return nullptr;
     checkNewName(name, -1);
@@ -151,7 +169,7 @@ TEditor_F *TemplateDocument::duplicatePage(int index, const QString &name)
     copy->LoadContent(stream);
     copy->Caption = name;
     TEditor_F *surface = copy.get();
-    m_pages.push_back({std::move(copy), PageRecord{}});
+    m_pages.push_back(makePage(std::move(copy), PageRecord{}));
     emit pageAdded(pageCount() - 1);
     markModified();
     return surface;
@@ -169,13 +187,8 @@ void TemplateDocument::removePage(int index)
 
 void TemplateDocument::renamePage(int index, const QString &name)
 {
-    TEditor_F *p = page(index);
-    if (!p || p->Caption == name)
-        return;
-    checkNewName(name, index);
-    p->Caption = name;
-    emit pageRenamed(index, name);
-    markModified();
+    if (PageEditor *e = editor(index))
+        e->rename(name);
 }
 
 PageRecord TemplateDocument::pageRecord(int index) const
@@ -223,8 +236,8 @@ void TemplateDocument::newBlank(const QString &recordName, const QString &firstP
     record.fWidth = 210;
     record.fHeight = 297;
     std::vector<Page> pages;
-    pages.push_back({std::make_unique<TEditor_F>(firstPage, MmToPixels(72, 210), MmToPixels(72, 297), 72),
-                     PageRecord{}});
+    pages.push_back(makePage(std::make_unique<TEditor_F>(firstPage, MmToPixels(72, 210), MmToPixels(72, 297), 72),
+                             PageRecord{}));
     emit aboutToReset();
     m_record = std::move(record);
     m_pages = std::move(pages);
@@ -249,15 +262,15 @@ void TemplateDocument::load(const QString &path, const QString &programFolder, c
     if (record.pages.empty() && !record.hasPageList) {
         const float width = float(record.fWidth.value_or(0));
         const float height = float(record.fHeight.value_or(0));
-        pages.push_back({std::make_unique<TEditor_F>(firstPage, MmToPixels(res, width), MmToPixels(res, height), res),
-                         PageRecord{}});
+        pages.push_back(makePage(std::make_unique<TEditor_F>(firstPage, MmToPixels(res, width), MmToPixels(res, height), res),
+                                 PageRecord{}));
     }
     for (const PageRecord &rec : record.pages) {
-        Page p{std::make_unique<TEditor_F>(rec.sName, rec.iWidth, rec.iHeight, res), rec};
+        auto surface = std::make_unique<TEditor_F>(rec.sName, rec.iWidth, rec.iHeight, res);
         if (!rec.bContext.isEmpty())
-            p.surface->LoadContent(rec.bContext);
-        p.layout.bContext.clear();
-        pages.push_back(std::move(p));
+            surface->LoadContent(rec.bContext);
+        pages.push_back(makePage(std::move(surface), rec));
+        pages.back().layout.bContext.clear();
     }
     record.pages.clear();
 

@@ -2,10 +2,13 @@
 // list, the pages (their surfaces and sheet layouts, in tab order), where the template lives
 // and whether it has unsaved changes. It loads and saves through the typed template reader and
 // writer only, and tells its views what changed through signals. Page names are unique inside
-// it: a page is always addressed by its index, never looked up by name for writing.
+// it: a page is always addressed by its index, never looked up by name for writing. Its pages
+// are read-only from outside; each changes through its page editor, which records undo steps
+// and says what changed (pageChanged).
 #pragma once
 
 #include "Editor_U.h"
+#include "PageEditor.h"
 #include "TemplateFile.h"
 
 #include "common/FileStamp.h"
@@ -49,19 +52,24 @@ public:
 
     // ---- pages, in tab order ----
     int pageCount() const { return int(m_pages.size()); }
-    TEditor_F *page(int index) const;
+    const TEditor_F *page(int index) const;
+    // The editor through which the page at index changes; nullptr when there is none.
+    PageEditor *editor(int index) const;
     QString pageName(int index) const;
     int indexOf(const TEditor_F *page) const;
     // Exact match; -1 when no page has this name.
     int indexOfName(const QString &name) const;
     bool hasPageNamed(const QString &name, int except = -1) const;
     // Appends a page; a blank or used name is refused with a KartovoError.
-    TEditor_F *addPage(const QString &name, int width, int height, int resolution);
+    const TEditor_F *addPage(const QString &name, int width, int height, int resolution);
     // Appends a copy of the page at index (content and size, no sheet layout) under a new name.
-    TEditor_F *duplicatePage(int index, const QString &name);
+    const TEditor_F *duplicatePage(int index, const QString &name);
     void removePage(int index);
     // A blank name or one another page has is refused with a KartovoError; nothing changes.
+    // Otherwise a step of the page's undo history, as every rename.
     void renamePage(int index, const QString &name);
+    // Refuses (KartovoError) a blank name or one a page other than except has.
+    void checkNewName(const QString &name, int except) const;
     // Every page as a record: its name, size and current content, and its sheet layout.
     std::vector<PageRecord> pageRecords() const;
     PageRecord pageRecord(int index) const;
@@ -101,7 +109,8 @@ signals:
     void pageAdded(int index);
     void pageAboutToBeRemoved(int index);
     void pageRemoved(int index);
-    void pageRenamed(int index, const QString &name);
+    // The page at index changed through its editor (once per change, after it).
+    void pageChanged(int index, PageChanges what);
     void fieldsChanged();
     void locationChanged();
     void modifiedChanged(bool modified);
@@ -111,8 +120,10 @@ private:
     {
         std::unique_ptr<TEditor_F> surface;
         PageRecord layout;   // sheet layout fields; name, size and content come from the surface
+        std::unique_ptr<PageEditor> editor;
     };
-    void checkNewName(const QString &name, int except) const;
+    // A page of the document around surface, with its editor.
+    Page makePage(std::unique_ptr<TEditor_F> surface, const PageRecord &layout);
     // The write lock of path: held while the template is open here. Throws naming the holder
     // when another program holds it; a folder where no lock can be made (read-only) gives none.
     static std::unique_ptr<FileWriteLock> lockFor(const QString &path);

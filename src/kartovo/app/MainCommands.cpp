@@ -151,27 +151,9 @@ void TMain_F::atSelectBeneathExecute()
 
 void TMain_F::atLockExecute()
 {
-    const QList<CardObject *> selection = m_designer->selection();
-    if (selection.isEmpty())
-        return;
-    m_designer->beginChange();
-    for (CardObject *obj : selection) {
-        int found = -1;
-        for (int i = m_designer->limitCount() - 1; i >= 0; --i) {
-            if (m_designer->limitAt(i).object == obj) {
-                found = i;
-                break;
-            }
-        }
-        if (found >= 0) {
-            m_designer->deleteLimit(found);
-            obj->Tag = 0;
-        } else {
-            m_designer->addLimit(obj, DesignSurface::AllowSelect);
-            obj->Tag = 1;
-        }
-    }
-    m_designer->endChange();
+    PageEditor *editor = m_designer->designedEditor();
+    if (editor && !m_designer->selection().isEmpty())
+        editor->lock(m_designer->selection(), PageEditor::Lock::Toggle);
 }
 
 void TMain_F::atAlignToGridExecute()
@@ -230,10 +212,10 @@ void TMain_F::ToolExecute(const QString &className, int shape)
 
 void TMain_F::ShowSelection()
 {
-    const QList<CardObject *> &selection = m_designer->selection();
+    const QList<const CardObject *> &selection = m_designer->selection();
     if (selection.isEmpty())
         return;
-    CardObject *first = selection.first();
+    const CardObject *first = selection.first();
     if (first->Tag == 1)
         setStatusText(2, tr("锁定"));
     m_inspector->ShowObject(first);
@@ -244,31 +226,36 @@ void TMain_F::DreamDesigner1SelectionChanged()
     setStatusText(2, QString());
     const qsizetype count = m_designer->selection().size();
     if (count == 0)
-        m_inspector->ShowPage(ActivePageSurface());
+        m_inspector->ShowPage(activeEditor());
     else if (count == 1)
         ShowSelection();
 }
 
-void TMain_F::DreamDesigner1Change()
+void TMain_F::followPageChange(int index, PageChanges what)
 {
-    markModified();
+    if (what & PageChange::Name)
+        m_pageControl->setTabText(index, m_document->pageName(index));
+    if (index != m_pageControl->currentIndex())
+        return;
+    if (what & PageChange::Size)
+        ShowPageSize();
     // The next barcode starts as the type the user last gave one (QR after a QR).
-    const QList<CardObject *> &selection = m_designer->selection();
+    const QList<const CardObject *> &selection = m_designer->selection();
     if (selection.size() == 1 && selection.first()->kind() == ObjectKind::BarCode)
         LastBarType = static_cast<const TBarCode *>(selection.first())->BarType;
-    // An undo may have changed the page itself (size, name) as well as its objects.
-    if (TEditor_F *page = m_designer->designedPage()) {
-        refreshPage(page);
-        if (m_designer->selection().isEmpty() && !m_inspector->isApplying())
-            m_inspector->ShowPage(page);
-    }
-    ShowSelection();
+    // Locked, from the lock command or the inspector's row; unlocking leaves the mark until
+    // the selection changes.
+    if (!selection.isEmpty() && selection.first()->Tag == 1)
+        setStatusText(2, tr("锁定"));
 }
 
-void TMain_F::DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn)
+void TMain_F::DreamDesigner1AfterInsertComponent(const CardObject *inserted, const QRect &drawn)
 {
-    if (!InsertPending || !object)
+    PageEditor *editor = m_designer->designedEditor();
+    if (!InsertPending || !inserted || !editor)
         return;
+    // The insertion is still the editor's open change: the defaults are part of its step.
+    CardObject *object = &editor->edit(*inserted);
     const int resolution = ActivePageSurface() ? ActivePageSurface()->resolution() : 72;
     const bool isDrawn = !drawn.isNull();
     switch (object->kind()) {
@@ -338,7 +325,7 @@ PrintSource TMain_F::printSource()
     s.pageOnView = PageControl1()->currentIndex();
     // The page as it is now, unsaved changes included; the view keeps its zoom.
     s.pageContent = [this](int tab) {
-        TEditor_F *page = PageSurfaceAt(tab);
+        const TEditor_F *page = PageSurfaceAt(tab);
         return page ? content::writePage(*page) : QByteArray();
     };
     s.showStatus = [this](const QString &text) { setStatusText(3, text); };

@@ -1,6 +1,7 @@
 // The page tabs of the main window and their zoom. There is one tab per page of the template
 // document, in its order; the tabs follow the document's signals and never hold a page of
-// their own. The inspector's edits reach the designer's change path from here.
+// their own. Page changes come from the document, whoever made them; the frames and the
+// inspector follow them by themselves.
 #include "Main_U.h"
 
 #include "designer/DesignSurface.h"
@@ -39,43 +40,17 @@ void TMain_F::connectDocument()
                                  : m_document->name() + QStringLiteral("[*] - Kartovo"));
     });
     connect(m_document, &TemplateDocument::modifiedChanged, this, &QWidget::setWindowModified);
-    connect(m_document, &TemplateDocument::pageRenamed, this, [this](int index, const QString &name) {
-        m_pageControl->setTabText(index, name);
-        if (m_inspector->currentPage() == m_document->page(index) && !m_inspector->currentObject())
-            m_inspector->ShowPage(m_document->page(index));
-    });
+    connect(m_document, &TemplateDocument::pageChanged, this, &TMain_F::followPageChange);
+}
+
+PageEditor *TMain_F::editorOf(const TEditor_F *surface) const
+{
+    return m_document->editor(m_document->indexOf(surface));
 }
 
 void TMain_F::connectInspector()
 {
     m_inspector->setDocument(m_document);
-    connect(m_inspector, &TInspector_F::aboutToChange, this, [this](quint64 mergeKey) {
-        m_designer->beginChange(mergeKey);
-    });
-    connect(m_inspector, &TInspector_F::changed, this, [this](TEditor_F *page) {
-        // The designer marks the template modified when the edit changed its page; an entry
-        // refused or typed as it was changes nothing.
-        if (!m_designer->endChange() && page && page != m_designer->designedPage())
-            markModified();
-        if (page)
-            refreshPage(page);
-    });
-    connect(m_inspector, &TInspector_F::lockChanged, this, &TMain_F::setLocked);
-}
-
-void TMain_F::setLocked(CardObject *object, bool locked)
-{
-    int found = -1;
-    for (int i = m_designer->limitCount() - 1; i >= 0 && found < 0; --i)
-        if (m_designer->limitAt(i).object == object)
-            found = i;
-    if (locked && found < 0)
-        m_designer->addLimit(object, DesignSurface::AllowSelect);
-    else if (!locked && found >= 0)
-        m_designer->deleteLimit(found);
-    const QList<CardObject *> &selection = m_designer->selection();
-    if (!selection.isEmpty() && selection.first() == object)
-        setStatusText(2, locked ? tr("锁定") : QString());
 }
 
 // ---- pages and tabs -------------------------------------------------------------------------
@@ -100,15 +75,21 @@ TEditFrame_F *TMain_F::activeFrame() const
     return frameAt(m_pageControl->currentIndex());
 }
 
-TEditor_F *TMain_F::PageSurfaceAt(int index) const
+const TEditor_F *TMain_F::PageSurfaceAt(int index) const
 {
     const TEditFrame_F *frame = frameAt(index);
     return frame ? frame->surface() : nullptr;
 }
 
-TEditor_F *TMain_F::ActivePageSurface() const
+const TEditor_F *TMain_F::ActivePageSurface() const
 {
     return PageSurfaceAt(m_pageControl->currentIndex());
+}
+
+PageEditor *TMain_F::activeEditor() const
+{
+    const TEditFrame_F *frame = activeFrame();
+    return frame ? frame->editor() : nullptr;
 }
 
 static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
@@ -121,8 +102,8 @@ static TEditFrame_F *frameOf(const TMain_F *w, const TEditor_F *surface)
 
 void TMain_F::addPageTab(int index)
 {
-    TEditor_F *page = m_document->page(index);
-    auto *frame = new TEditFrame_F(page);
+    const TEditor_F *page = m_document->page(index);
+    auto *frame = new TEditFrame_F(m_document->editor(index));
     connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
     frame->pageView()->setCardSource([this](const TEditor_F &shown) { return cardFor(shown); });
     {
@@ -134,7 +115,7 @@ void TMain_F::addPageTab(int index)
     // Rulers count the page's own millimetres from the start, whatever its resolution.
     frame->UpdateRulers();
     ShowPageSize();
-    m_inspector->ShowPage(page);
+    m_inspector->ShowPage(frame->editor());
 }
 
 void TMain_F::removePageTab(int index)
@@ -142,10 +123,8 @@ void TMain_F::removePageTab(int index)
     TEditFrame_F *frame = frameAt(index);
     if (!frame)
         return;
-    if (m_designer->designedView() == frame->pageView()) {
-        m_designer->clearLimits();
+    if (m_designer->designedView() == frame->pageView())
         m_designer->setDesignedView(nullptr);
-    }
     if (m_inspector->currentPage() == frame->surface())
         m_inspector->ShowPage(nullptr);
     {
@@ -159,8 +138,6 @@ void TMain_F::closeTabs()
 {
     while (m_pageControl->count() > 0)
         removePageTab(0);
-    // The entries named objects of the pages just freed.
-    m_designer->clearLimits();
     m_designer->setDesignedView(nullptr);
     setStatusText(2, QString());
     if (m_inspector)
@@ -175,7 +152,7 @@ void TMain_F::rebuildTabs()
         PlacePage(m_document->page(i));
     }
     // A template opens on its first page (the front), whichever page was added last.
-    if (TEditor_F *first = m_document->page(0)) {
+    if (const TEditor_F *first = m_document->page(0)) {
         {
             const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
             m_pageControl->setCurrentIndex(0);
@@ -184,29 +161,27 @@ void TMain_F::rebuildTabs()
         RegisterLocks(first);
         UpdateRulers(first);
         ShowPageSize();
-        m_inspector->ShowPage(first);
+        m_inspector->ShowPage(m_document->editor(0));
     }
 }
 
-TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
+const TEditor_F *TMain_F::CreatePage(const QString &name, int width, int height, int resolution)
 {
-    TEditor_F *page = m_document->addPage(name, width, height, resolution);
+    const TEditor_F *page = m_document->addPage(name, width, height, resolution);
     DesignPage(page);
     PlacePage(page);
     return page;
 }
 
-void TMain_F::DesignPage(TEditor_F *surface)
+void TMain_F::DesignPage(const TEditor_F *surface)
 {
-    if (m_designer->isActive()) {
-        m_designer->clearLimits();
+    if (m_designer->isActive())
         m_designer->setActive(false);
-    }
     TEditFrame_F *frame = frameOf(this, surface);
     m_designer->setDesignedView(frame ? frame->pageView() : nullptr);
     m_designer->setActive(frame != nullptr);
     setStatusText(2, QString());
-    m_inspector->ShowPage(surface);
+    m_inspector->ShowPage(frame ? frame->editor() : nullptr);
     if (frame)
         m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
 }
@@ -235,26 +210,16 @@ QString TMain_F::CommandHint(const QString &caption, const QKeySequence &key)
     return hint;
 }
 
-void TMain_F::PlacePage(TEditor_F *surface)
+void TMain_F::PlacePage(const TEditor_F *surface)
 {
     if (TEditFrame_F *frame = frameOf(this, surface))
         frame->PlacePage();
 }
 
-void TMain_F::UpdateRulers(TEditor_F *surface)
+void TMain_F::UpdateRulers(const TEditor_F *surface)
 {
     if (TEditFrame_F *frame = frameOf(this, surface))
         frame->UpdateRulers();
-}
-
-void TMain_F::refreshPage(TEditor_F *surface)
-{
-    if (TEditFrame_F *frame = frameOf(this, surface)) {
-        frame->refreshPage();
-        frame->UpdateRulers();
-    }
-    if (surface == ActivePageSurface())
-        ShowPageSize();
 }
 
 void TMain_F::ShowPageSize()
@@ -267,25 +232,25 @@ void TMain_F::ShowPageSize()
     setStatusText(1, tr(" 宽【%1】 高【%2】").arg(surface->Width).arg(surface->Height));
 }
 
-void TMain_F::RegisterLocks(TEditor_F *surface)
+void TMain_F::RegisterLocks(const TEditor_F *surface)
 {
-    if (!surface)
+    PageEditor *editor = editorOf(surface);
+    if (!editor)
         return;
-    for (const auto &obj : surface->objects())
-        if (obj->Tag == 1)
-            m_designer->addLimit(obj.get(), DesignSurface::AllowSelect);
+    QList<const CardObject *> objects;
+    for (const auto &obj : editor->page().objects())
+        objects.append(obj.get());
+    editor->lock(objects, PageEditor::Lock::FromFlags);
 }
 
 void TMain_F::PageControl1Change()
 {
-    TEditor_F *surface = ActivePageSurface();
+    const TEditor_F *surface = ActivePageSurface();
     if (!surface) {
         ShowPageSize();
         return;
     }
     DesignPage(surface);
-    if (surface->Tag == 0)
-        surface->Tag = 72;
     ShowPageSize();
     RegisterLocks(surface);
     TEditFrame_F *frame = activeFrame();

@@ -192,7 +192,7 @@ void TMain_F::DuplicatePage()
         Dialogs::information(this, tr("已存在该页面，保存失败！"));
         return;
     }
-    TEditor_F *copy = m_document->duplicatePage(index, name);
+    const TEditor_F *copy = m_document->duplicatePage(index, name);
     DesignPage(copy);
     PlacePage(copy);
 }

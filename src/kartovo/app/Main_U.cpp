@@ -84,9 +84,7 @@ TMain_F::TMain_F(QWidget *parent)
     m_manageDialog = [](QWidget *parent) { TTemplateManage_F::Execute(parent); };
 
     m_designer = new DesignSurface(this);
-    m_designer->setDocument(m_document);
     connect(m_designer, &DesignSurface::selectionChanged, this, &TMain_F::DreamDesigner1SelectionChanged);
-    connect(m_designer, &DesignSurface::changed, this, &TMain_F::DreamDesigner1Change);
     connect(m_designer, &DesignSurface::afterInsert, this, &TMain_F::DreamDesigner1AfterInsertComponent);
 
     m_pageControl = new QTabWidget(this);

@@ -32,6 +32,7 @@ class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class PageEditor;
 class TEditFrame_F;
 class TEditor_F;
 class TInspector_F;
@@ -75,30 +76,30 @@ public:
     QString templateRoot() const { return m_templateRoot; }
 
     // ---- pages ----
-    TEditor_F *ActivePageSurface() const;
-    TEditor_F *PageSurfaceAt(int index) const;
+    // The pages are the document's and change only through their editors.
+    const TEditor_F *ActivePageSurface() const;
+    const TEditor_F *PageSurfaceAt(int index) const;
+    // The editor of the page on view, through which its changes go.
+    PageEditor *activeEditor() const;
     TEditFrame_F *frameAt(int index) const;
     TEditFrame_F *activeFrame() const;
     int pageCount() const;
     QString pageName(int index) const;
     // A new page at the end of the document; a used name is refused with a KartovoError.
-    TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
-    void DesignPage(TEditor_F *surface);
+    const TEditor_F *CreatePage(const QString &name, int width, int height, int resolution);
+    void DesignPage(const TEditor_F *surface);
     // Stops the designer on the page shown, or starts it again (Ctrl+F12).
     void ToggleDesigner();
     // A command's hint: its caption without the trailing dots, and its shortcut if it has one.
     static QString CommandHint(const QString &caption, const QKeySequence &key);
-    void PlacePage(TEditor_F *surface);
+    void PlacePage(const TEditor_F *surface);
     void ShowPageSize();
     void ShowSelection();
-    void RegisterLocks(TEditor_F *surface);
+    void RegisterLocks(const TEditor_F *surface);
     // A used or blank name is refused with a KartovoError.
     void RenameActivePage(const QString &name);
     // Rulers of the frame that holds surface, from its resolution and zoom.
-    void UpdateRulers(TEditor_F *surface);
-    // The frame of surface follows its size and zoom (after the inspector or the designer
-    // changed it), rulers included.
-    void refreshPage(TEditor_F *surface);
+    void UpdateRulers(const TEditor_F *surface);
 
     // ---- template commands ----
     void NewBlankTemplate();
@@ -233,8 +234,7 @@ public:
 
     // Designer events.
     void DreamDesigner1SelectionChanged();
-    void DreamDesigner1Change();
-    void DreamDesigner1AfterInsertComponent(CardObject *object, const QRect &drawn = QRect());
+    void DreamDesigner1AfterInsertComponent(const CardObject *object, const QRect &drawn = QRect());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -248,6 +248,9 @@ private:
     void startUp();
     // The tabs follow the document.
     void connectDocument();
+    // What the window itself shows of a page that changed: the tab's name, the page size and
+    // the lock mark in the status bar, the type the next barcode takes.
+    void followPageChange(int index, PageChanges what);
     void addPageTab(int index);
     void removePageTab(int index);
     void rebuildTabs();
@@ -265,9 +268,9 @@ private:
     void showRecord();
     // What a page view shows in the record view: the record merged into a copy of page.
     std::unique_ptr<TEditor_F> cardFor(const TEditor_F &page);
-    // The inspector's edits go through the designer's change path.
+    // The inspector offers the document's fields; its edits go through the page editors.
     void connectInspector();
-    void setLocked(CardObject *object, bool locked);
+    PageEditor *editorOf(const TEditor_F *surface) const;
     PageZoom *activeZoom() const;
     void afterZoom(TEditFrame_F *frame);
     // Runs a command; an error it raises is shown and the command ends there.

@@ -4,8 +4,7 @@
 #include "document/CardObjects.h"
 #include "document/ContentStream.h"
 #include "document/Editor_U.h"
-#include "document/TemplateDocument.h"
-#include "common/Error.h"
+#include "document/PageEditor.h"
 #include "designer/PageView.h"
 #include "render/BarcodeFit.h"
 #include "render/PagePainter.h"
@@ -17,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,6 @@ constexpr int kHandleSize = 6;
 DesignSurface::DesignSurface(QObject *parent)
     : QObject(parent)
 {
-    m_limits.append(LimitEntry{nullptr, AllowAll});
 }
 
 int DesignSurface::clampStep(int step)
@@ -63,13 +62,22 @@ void DesignSurface::setDesignedView(PageView *view)
         return;
     if (m_view)
         m_view->setDesigner(nullptr);
+    if (m_editor) {
+        // A drag cut short still ends as one step.
+        if (m_drag == Drag::Move || m_drag == Drag::Resize)
+            m_editor->endChange();
+        m_editor->setSelectionSource({});
+        disconnect(m_editor, nullptr, this, nullptr);
+    }
     const bool hadSelection = !m_selection.isEmpty();
     m_selection.clear();
-    m_undo.clear();
-    m_redo.clear();
-    m_mergeKey = 0;
     m_drag = Drag::None;
     m_view = view;
+    m_editor = view ? view->editor() : nullptr;
+    if (m_editor) {
+        m_editor->setSelectionSource([this] { return selectionIndices(); });
+        connect(m_editor, &PageEditor::changed, this, &DesignSurface::pageChanged);
+    }
     if (!view)
         m_active = false;
     // Whoever shows the selection (status bar, inspector) must learn that it is gone.
@@ -77,9 +85,14 @@ void DesignSurface::setDesignedView(PageView *view)
         emit selectionChanged();
 }
 
-TEditor_F *DesignSurface::designedPage() const
+const TEditor_F *DesignSurface::designedPage() const
 {
-    return m_view ? m_view->page() : nullptr;
+    return m_editor ? &m_editor->page() : nullptr;
+}
+
+PageEditor *DesignSurface::designedEditor() const
+{
+    return m_editor;
 }
 
 void DesignSurface::setActive(bool active)
@@ -89,32 +102,50 @@ void DesignSurface::setActive(bool active)
         m_view->setDesigner(m_active ? this : nullptr);
 }
 
-void DesignSurface::addLimit(CardObject *object, int allowed)
+int DesignSurface::limitCount() const
 {
-    m_limits.append(LimitEntry{object, allowed});
-}
-
-void DesignSurface::deleteLimit(int i)
-{
-    if (i >= 0 && i < m_limits.size())
-        m_limits.removeAt(i);
-}
-
-void DesignSurface::clearLimits()
-{
-    m_limits.clear();
+    return m_editor ? m_editor->restrictionCount() : 0;
 }
 
 int DesignSurface::allowedFor(const CardObject *object) const
 {
-    for (qsizetype i = m_limits.size() - 1; i >= 0; --i) {
-        if (m_limits.at(i).object == object && object)
-            return m_limits.at(i).allowed;
-    }
-    return AllowAll;
+    return m_editor && m_editor->isRestricted(object) ? int(AllowSelect) : int(AllowAll);
 }
 
-void DesignSurface::setSelection(const QList<CardObject *> &objects)
+QList<int> DesignSurface::selectionIndices() const
+{
+    QList<int> indices;
+    if (const TEditor_F *page = designedPage())
+        for (const CardObject *obj : m_selection)
+            indices.append(page->indexOf(obj));
+    return indices;
+}
+
+void DesignSurface::selectIndices(const QList<int> &indices)
+{
+    m_selection.clear();
+    if (const TEditor_F *page = designedPage())
+        for (int i : indices)
+            if (i >= 0 && i < page->objectCount())
+                m_selection.append(page->objectAt(i));
+}
+
+void DesignSurface::pageChanged()
+{
+    if (m_ownChange)
+        return;
+    // Undo and redo build the objects anew and give the selection back themselves; other
+    // paths may take objects away.
+    const TEditor_F *page = designedPage();
+    QList<const CardObject *> kept;
+    for (const CardObject *obj : m_selection)
+        if (page && page->indexOf(obj) >= 0)
+            kept.append(obj);
+    if (kept != m_selection)
+        setSelection(kept);
+}
+
+void DesignSurface::setSelection(const QList<const CardObject *> &objects)
 {
     if (objects == m_selection)
         return;
@@ -141,10 +172,10 @@ QString DesignSurface::clipboardFormat()
     return QStringLiteral("application/x-kartovo-objects");
 }
 
-QList<CardObject *> DesignSurface::selectedWith(int allowed) const
+QList<const CardObject *> DesignSurface::selectedWith(int allowed) const
 {
-    QList<CardObject *> list;
-    for (CardObject *obj : m_selection)
+    QList<const CardObject *> list;
+    for (const CardObject *obj : m_selection)
         if ((allowedFor(obj) & allowed) == allowed)
             list.append(obj);
     return list;
@@ -152,7 +183,7 @@ QList<CardObject *> DesignSurface::selectedWith(int allowed) const
 
 void DesignSurface::copy()
 {
-    TEditor_F *page = designedPage();
+    const TEditor_F *page = designedPage();
     if (!page || m_selection.isEmpty())
         return;
     // Stacking order, so that pasted objects overlap as the copied ones did.
@@ -175,8 +206,7 @@ void DesignSurface::cut()
 
 void DesignSurface::paste()
 {
-    TEditor_F *page = designedPage();
-    if (!page || !isActive())
+    if (!m_editor || !isActive())
         return;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime || !mime->hasFormat(clipboardFormat()))
@@ -185,49 +215,38 @@ void DesignSurface::paste()
     std::vector<std::unique_ptr<CardObject>> objects = content::readObjects(mime->data(clipboardFormat()));
     if (objects.empty())
         return;
-    pushUndo();
-    QList<CardObject *> pasted;
-    for (auto &obj : objects) {
-        CardObject *added = page->addObject(std::move(obj));
-        if (added->Tag == 1)
-            addLimit(added, AllowSelect);
-        pasted.append(added);
-    }
+    m_editor->beginChange();
+    QList<const CardObject *> pasted;
+    for (auto &obj : objects)
+        pasted.append(m_editor->addObject(std::move(obj)));
     m_selection = pasted;
-    afterModelChange();
+    finishChange();
     emit selectionChanged();
-    emit changed();
 }
 
 void DesignSurface::deleteSelected()
 {
-    TEditor_F *page = designedPage();
-    if (!page || !isActive())
+    if (!m_editor || !isActive())
         return;
-    const QList<CardObject *> doomed = selectedWith(AllowDelete);
+    const QList<const CardObject *> doomed = selectedWith(AllowDelete);
     if (doomed.isEmpty())
         return;
-    pushUndo();
-    QList<CardObject *> kept = m_selection;
-    for (CardObject *obj : doomed) {
-        kept.removeAll(obj);
-        for (qsizetype i = m_limits.size() - 1; i >= 0; --i)
-            if (m_limits.at(i).object == obj)
-                m_limits.removeAt(i);
-        page->removeObject(obj);
-    }
-    m_selection = kept;
-    afterModelChange();
+    m_editor->beginChange();
+    // Nobody may be told of the change while the selection still holds what it frees.
+    for (const CardObject *obj : doomed)
+        m_selection.removeAll(obj);
+    for (const CardObject *obj : doomed)
+        m_editor->removeObject(obj);
+    finishChange();
     emit selectionChanged();
-    emit changed();
 }
 
 void DesignSurface::selectAll()
 {
-    TEditor_F *page = designedPage();
+    const TEditor_F *page = designedPage();
     if (!page || !isActive())
         return;
-    QList<CardObject *> all;
+    QList<const CardObject *> all;
     for (const auto &obj : page->objects())
         all.append(obj.get());
     setSelection(all);
@@ -235,31 +254,32 @@ void DesignSurface::selectAll()
 
 void DesignSurface::runVerb(const QString &verb)
 {
-    TEditor_F *page = designedPage();
+    const TEditor_F *page = designedPage();
     if (!page || !isActive() || m_selection.isEmpty())
         return;
     if (verb == QLatin1String("Designer.AlignToGrid")) {
-        const QList<CardObject *> movers = selectedWith(AllowMove);
+        const QList<const CardObject *> movers = selectedWith(AllowMove);
         if (movers.isEmpty())
             return;
-        pushUndo();
-        for (CardObject *obj : movers) {
-            obj->Left = snapX(obj->Left);
-            obj->Top = snapY(obj->Top);
+        m_editor->beginChange();
+        for (const CardObject *obj : movers) {
+            CardObject &o = m_editor->edit(*obj);
+            o.Left = snapX(o.Left);
+            o.Top = snapY(o.Top);
         }
     } else if (verb == QLatin1String("Designer.BringToFront") || verb == QLatin1String("Designer.SendToBack")) {
-        pushUndo();
+        m_editor->beginChange();
         // Keep the selected objects' order among themselves.
-        QList<CardObject *> ordered;
+        QList<const CardObject *> ordered;
         for (const auto &obj : page->objects())
             if (m_selection.contains(obj.get()))
                 ordered.append(obj.get());
         if (verb == QLatin1String("Designer.BringToFront")) {
-            for (CardObject *obj : ordered)
-                page->bringToFront(obj);
+            for (const CardObject *obj : ordered)
+                m_editor->bringToFront(obj);
         } else {
             for (qsizetype i = ordered.size() - 1; i >= 0; --i)
-                page->sendToBack(ordered.at(i));
+                m_editor->sendToBack(ordered.at(i));
         }
     } else if (verb == QLatin1String("Designer.AlignControls")) {
         alignControls();
@@ -270,8 +290,27 @@ void DesignSurface::runVerb(const QString &verb)
     } else {
         return;
     }
-    afterModelChange();
-    emit changed();
+    finishChange();
+}
+
+// The designer's own edits move and size objects as given; the kinds that size themselves
+// (texts, barcodes, pictures with their automatic size) then take their own size again.
+void DesignSurface::finishChange()
+{
+    if (const TEditor_F *page = designedPage())
+        for (const auto &obj : page->objects())
+            render::applyAutoSize(m_editor->edit(*obj), page->resolution());
+    const QScopedValueRollback<bool> own(m_ownChange, true);
+    m_editor->endChange();
+}
+
+// Mutable handles on the objects for the alignment functions, inside the open change.
+static QList<CardObject *> editable(PageEditor &editor, const QList<const CardObject *> &objects)
+{
+    QList<CardObject *> list;
+    for (const CardObject *obj : objects)
+        list.append(&editor.edit(*obj));
+    return list;
 }
 
 void DesignSurface::alignControls()
@@ -279,14 +318,13 @@ void DesignSurface::alignControls()
     TAlignDialog dialog(m_view ? m_view->window() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QList<CardObject *> movers = selectedWith(AllowMove);
+    const QList<const CardObject *> movers = selectedWith(AllowMove);
     if (movers.isEmpty())
         return;
-    pushUndo();
-    AlignObjects(movers, dialog.horizontal(), dialog.vertical(),
+    m_editor->beginChange();
+    AlignObjects(editable(*m_editor, movers), dialog.horizontal(), dialog.vertical(),
                  QSize(designedPage()->Width, designedPage()->Height));
-    afterModelChange();
-    emit changed();
+    finishChange();
 }
 
 void DesignSurface::sizeControls()
@@ -294,22 +332,65 @@ void DesignSurface::sizeControls()
     TSizeDialog dialog(m_view ? m_view->window() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QList<CardObject *> sizers = selectedWith(AllowResize);
+    const QList<const CardObject *> sizers = selectedWith(AllowResize);
     if (sizers.isEmpty())
         return;
-    pushUndo();
-    SizeObjects(sizers, dialog.widthChoice(), dialog.widthValue(), dialog.heightChoice(), dialog.heightValue());
-    afterModelChange();
-    emit changed();
+    m_editor->beginChange();
+    SizeObjects(editable(*m_editor, sizers), dialog.widthChoice(), dialog.widthValue(), dialog.heightChoice(),
+                dialog.heightValue());
+    finishChange();
 }
 
-void DesignSurface::afterModelChange()
+// ---- undo ------------------------------------------------------------------------------------------
+
+bool DesignSurface::canUndo() const
 {
-    if (TEditor_F *page = designedPage())
-        for (const auto &obj : page->objects())
-            render::applyAutoSize(*obj, page->resolution());
+    return m_editor && m_editor->canUndo();
+}
+
+int DesignSurface::undoDepth() const
+{
+    return m_editor ? m_editor->undoDepth() : 0;
+}
+
+bool DesignSurface::canRedo() const
+{
+    return m_editor && m_editor->canRedo();
+}
+
+void DesignSurface::undo()
+{
+    takeStep(&PageEditor::undo);
+}
+
+void DesignSurface::redo()
+{
+    takeStep(&PageEditor::redo);
+}
+
+// The page's editor takes the step back (or forth) and gives the selection of its time back.
+// The objects are built anew: nobody may meet the old ones in the selection meanwhile, while
+// the step the editor keeps for the other direction still records what was selected.
+void DesignSurface::takeStep(std::optional<QList<int>> (PageEditor::*step)())
+{
+    if (!m_editor || m_drag != Drag::None)
+        return;
+    const QList<int> selected = selectionIndices();
+    m_editor->setSelectionSource([selected] { return selected; });
+    m_selection.clear();
+    std::optional<QList<int>> selection;
+    {
+        const QScopedValueRollback<bool> own(m_ownChange, true);
+        selection = (m_editor->*step)();
+    }
+    m_editor->setSelectionSource([this] { return selectionIndices(); });
+    // Nothing to take: the page and its objects are as they were.
+    selectIndices(selection ? *selection : selected);
+    if (!selection)
+        return;
     if (m_view)
         m_view->update();
+    emit selectionChanged();
 }
 
 // ---- geometry --------------------------------------------------------------------------------------
@@ -343,7 +424,7 @@ int DesignSurface::handleAt(PageView &view, const QPointF &viewPoint) const
 {
     if (m_selection.size() != 1)
         return -1;
-    CardObject *obj = m_selection.first();
+    const CardObject *obj = m_selection.first();
     if (!(allowedFor(obj) & AllowResize))
         return -1;
     const QList<QRect> rects = handleRects(view, obj->bounds());
@@ -372,7 +453,7 @@ void DesignSurface::paintOverlay(QPainter &painter, PageView &view)
         }
     }
     painter.save();
-    for (CardObject *obj : m_selection) {
+    for (const CardObject *obj : m_selection) {
         const bool locked = !(allowedFor(obj) & AllowMove);
         painter.setPen(locked ? QColor(128, 128, 128) : Qt::black);
         painter.setBrush(locked ? QBrush(Qt::white) : QBrush(Qt::black));
@@ -412,7 +493,7 @@ bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
         return true;
     }
     // Alt+click reaches what lies beneath the selected object.
-    CardObject *hit = event->modifiers() & Qt::AltModifier ? objectBeneath(pagePoint) : objectAt(pagePoint);
+    const CardObject *hit = event->modifiers() & Qt::AltModifier ? objectBeneath(pagePoint) : objectAt(pagePoint);
     const bool toggle = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (!hit) {
         m_drag = Drag::Band;
@@ -422,7 +503,7 @@ bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
         return true;
     }
     if (toggle) {
-        QList<CardObject *> sel = m_selection;
+        QList<const CardObject *> sel = m_selection;
         if (sel.contains(hit))
             sel.removeAll(hit);
         else
@@ -435,14 +516,14 @@ bool DesignSurface::mousePress(PageView &view, QMouseEvent *event)
         setSelection({hit});
     else if (m_selection.first() != hit) {
         // The object under the mouse leads the drag and the inspector.
-        QList<CardObject *> sel = m_selection;
+        QList<const CardObject *> sel = m_selection;
         sel.removeAll(hit);
         sel.prepend(hit);
         setSelection(sel);
     }
     m_drag = Drag::Pending;
     m_handle = -1;
-    for (CardObject *obj : selectedWith(AllowMove)) {
+    for (const CardObject *obj : selectedWith(AllowMove)) {
         m_dragObjects.append(obj);
         m_dragOrigins.append(obj->bounds());
     }
@@ -457,9 +538,10 @@ bool DesignSurface::mouseMove(PageView &view, QMouseEvent *event)
     if (m_drag == Drag::Pending) {
         // A few screen pixels of jitter do not start a drag.
         const QPointF d = view.toView(m_dragNow) - view.toView(m_dragStart);
-        if (std::abs(d.x()) + std::abs(d.y()) < 3 || m_dragObjects.isEmpty())
+        if (std::abs(d.x()) + std::abs(d.y()) < 3 || m_dragObjects.isEmpty() || !m_editor)
             return true;
-        pushUndo();
+        // The whole drag is one change; the page shows each step of it.
+        m_editor->beginChange();
         m_drag = m_handle >= 0 ? Drag::Resize : Drag::Move;
     }
     if (m_drag == Drag::Move) {
@@ -470,8 +552,9 @@ bool DesignSurface::mouseMove(PageView &view, QMouseEvent *event)
         const int dx = snapX(lead.left() + delta.x()) - lead.left();
         const int dy = snapY(lead.top() + delta.y()) - lead.top();
         for (int i = 0; i < m_dragObjects.size(); ++i) {
-            m_dragObjects.at(i)->Left = m_dragOrigins.at(i).left() + dx;
-            m_dragObjects.at(i)->Top = m_dragOrigins.at(i).top() + dy;
+            CardObject &obj = m_editor->edit(*m_dragObjects.at(i));
+            obj.Left = m_dragOrigins.at(i).left() + dx;
+            obj.Top = m_dragOrigins.at(i).top() + dy;
         }
     } else if (m_drag == Drag::Resize) {
         const QRect o = m_dragOrigins.first();
@@ -486,7 +569,7 @@ bool DesignSurface::mouseMove(PageView &view, QMouseEvent *event)
             top = y;
         if (m_handle == 4 || m_handle == 5 || m_handle == 6)
             bottom = y;
-        CardObject *obj = m_dragObjects.first();
+        CardObject *obj = &m_editor->edit(*m_dragObjects.first());
         int width = std::max(1, std::abs(right - left));
         int height = std::max(1, std::abs(bottom - top));
         // A square symbol keeps a square box: the side the handle moves leads, the larger one
@@ -518,11 +601,10 @@ bool DesignSurface::mouseRelease(PageView &view, QMouseEvent *event)
     const Drag drag = m_drag;
     m_drag = Drag::None;
     if (drag == Drag::Move || drag == Drag::Resize) {
-        afterModelChange();
-        emit changed();
+        finishChange();
     } else if (drag == Drag::Band) {
         const QRectF band = QRectF(m_dragStart, m_dragNow).normalized();
-        QList<CardObject *> sel = m_bandAdds ? m_selection : QList<CardObject *>();
+        QList<const CardObject *> sel = m_bandAdds ? m_selection : QList<const CardObject *>();
         if (band.width() > 0 || band.height() > 0)
             for (const auto &obj : designedPage()->objects())
                 if (band.intersects(QRectF(hitBounds(obj.get()))) && !sel.contains(obj.get()))
@@ -543,11 +625,10 @@ bool DesignSurface::mouseRelease(PageView &view, QMouseEvent *event)
 
 void DesignSurface::insertAt(const QRect &pageRect, bool sized)
 {
-    TEditor_F *page = designedPage();
     ObjectKind kind;
-    if (!page || !ClassNameToKind(m_insertionClass, &kind))
+    if (!m_editor || !ClassNameToKind(m_insertionClass, &kind))
         return;
-    pushUndo();
+    m_editor->beginChange();
     std::unique_ptr<CardObject> obj = CreateCardObject(kind);
     obj->Left = pageRect.left();
     obj->Top = pageRect.top();
@@ -555,14 +636,13 @@ void DesignSurface::insertAt(const QRect &pageRect, bool sized)
         obj->Width = std::max(pageRect.width(), 1);
         obj->Height = std::max(pageRect.height(), 1);
     }
-    CardObject *added = page->addObject(std::move(obj));
+    const CardObject *added = m_editor->addObject(std::move(obj));
     // One object per tool choice; the owner puts the selection tool back.
     m_insertionClass.clear();
     m_selection = {added};
     emit afterInsert(added, sized ? added->bounds() : QRect());
-    afterModelChange();
+    finishChange();
     emit selectionChanged();
-    emit changed();
 }
 
 bool DesignSurface::mouseDoubleClick(PageView &view, QMouseEvent *event)
@@ -589,21 +669,21 @@ bool DesignSurface::keyPress(PageView &view, QKeyEvent *event)
     default: return false;
     }
     const bool resize = event->modifiers() & Qt::ShiftModifier;
-    const QList<CardObject *> targets = selectedWith(resize ? AllowResize : AllowMove);
-    if (targets.isEmpty())
+    const QList<const CardObject *> targets = selectedWith(resize ? AllowResize : AllowMove);
+    if (targets.isEmpty() || !m_editor)
         return true;
-    pushUndo();
-    for (CardObject *obj : targets) {
+    m_editor->beginChange();
+    for (const CardObject *target : targets) {
+        CardObject &obj = m_editor->edit(*target);
         if (resize) {
-            obj->Width = std::max(1, obj->Width + dx);
-            obj->Height = std::max(1, obj->Height + dy);
+            obj.Width = std::max(1, obj.Width + dx);
+            obj.Height = std::max(1, obj.Height + dy);
         } else {
-            obj->Left += dx;
-            obj->Top += dy;
+            obj.Left += dx;
+            obj.Top += dy;
         }
     }
-    afterModelChange();
-    emit changed();
+    finishChange();
     return true;
 }
 

@@ -21,17 +21,17 @@ QRect DesignSurface::hitBounds(const CardObject *object) const
     return r;
 }
 
-CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
+const CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
 {
-    TEditor_F *page = designedPage();
+    const TEditor_F *page = designedPage();
     if (!page)
         return nullptr;
     const QPoint p = pagePoint.toPoint();
     // A shape without fill (a frame round the card) is caught by its outline only, so that
     // what lies inside it stays within reach; inside, it is caught when nothing else is there.
-    CardObject *hollowUnder = nullptr;
+    const CardObject *hollowUnder = nullptr;
     for (int i = page->objectCount() - 1; i >= 0; --i) {
-        CardObject *obj = page->objectAt(i);
+        const CardObject *obj = page->objectAt(i);
         const QRect bounds = hitBounds(obj);
         if (!bounds.contains(p))
             continue;
@@ -48,19 +48,19 @@ CardObject *DesignSurface::objectAt(const QPointF &pagePoint) const
     return hollowUnder;
 }
 
-QList<CardObject *> DesignSurface::objectsAt(const QPointF &pagePoint) const
+QList<const CardObject *> DesignSurface::objectsAt(const QPointF &pagePoint) const
 {
-    QList<CardObject *> found;
-    if (TEditor_F *page = designedPage())
+    QList<const CardObject *> found;
+    if (const TEditor_F *page = designedPage())
         for (int i = page->objectCount() - 1; i >= 0; --i)
             if (hitBounds(page->objectAt(i)).contains(pagePoint.toPoint()))
                 found.append(page->objectAt(i));
     return found;
 }
 
-CardObject *DesignSurface::objectBeneath(const QPointF &pagePoint) const
+const CardObject *DesignSurface::objectBeneath(const QPointF &pagePoint) const
 {
-    const QList<CardObject *> stack = objectsAt(pagePoint);
+    const QList<const CardObject *> stack = objectsAt(pagePoint);
     if (stack.isEmpty())
         return nullptr;
     const int at = m_selection.size() == 1 ? int(stack.indexOf(m_selection.first())) : -1;
@@ -78,7 +78,7 @@ bool DesignSurface::selectBeneath()
         point = QRectF(hitBounds(m_selection.first())).center();
     else if (!m_pointed)
         return false;
-    CardObject *beneath = objectBeneath(point);
+    const CardObject *beneath = objectBeneath(point);
     if (!beneath)
         return false;
     setSelection({beneath});
@@ -92,7 +92,7 @@ bool DesignSurface::contextMenu(PageView &view, QContextMenuEvent *event)
     m_pointedAt = view.toPage(event->pos());
     m_pointed = true;
     if (event->reason() == QContextMenuEvent::Mouse) {
-        CardObject *hit = objectAt(m_pointedAt);
+        const CardObject *hit = objectAt(m_pointedAt);
         if (!hit)
             clearSelection();
         else if (!m_selection.contains(hit))
@@ -104,7 +104,7 @@ bool DesignSurface::contextMenu(PageView &view, QContextMenuEvent *event)
 
 bool DesignSurface::selectNeighbour(bool forward)
 {
-    TEditor_F *page = designedPage();
+    const TEditor_F *page = designedPage();
     if (!page || page->objectCount() == 0)
         return false;
     const int count = page->objectCount();

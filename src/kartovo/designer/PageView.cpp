@@ -2,6 +2,7 @@
 
 #include "designer/DesignSurface.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 #include "render/PagePainter.h"
 
 #include "document/CardObjects.h"
@@ -12,13 +13,19 @@
 #include <QPainter>
 #include <QToolTip>
 
-PageView::PageView(TEditor_F *page, QWidget *parent)
+PageView::PageView(const TEditor_F *page, QWidget *parent)
     : QWidget(parent), m_page(page)
 {
     setObjectName(QStringLiteral("PageView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     refresh();
+}
+
+PageView::PageView(PageEditor *editor, QWidget *parent)
+    : PageView(&editor->page(), parent)
+{
+    m_editor = editor;
 }
 
 void PageView::setDesigner(DesignSurface *designer)

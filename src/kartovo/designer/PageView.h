@@ -12,14 +12,19 @@
 
 class CardObject;
 class DesignSurface;
+class PageEditor;
 
 class PageView : public QWidget
 {
     Q_OBJECT
 public:
-    PageView(TEditor_F *page, QWidget *parent = nullptr);
+    // A view that only shows a page.
+    PageView(const TEditor_F *page, QWidget *parent = nullptr);
+    // The view of a page of the document: the designer changes it through its editor.
+    PageView(PageEditor *editor, QWidget *parent = nullptr);
 
-    TEditor_F *page() const { return m_page; }
+    const TEditor_F *page() const { return m_page; }
+    PageEditor *editor() const { return m_editor; }
     double zoomFactor() const { return m_zoom.factor(); }
     // The zoom belongs to the view; call refresh() after changing it.
     PageZoom &zoom() { return m_zoom; }
@@ -59,7 +64,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    TEditor_F *m_page;
+    const TEditor_F *m_page;
+    PageEditor *m_editor = nullptr;
     DesignSurface *m_designer = nullptr;
     PageZoom m_zoom;
     CardSource m_cardSource;

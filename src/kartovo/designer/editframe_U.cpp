@@ -3,6 +3,7 @@
 #include "MyRuler.h"
 #include "PageView.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -13,8 +14,8 @@ constexpr int kStrip = 20;        // ruler strips and the page's placed offset
 constexpr int kTrailingRoom = 20; // room right of and below the page
 } // namespace
 
-TEditFrame_F::TEditFrame_F(TEditor_F *surface, QWidget *parent)
-    : QScrollArea(parent), m_surface(surface)
+TEditFrame_F::TEditFrame_F(PageEditor *editor, QWidget *parent)
+    : QScrollArea(parent), m_editor(editor), m_surface(&editor->page())
 {
     setObjectName(QStringLiteral("EditFrame_F"));
     setFrameShape(QFrame::NoFrame);
@@ -28,7 +29,7 @@ TEditFrame_F::TEditFrame_F(TEditor_F *surface, QWidget *parent)
     box->setPalette(pal);
     setWidget(box);
 
-    m_view = new PageView(m_surface, box);
+    m_view = new PageView(m_editor, box);
 
     // The rulers and the corner button sit on the viewport, above the scrolled box.
     m_horzRuler = new TMyRuler(Qt::Horizontal, viewport());
@@ -42,6 +43,12 @@ TEditFrame_F::TEditFrame_F(TEditor_F *surface, QWidget *parent)
 
     updateContentSize();
     layoutOverlay();
+
+    // One refresh per change, whoever made it.
+    connect(m_editor, &PageEditor::changed, this, [this] {
+        refreshPage();
+        UpdateRulers();
+    });
 }
 
 TEditFrame_F::~TEditFrame_F()
@@ -53,9 +60,7 @@ TEditFrame_F::~TEditFrame_F()
 void TEditFrame_F::PlacePage()
 {
     setScrollPosition(0, 0);
-    m_surface->Left = kStrip;
-    m_surface->Top = kStrip;
-    refreshPage();
+    m_editor->place(kStrip, kStrip);
 }
 
 void TEditFrame_F::setScrollPosition(int x, int y)

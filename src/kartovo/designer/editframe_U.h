@@ -1,13 +1,14 @@
 // TEditFrame_F: the frame of one page tab. A scroll box in the workspace colour holds the page
 // view at the page's position (20, 20 once placed); along its top and left edges the two
 // millimetre rulers and the corner button stay in view and follow the scrolling, so their zero
-// marks always lie on the page's top-left corner.
+// marks always lie on the page's top-left corner. The frame follows every change of its page.
 #pragma once
 
 #include <QScrollArea>
 
 #include <memory>
 
+class PageEditor;
 class PageView;
 class QToolButton;
 class TEditor_F;
@@ -17,11 +18,13 @@ class TEditFrame_F : public QScrollArea
 {
     Q_OBJECT
 public:
-    // The frame shows a page surface that the template document owns.
-    explicit TEditFrame_F(TEditor_F *surface, QWidget *parent = nullptr);
+    // The frame shows a page surface that the template document owns, and its editor's
+    // changes.
+    explicit TEditFrame_F(PageEditor *editor, QWidget *parent = nullptr);
     ~TEditFrame_F() override;
 
-    TEditor_F *surface() const { return m_surface; }
+    const TEditor_F *surface() const { return m_surface; }
+    PageEditor *editor() const { return m_editor; }
     PageView *pageView() const { return m_view; }
     QWidget *ScrollBox() const { return widget(); }
     TMyRuler *horzRuler() const { return m_horzRuler; }
@@ -51,7 +54,8 @@ private:
     void layoutOverlay();
     void updateContentSize();
 
-    TEditor_F *m_surface;
+    PageEditor *m_editor;
+    const TEditor_F *m_surface;
     PageView *m_view = nullptr;
     TMyRuler *m_horzRuler = nullptr;
     TMyRuler *m_vertRuler = nullptr;

@@ -1,5 +1,6 @@
 // The inspector's applying half: every change of a value cell reads the grid's rows back and
-// applies them to the page or object, as one step of the designer's undo history.
+// applies them to the page or object through the page's editor, as one step of its undo
+// history; and whatever changed the page, the grid follows it.
 #include "Inspector_U.h"
 #include "InspectorRows.h"
 
@@ -24,7 +25,7 @@ using namespace inspector;
 
 void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
 {
-    if (m_filling || item->column() != 1)
+    if (m_filling || item->column() != 1 || !m_editor)
         return;
     if (which == PageGrid ? !m_page : !m_kindObject[which])
         return;
@@ -60,18 +61,35 @@ void TInspector_F::onItemChanged(Grid which, QTableWidgetItem *item)
 
 void TInspector_F::beginEdit(quint64 mergeKey)
 {
-    m_editOpen = true;
-    emit aboutToChange(mergeKey);
+    ++m_editOpen;
+    m_editor->beginChange(mergeKey);
 }
 
+// An edit may open inside another (a dialog's choice shown in its row is applied with the
+// grid): each end closes one. The editor tells the views, this one too, what changed.
 void TInspector_F::endEdit()
 {
-    if (!m_editOpen)
+    if (m_editOpen == 0)
         return;
-    // While the host handles changed(), isApplying() tells it that the grid refills itself.
-    emit changed(m_page);
-    m_editOpen = false;
-    refill();
+    --m_editOpen;
+    if (m_editor && !m_editor->endChange() && m_editOpen == 0)
+        refill();
+}
+
+void TInspector_F::pageChanged()
+{
+    // Undo and redo build the objects anew, and objects may go: a grid keeps no object that
+    // its page no longer has.
+    for (const CardObject *&obj : m_kindObject)
+        if (obj && m_page->indexOf(obj) < 0)
+            obj = nullptr;
+    if (m_object && m_page->indexOf(m_object) < 0) {
+        ShowPage(m_editor);
+        return;
+    }
+    // An edit open inside another refills when the outer one ends.
+    if (m_editOpen == 0)
+        refill();
 }
 
 void TInspector_F::refill()
@@ -239,15 +257,8 @@ void TInspector_F::refuseRow(const QString &problem)
 
 void TInspector_F::applyPageName(const QString &name, bool finished)
 {
-    if (name == m_page->Caption)
-        return;
-    const int index = m_document ? m_document->indexOf(m_page) : -1;
-    if (index < 0) {
-        m_page->Caption = name;
-        return;
-    }
     try {
-        m_document->renamePage(index, name);
+        m_editor->rename(name);
     } catch (const KartovoError &e) {
         if (!finished)
             return;   // typed on: the name may still become a free one
@@ -266,11 +277,10 @@ void TInspector_F::applyHidden(CardObject &obj, const QString &text)
 
 void TInspector_F::applyLock(CardObject &obj, const QString &text)
 {
+    // The flag and the designer's restriction change together, by the editor's lock rules.
     const int flag = isYes(text) ? 1 : 0;
-    const int old = obj.Tag;
-    obj.Tag = flag;
-    if (flag != old)
-        emit lockChanged(&obj, flag == 1);
+    if (obj.Tag != flag)
+        m_editor->lock({&obj}, flag == 1 ? PageEditor::Lock::On : PageEditor::Lock::Off);
 }
 
 void TInspector_F::applyPage()
@@ -280,16 +290,15 @@ void TInspector_F::applyPage()
     const QString height = text(PageGrid, PageRow::Height);
     const QString width = text(PageGrid, PageRow::Width);
     const QString name = text(PageGrid, PageRow::Name);
-    m_page->Tag = intOr(res, 72);
+    m_editor->setResolution(intOr(res, 72));
     m_resolution = m_page->Tag;
-    m_page->Height = toPixels(height);
-    m_page->Width = toPixels(width);
+    m_editor->setSize(toPixels(width), toPixels(height));
     applyPageName(name, m_editKey == 0);
 }
 
 void TInspector_F::applyText()
 {
-    auto &o = static_cast<TAALabel &>(*m_kindObject[TextGrid]);
+    auto &o = static_cast<TAALabel &>(m_editor->edit(*m_kindObject[TextGrid]));
     QStringList t;
     for (int r = 1; r <= TextRow::Last; ++r)
         t << text(TextGrid, r);
@@ -315,7 +324,7 @@ void TInspector_F::applyText()
 
 void TInspector_F::applyImage()
 {
-    auto &o = static_cast<TRotateImage &>(*m_kindObject[ImageGrid]);
+    auto &o = static_cast<TRotateImage &>(m_editor->edit(*m_kindObject[ImageGrid]));
     QStringList t;
     for (int r = 1; r <= ImageRow::Last; ++r)
         t << text(ImageGrid, r);
@@ -345,7 +354,7 @@ void TInspector_F::applyImage()
 
 void TInspector_F::applyBarcode()
 {
-    auto &o = static_cast<TBarCode &>(*m_kindObject[BarcodeGrid]);
+    auto &o = static_cast<TBarCode &>(m_editor->edit(*m_kindObject[BarcodeGrid]));
     QStringList t;
     for (int r = 1; r <= BarRow::Last; ++r)
         t << text(BarcodeGrid, r);
@@ -387,7 +396,7 @@ void TInspector_F::applyBarcode()
 
 void TInspector_F::applyShape()
 {
-    auto &o = static_cast<TShape &>(*m_kindObject[ShapeGrid]);
+    auto &o = static_cast<TShape &>(m_editor->edit(*m_kindObject[ShapeGrid]));
     QStringList t;
     for (int r = 1; r <= ShapeRow::Last; ++r)
         t << text(ShapeGrid, r);
@@ -405,7 +414,7 @@ void TInspector_F::applyShape()
 
 void TInspector_F::applyLine()
 {
-    auto &o = static_cast<TLMDTechnicalLine &>(*m_kindObject[LineGrid]);
+    auto &o = static_cast<TLMDTechnicalLine &>(m_editor->edit(*m_kindObject[LineGrid]));
     QStringList t;
     for (int r = 1; r <= LineRow::Last; ++r)
         t << text(LineGrid, r);

@@ -317,16 +317,16 @@ bool TInspector_F::isDrawnRow(Grid which, int row) const
 // The colour a swatch row shows; invalid for rows that are not swatches.
 QColor TInspector_F::drawnColor(Grid which, int row) const
 {
-    CardObject *obj = m_kindObject[which];
+    const CardObject *obj = m_kindObject[which];
     switch (which) {
     case PageGrid:
         return m_page && row == PageRow::Color ? ToQColor(m_page->Color) : QColor();
     case ImageGrid:
-        if (auto *img = static_cast<TRotateImage *>(obj); img && row == ImageRow::Color)
+        if (auto *img = static_cast<const TRotateImage *>(obj); img && row == ImageRow::Color)
             return ToQColor(img->Color);
         break;
     case BarcodeGrid:
-        if (auto *bar = static_cast<TBarCode *>(obj)) {
+        if (auto *bar = static_cast<const TBarCode *>(obj)) {
             if (row == BarRow::ColorBar) return ToQColor(bar->ColorBar);
             if (row == BarRow::ColorSpc) return ToQColor(bar->ColorSpc);
             if (row == BarRow::TextColor) return ToQColor(bar->TextColor);
@@ -334,17 +334,17 @@ QColor TInspector_F::drawnColor(Grid which, int row) const
         }
         break;
     case TextGrid:
-        if (auto *text = static_cast<TAALabel *>(obj); text && row == TextRow::BackColor)
+        if (auto *text = static_cast<const TAALabel *>(obj); text && row == TextRow::BackColor)
             return ToQColor(text->Effect.BackColor);
         break;
     case ShapeGrid:
-        if (auto *shape = static_cast<TShape *>(obj)) {
+        if (auto *shape = static_cast<const TShape *>(obj)) {
             if (row == ShapeRow::BrushColor) return ToQColor(shape->Brush.Color);
             if (row == ShapeRow::PenColor) return ToQColor(shape->Pen.Color);
         }
         break;
     case LineGrid:
-        if (auto *line = static_cast<TLMDTechnicalLine *>(obj); line && row == LineRow::Color)
+        if (auto *line = static_cast<const TLMDTechnicalLine *>(obj); line && row == LineRow::Color)
             return ToQColor(line->LineSettings.Color);
         break;
     case GridCount: break;
@@ -354,15 +354,16 @@ QColor TInspector_F::drawnColor(Grid which, int row) const
 
 void TInspector_F::editDrawnRow(Grid which, int row)
 {
-    if (!isDrawnRow(which, row))
+    if (!isDrawnRow(which, row) || !m_editor)
         return;
     if (which == PageGrid ? !m_page : !m_kindObject[which])
         return;
-    CardObject *obj = m_kindObject[which];
+    // The dialog's choice is one change; a cancelled dialog changes nothing and leaves no step.
+    beginEdit();
+    CardObject *obj = which == PageGrid ? nullptr : &m_editor->edit(*m_kindObject[which]);
 
     auto pickColor = [this, which, row](TColor &property) {
         if (const std::optional<QColor> c = m_chooseColor(this, drawnColor(which, row))) {
-            beginEdit();
             property = FromQColor(*c);
             return true;
         }
@@ -377,7 +378,6 @@ void TInspector_F::editDrawnRow(Grid which, int row)
         if (!QFontDatabase::hasFamily(initial.family()))
             initial.setFamily(shown);
         if (const std::optional<QFont> f = m_chooseFont(this, initial)) {
-            beginEdit();
             // That family comes back from the dialog: unless another was picked, the name stays.
             const QString name = font.Name;
             fromQFont(*f, font);
@@ -390,7 +390,12 @@ void TInspector_F::editDrawnRow(Grid which, int row)
 
     bool done = false;
     switch (which) {
-    case PageGrid: done = pickColor(m_page->Color); break;
+    case PageGrid: {
+        TColor color = m_page->Color;
+        if ((done = pickColor(color)))
+            m_editor->setColor(color);
+        break;
+    }
     case ImageGrid: {
         auto *img = static_cast<TRotateImage *>(obj);
         if (row == ImageRow::Color) {
@@ -402,7 +407,6 @@ void TInspector_F::editDrawnRow(Grid which, int row)
             try {
                 CardPicture picture;
                 picture.loadFromFile(path, {{}, img->FitMode == fmFillFace});
-                beginEdit();
                 img->Picture = std::move(picture);
                 render::applyAutoSize(*img, m_resolution);
                 done = true;
@@ -445,8 +449,6 @@ void TInspector_F::editDrawnRow(Grid which, int row)
     case LineGrid: done = pickColor(static_cast<TLMDTechnicalLine *>(obj)->LineSettings.Color); break;
     case GridCount: break;
     }
-    if (!done)
-        return;
     endEdit();
 }
 
@@ -505,15 +507,22 @@ int TInspector_F::toPixels(const QString &mm) const
     return MmToPixels(m_resolution, float(doubleOr(mm, 0)));
 }
 
-void TInspector_F::ShowPage(TEditor_F *page)
+void TInspector_F::ShowPage(PageEditor *page)
 {
-    m_page = page;
+    if (page != m_editor) {
+        if (m_editor)
+            disconnect(m_editor, nullptr, this, nullptr);
+        m_editor = page;
+        if (page)
+            connect(page, &PageEditor::changed, this, &TInspector_F::pageChanged);
+    }
+    m_page = page ? &page->page() : nullptr;
     m_object = nullptr;
     m_filling = true;
     bringToFront(PageGrid);
     // The object grids are out of view now: none may keep pointing at an object that an undo,
     // a delete or a closed page frees.
-    for (CardObject *&obj : m_kindObject)
+    for (const CardObject *&obj : m_kindObject)
         obj = nullptr;
     if (!page) {
         for (int r = 1; r <= m_grids[PageGrid]->rowCount(); ++r)
@@ -522,15 +531,13 @@ void TInspector_F::ShowPage(TEditor_F *page)
         m_grids[PageGrid]->viewport()->update();
         return;
     }
-    if (page->Tag == 0)
-        page->Tag = 72;
-    m_resolution = page->Tag;
+    m_resolution = m_page->resolution();
     fillPage();
     m_filling = false;
     m_grids[PageGrid]->viewport()->update();
 }
 
-void TInspector_F::ShowObject(CardObject *object)
+void TInspector_F::ShowObject(const CardObject *object)
 {
     m_object = object;
     if (!object)
@@ -559,7 +566,7 @@ void TInspector_F::fillPage()
     setValue(PageGrid, PageRow::Name, m_page->Caption);
     setValue(PageGrid, PageRow::Width, toMm(m_page->Width));
     setValue(PageGrid, PageRow::Height, toMm(m_page->Height));
-    setValue(PageGrid, PageRow::Resolution, QString::number(m_page->Tag));
+    setValue(PageGrid, PageRow::Resolution, QString::number(m_page->resolution()));
 }
 
 void TInspector_F::fillText()

@@ -8,13 +8,16 @@
 // at the page's resolution; zoom is only a view transform and never enters the conversion.
 //
 // The inspector knows no window above it: it offers the template document's field list in the
-// binding rows and renames pages through the document; every edit is announced before it
-// happens (aboutToChange) and after (changed), so that the host records one undo step per
-// user action, marks the template modified and repaints.
+// binding rows and changes the page it shows through the page's editor, one change per user
+// action (a value typed key by key is one); the editor records the undo step, marks the
+// template modified and tells every view, the inspector too, which then refills its grid.
 #pragma once
+
+#include "document/PageEditor.h"
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -43,17 +46,16 @@ public:
 
     explicit TInspector_F(QWidget *parent = nullptr);
 
-    // The page grid shows this page (none: nothing is shown).
-    void ShowPage(TEditor_F *page);
-    // The grid of the object's kind shows the object.
-    void ShowObject(CardObject *object);
+    // The page grid shows the page of this editor (none: nothing is shown); the inspector
+    // changes it and its objects through the editor.
+    void ShowPage(PageEditor *page);
+    // The grid of the object's kind shows the object, an object of the page shown.
+    void ShowObject(const CardObject *object);
     // The active page's zoom factor; 0 is read as 1. Kept for the view only.
     void SetZoomFactor(double factor);
 
-    TEditor_F *currentPage() const { return m_page; }
-    // An edit of the inspector's own is being applied.
-    bool isApplying() const { return m_editOpen; }
-    CardObject *currentObject() const { return m_object; }
+    const TEditor_F *currentPage() const { return m_page; }
+    const CardObject *currentObject() const { return m_object; }
     double zoomFactor() const { return m_zoomFactor; }
     int resolution() const { return m_resolution; }
 
@@ -85,16 +87,6 @@ public:
     // The filter of the picture row's file dialog.
     static QString pictureFileFilter();
 
-signals:
-    // The user hid the window with its close box.
-    // Before an edit changes the page or an object. A typed value passes the same non-zero
-    // key with each keystroke until its editor closes, so that it makes one undo step.
-    void aboutToChange(quint64 mergeKey);
-    // After an edit changed page (and the object on view, if any).
-    void changed(TEditor_F *page);
-    // The lock row switched an object's lock.
-    void lockChanged(CardObject *object, bool locked);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -121,6 +113,8 @@ private:
     void fillShape();
     void fillLine();
 
+    // The page shown changed, through whichever path: the grid shows it as it is now.
+    void pageChanged();
     void onItemChanged(Grid which, QTableWidgetItem *item);
     void applyPage();
     void applyText();
@@ -133,10 +127,11 @@ private:
     void applyLock(CardObject &obj, const QString &text);
     int toPixels(const QString &mm) const;
     QString toMm(int pixels) const;
-    // Announces the edit that follows; a typed value passes its editor's key.
+    // Opens the edit that follows as a change of the page; a typed value passes its editor's
+    // key, so that its keystrokes make one undo step.
     void beginEdit(quint64 mergeKey = 0);
-    // Announces the finished edit and shows the rows the edit changed (an automatic size, a
-    // refused value), except the row being typed in.
+    // Ends the change; the grid shows the rows the edit changed (an automatic size, a refused
+    // value), except the row being typed in.
     void endEdit();
     void refill();
     void applyPageName(const QString &name, bool finished);
@@ -158,9 +153,10 @@ private:
     QTableWidget *m_grids[GridCount] = {};
     Grid m_current = PageGrid;
 
-    TEditor_F *m_page = nullptr;
-    CardObject *m_object = nullptr;
-    CardObject *m_kindObject[GridCount] = {};
+    QPointer<PageEditor> m_editor;
+    const TEditor_F *m_page = nullptr;
+    const CardObject *m_object = nullptr;
+    const CardObject *m_kindObject[GridCount] = {};
     int m_resolution = 72;
     double m_zoomFactor = 1.0;
     bool m_filling = false;
@@ -169,7 +165,7 @@ private:
     quint64 m_nextEditKey = 1;
     QString m_editOriginal;       // the text of the row when its editor opened
     int m_typedRow = 0;           // row whose editor is typing (skipped when rows are refilled)
-    bool m_editOpen = false;      // aboutToChange sent, changed not yet
+    int m_editOpen = 0;           // edits begun and not yet ended
 
     ColorChooser m_chooseColor;
     FontChooser m_chooseFont;

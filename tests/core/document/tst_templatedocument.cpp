@@ -48,7 +48,7 @@ void TestTemplateDocument::namesStayUnique()
 {
     TemplateDocument doc;
     doc.newBlank(QStringLiteral("卡"), QStringLiteral("A"));
-    QSignalSpy renamed(&doc, &TemplateDocument::pageRenamed);
+    QSignalSpy renamed(&doc, &TemplateDocument::pageChanged);
     doc.addPage(QStringLiteral("B"), 100, 50, 72);
     QVERIFY(refused([&] { doc.addPage(QStringLiteral("A"), 1, 1, 72); }));
     QVERIFY(refused([&] { doc.renamePage(1, QStringLiteral("A")); }));
@@ -73,7 +73,7 @@ void TestTemplateDocument::saveAndLoadKeepEveryPage()
     const QString root = dir.path() + QStringLiteral("/");
     TemplateDocument doc;
     doc.newBlank(QStringLiteral("新建模板"), QStringLiteral("正面"));
-    doc.page(0)->addObject(std::make_unique<TAALabel>());
+    doc.editor(0)->addObject(std::make_unique<TAALabel>());
     doc.addPage(QStringLiteral("背面"), 243, 153, 300);
     PageRecord layout;
     layout.sName = QStringLiteral("背面");

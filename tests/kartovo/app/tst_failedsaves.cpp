@@ -124,11 +124,11 @@ void TestFailedSaves::failedSaveKeepsWindowAndEdits()
     QVERIFY(historyItem(w, other));
 
     // The edit that must survive.
-    TEditor_F *page = w.ActivePageSurface();
+    const TEditor_F *page = w.ActivePageSurface();
     auto text = std::make_unique<TAALabel>();
     text->Caption = QStringLiteral("未保存的修改");
-    page->addObject(std::move(text));
-    w.markModified();
+    w.activeEditor()->addObject(std::move(text));
+    QVERIFY(w.isModified());
     const int objects = page->objectCount();
     const QByteArray before = readBytes(card);
     const QStringList filesBefore = fileEntries(typeFolder);
@@ -239,8 +239,7 @@ void TestFailedSaves::recentListFailureAfterAGoodSave()
     };
 
     w.NewBlankTemplate();
-    w.ActivePageSurface()->addObject(std::make_unique<TShape>());
-    w.markModified();
+    w.activeEditor()->addObject(std::make_unique<TShape>());
     w.action(QStringLiteral("atSave"))->trigger();
     QCOMPARE(log.messages.size(), 2);
     QCOMPARE(log.messages.at(0).text, QStringLiteral("模板已保存成功！"));
@@ -251,9 +250,8 @@ void TestFailedSaves::recentListFailureAfterAGoodSave()
 
     // Closing with 保存 saves, says the list could not be written, and closes.
     w.NewBlankTemplate();
-    w.ActivePageSurface()->addObject(std::make_unique<TShape>());
-    w.ActivePageSurface()->addObject(std::make_unique<TShape>());
-    w.markModified();
+    w.activeEditor()->addObject(std::make_unique<TShape>());
+    w.activeEditor()->addObject(std::make_unique<TShape>());
     target = QStringLiteral("新卡二");
     log.clear();
     log.choices = {0};

@@ -12,6 +12,7 @@
 #include "designer/editframe_U.h"
 
 #include "common/Paths.h"
+#include "document/PageEditor.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -296,17 +297,18 @@ void TestRecordView::editingKeepsSelectionAndUndo()
     w.show();
     QVERIFY(w.OpenTemplate(f.templatePath));
     DesignSurface *designer = w.designer();
-    TEditor_F &page = *w.ActivePageSurface();
-    CardObject *photo = page.objectAt(2);
+    const TEditor_F &page = *w.ActivePageSurface();
+    const CardObject *photo = page.objectAt(2);
     designer->setSelection({photo});
-    designer->beginChange();
-    photo->Left -= 8;
-    QVERIFY(designer->endChange());
+    PageEditor *editor = w.activeEditor();
+    editor->beginChange();
+    editor->edit(*photo).Left -= 8;
+    QVERIFY(editor->endChange());
     QCOMPARE(designer->undoDepth(), 1);
 
     w.action(QStringLiteral("atNextRecord"))->trigger();
     shown(w);
-    QCOMPARE(designer->selection(), QList<CardObject *>{photo});
+    QCOMPARE(designer->selection(), QList<const CardObject *>{photo});
     QCOMPARE(designer->undoDepth(), 1);
     QCOMPARE(designer->designedPage(), &page);
 
@@ -327,7 +329,7 @@ void TestRecordView::editingKeepsSelectionAndUndo()
     designer->setSelection({photo});
     w.atUndoCmdExecute();   // undo puts back copies of the objects
     QCOMPARE(page.objectAt(2)->Left, kPhoto.left() - 8);
-    QCOMPARE(designer->selection(), QList<CardObject *>{page.objectAt(2)});
+    QCOMPARE(designer->selection(), QList<const CardObject *>{page.objectAt(2)});
 }
 
 void TestRecordView::jumpAndSearch_data()

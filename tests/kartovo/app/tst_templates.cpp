@@ -84,20 +84,20 @@ void TestTemplates::saveAndReopen()
         answerSaveAs(w, answer);
         w.show();
 
-        TEditor_F *front = w.ActivePageSurface();
+        const TEditor_F *front = w.ActivePageSurface();
         auto text = std::make_unique<TAALabel>();
         text->Caption = QStringLiteral("姓名");
         text->Left = 30;
         text->Top = 40;
         text->Tag = 1;
         text->Hint = QStringLiteral("sName");
-        front->addObject(std::move(text));
-        TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
+        w.activeEditor()->addObject(std::move(text));
+        const TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 300, 200, 72);
         w.PlacePage(back);
         auto shape = std::make_unique<TShape>();
         shape->Shape = stEllipse;
         shape->setBounds(QRect(5, 6, 70, 80));
-        back->addObject(std::move(shape));
+        w.activeEditor()->addObject(std::move(shape));
         w.SetZoomExecute(9); // 200 % on the back page
         w.markModified();
 

@@ -8,6 +8,7 @@
 #include "designer/editframe_U.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -39,10 +40,11 @@ inline void drag(TMain_F &w, QPointF from, QPointF to, Qt::KeyboardModifiers mod
     QTest::mouseRelease(v, Qt::LeftButton, mods, at(w, to));
 }
 
-inline CardObject *addShape(TMain_F &w, QRect bounds)
+// A shape added to the page on view, as one step of its undo history.
+inline const CardObject *addShape(TMain_F &w, QRect bounds)
 {
     auto shape = std::make_unique<TShape>();
     shape->setBounds(bounds);
-    return w.ActivePageSurface()->addObject(std::move(shape));
+    return w.activeEditor()->addObject(std::move(shape));
 }
 

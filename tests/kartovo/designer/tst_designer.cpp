@@ -11,6 +11,7 @@
 #include "designer/SetGrid_U.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "document/PageEditor.h"
 #include "designer/PageView.h"
 #include "designer/editframe_U.h"
 #include "settings/GridOptions.h"
@@ -67,12 +68,12 @@ void TestDesigner::moveAndResizeSnapToGrid()
     TMain_F w;
     w.show();
     w.SetZoomExecute(zoomIndex);
-    CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
+    const CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
     w.setModified(false);
 
     // The drag's end decides where the object lands, whatever the points in between.
     drag(w, QPointF(36, 36), QPointF(49, 42));
-    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QCOMPARE(w.designer()->selection(), QList<const CardObject *>{obj});
     QCOMPARE(obj->bounds(), QRect(32, 24, 40, 40));
     QVERIFY(w.isModified());
 
@@ -88,11 +89,15 @@ void TestDesigner::moveAndResizeSnapToGrid()
     DesignSurface *d = w.designer();
     for (int i = 0; i < 3; ++i)
         d->undo();
-    CardObject *back = w.ActivePageSurface()->objectAt(0);
+    const CardObject *back = w.ActivePageSurface()->objectAt(0);
     QCOMPARE(back->bounds(), QRect(32, 24, 40, 40));
     d->undo();
     QCOMPARE(w.ActivePageSurface()->objectAt(0)->bounds(), QRect(16, 16, 40, 40));
+    // The step before is the shape's own insertion, the first.
+    d->undo();
+    QCOMPARE(w.ActivePageSurface()->objectCount(), 0);
     QVERIFY(!d->canUndo());
+    d->redo();
     d->redo();
     QCOMPARE(w.ActivePageSurface()->objectAt(0)->bounds(), QRect(32, 24, 40, 40));
 }
@@ -102,21 +107,21 @@ void TestDesigner::clickAndBandSelection()
     Fixture f;
     TMain_F w;
     w.show();
-    CardObject *a = addShape(w, QRect(10, 10, 20, 20));
-    CardObject *b = addShape(w, QRect(60, 10, 20, 20));
-    CardObject *c = addShape(w, QRect(10, 60, 20, 20));
+    const CardObject *a = addShape(w, QRect(10, 10, 20, 20));
+    const CardObject *b = addShape(w, QRect(60, 10, 20, 20));
+    const CardObject *c = addShape(w, QRect(10, 60, 20, 20));
     DesignSurface *d = w.designer();
 
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QCOMPARE(d->selection(), QList<const CardObject *>{a});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::ShiftModifier, at(w, QPointF(65, 15)));
-    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+    QCOMPARE(d->selection(), (QList<const CardObject *>{a, b}));
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::ControlModifier, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{b});
+    QCOMPARE(d->selection(), QList<const CardObject *>{b});
 
     // A band from empty page catches what it touches and drops the rest.
     drag(w, QPointF(5, 40), QPointF(20, 100));
-    QCOMPARE(d->selection(), QList<CardObject *>{c});
+    QCOMPARE(d->selection(), QList<const CardObject *>{c});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
     QVERIFY(d->selection().isEmpty());
 
@@ -129,13 +134,13 @@ void TestDesigner::clickAndBandSelection()
     auto frame = std::make_unique<TShape>();
     frame->setBounds(QRect(0, 0, 200, 200));
     frame->Brush.Style = bsClear;
-    CardObject *hollow = w.ActivePageSurface()->addObject(std::move(frame));
+    const CardObject *hollow = w.activeEditor()->addObject(std::move(frame));
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(150, 150)));
-    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+    QCOMPARE(d->selection(), QList<const CardObject *>{hollow});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(15, 15)));
-    QCOMPARE(d->selection(), QList<CardObject *>{a});
+    QCOMPARE(d->selection(), QList<const CardObject *>{a});
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(1, 100)));
-    QCOMPARE(d->selection(), QList<CardObject *>{hollow});
+    QCOMPARE(d->selection(), QList<const CardObject *>{hollow});
 }
 
 // Alt+click walks down through what lies under the point; Tab and Shift+Tab walk through the
@@ -145,34 +150,34 @@ void TestDesigner::selectBeneathAndCycle()
     Fixture f;
     TMain_F w;
     w.show();
-    CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
-    CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
-    CardObject *aside = addShape(w, QRect(150, 10, 20, 20));
-    CardObject *top = addShape(w, QRect(30, 30, 20, 20));
+    const CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
+    const CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
+    const CardObject *aside = addShape(w, QRect(150, 10, 20, 20));
+    const CardObject *top = addShape(w, QRect(30, 30, 20, 20));
     DesignSurface *d = w.designer();
 
     const QPoint p = at(w, QPointF(35, 35));
     QTest::mouseClick(view(w), Qt::LeftButton, {}, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::mouseClick(view(w), Qt::LeftButton, Qt::AltModifier, p);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     view(w)->setFocus();
     d->setSelection({top});
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
     QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keyClick(view(w), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     d->clearSelection();
     QTest::keyClick(view(w), Qt::Key_Tab);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     Q_UNUSED(aside);
 }
 
@@ -181,7 +186,7 @@ void TestDesigner::lockedObjectStaysPut()
     Fixture f;
     TMain_F w;
     w.show();
-    CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
+    const CardObject *obj = addShape(w, QRect(16, 16, 40, 40));
     DesignSurface *d = w.designer();
     d->setSelection({obj});
     w.action(QStringLiteral("atLock"))->trigger();
@@ -204,7 +209,7 @@ void TestDesigner::lockedObjectStaysPut()
     // Clicking it selects it, and the status panel shows the lock.
     d->clearSelection();
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(30, 30)));
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
     QCOMPARE(w.statusText(2), QStringLiteral("锁定"));
 
     // Away to another page and back: the restriction comes back from the flag.
@@ -222,8 +227,8 @@ void TestDesigner::lockTogglesEachObject()
     Fixture f;
     TMain_F w;
     w.show();
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    const CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    const CardObject *b = addShape(w, QRect(20, 0, 10, 10));
     DesignSurface *d = w.designer();
     d->setSelection({a});
     w.action(QStringLiteral("atLock"))->trigger();
@@ -236,7 +241,10 @@ void TestDesigner::lockTogglesEachObject()
     QCOMPARE(d->allowedFor(b), int(DesignSurface::AllowSelect));
 
     // Flag without an entry (a page copied before it was designed again): it stays locked.
-    a->Tag = 1;
+    PageEditor *editor = w.activeEditor();
+    editor->beginChange();
+    editor->edit(*a).Tag = 1;
+    editor->endChange();
     d->setSelection({a});
     w.action(QStringLiteral("atLock"))->trigger();
     QCOMPARE(a->Tag, 1);
@@ -307,9 +315,10 @@ void TestDesigner::insertGivesDefaults()
         w.action(QStringLiteral("atBarcode"))->trigger();
         QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(300, 300)));
         DesignSurface *d = w.designer();
-        d->beginChange();
-        static_cast<TBarCode *>(d->selection().first())->BarType = lastType;
-        d->endChange();
+        PageEditor *editor = d->designedEditor();
+        editor->beginChange();
+        static_cast<TBarCode &>(editor->edit(*d->selection().first())).BarType = lastType;
+        editor->endChange();
         d->deleteSelected();
         f.messages.clear();
     }
@@ -328,7 +337,7 @@ void TestDesigner::insertGivesDefaults()
         QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, from));
 
     QCOMPARE(w.ActivePageSurface()->objectCount(), 1);
-    CardObject *obj = w.ActivePageSurface()->objectAt(0);
+    const CardObject *obj = w.ActivePageSurface()->objectAt(0);
     QCOMPARE(int(obj->kind()), kind);
     QCOMPARE(QPoint(obj->Left, obj->Top), QPoint(24, 16));
     if (size.height() > 0 && size.width() > 0)
@@ -337,7 +346,7 @@ void TestDesigner::insertGivesDefaults()
         QCOMPARE(obj->Height, size.height());
     else if (kind != int(ObjectKind::Text) && kind != int(ObjectKind::BarCode))
         QCOMPARE(obj->bounds().size(), CreateCardObject(ObjectKind(kind))->bounds().size());
-    QCOMPARE(w.designer()->selection(), QList<CardObject *>{obj});
+    QCOMPARE(w.designer()->selection(), QList<const CardObject *>{obj});
     QVERIFY(w.toolButton(QStringLiteral("tb_Select"))->isChecked());
     QVERIFY(!w.InsertPending);
     QVERIFY(w.designer()->insertionClass().isEmpty());
@@ -346,12 +355,12 @@ void TestDesigner::insertGivesDefaults()
     switch (ObjectKind(kind)) {
     case ObjectKind::Image:
         // No "default.jpg" in the program folder: an empty picture and one message.
-        QVERIFY(static_cast<TRotateImage *>(obj)->Picture.isEmpty());
-        QVERIFY(static_cast<TRotateImage *>(obj)->Stretch);
+        QVERIFY(static_cast<const TRotateImage *>(obj)->Picture.isEmpty());
+        QVERIFY(static_cast<const TRotateImage *>(obj)->Stretch);
         QCOMPARE(f.messages.size(), 1);
         break;
     case ObjectKind::Text: {
-        auto *text = static_cast<TAALabel *>(obj);
+        auto *text = static_cast<const TAALabel *>(obj);
         QCOMPARE(text->Caption, QStringLiteral("新建文本"));
         QCOMPARE(text->Font.Size, 12);
         // A clicked text sizes itself; a drawn one keeps its box.
@@ -359,7 +368,7 @@ void TestDesigner::insertGivesDefaults()
         break;
     }
     case ObjectKind::BarCode: {
-        auto *bar = static_cast<TBarCode *>(obj);
+        auto *bar = static_cast<const TBarCode *>(obj);
         QCOMPARE(bar->BarType, lastType >= 0 ? lastType : int(barcode::bcCode39));
         QCOMPARE(bar->BarCode(), QStringLiteral("12345678"));
         QVERIFY(render::barcodeError(*bar).isEmpty());
@@ -381,11 +390,11 @@ void TestDesigner::insertGivesDefaults()
         break;
     }
     case ObjectKind::Line:
-        QCOMPARE(static_cast<TLMDTechnicalLine *>(obj)->SignPlaces, spNoWhere);
+        QCOMPARE(static_cast<const TLMDTechnicalLine *>(obj)->SignPlaces, spNoWhere);
         break;
     case ObjectKind::Shape:
-        QCOMPARE(static_cast<TShape *>(obj)->Shape, shape);
-        QCOMPARE(static_cast<TShape *>(obj)->Pen.Color, clBlack);
+        QCOMPARE(static_cast<const TShape *>(obj)->Shape, shape);
+        QCOMPARE(static_cast<const TShape *>(obj)->Pen.Color, clBlack);
         break;
     }
     if (kind != int(ObjectKind::Image))
@@ -407,9 +416,9 @@ void TestDesigner::squareCodeKeepsSquareBox()
         code->BarType = type;
         code->SetBarCode(QStringLiteral("12345678"));
         code->setBounds(bounds);
-        return w.ActivePageSurface()->addObject(std::move(code));
+        return w.activeEditor()->addObject(std::move(code));
     };
-    CardObject *qr = makeCode(barcode::bcQRCode, QRect(40, 40, 120, 120));
+    const CardObject *qr = makeCode(barcode::bcQRCode, QRect(40, 40, 120, 120));
     w.designer()->setSelection({qr});
     drag(w, QPointF(160, 160), QPointF(200, 170)); // corner: the larger side
     QCOMPARE(qr->bounds(), QRect(40, 40, 160, 160));
@@ -418,7 +427,7 @@ void TestDesigner::squareCodeKeepsSquareBox()
     drag(w, QPointF(40, 40), QPointF(24, 56));     // top-left: the bottom-right corner stays
     QCOMPARE(qr->bounds(), QRect(24, 24, 160, 160));
 
-    CardObject *linear = makeCode(barcode::bcCode39, QRect(400, 40, 120, 120));
+    const CardObject *linear = makeCode(barcode::bcCode39, QRect(400, 40, 120, 120));
     w.designer()->setSelection({linear});
     drag(w, QPointF(520, 160), QPointF(560, 168));
     QCOMPARE(linear->bounds(), QRect(400, 40, 160, 128));
@@ -433,7 +442,7 @@ void TestDesigner::pasteKeepsPropertiesAndUndoes()
     code->SetBarCode(QStringLiteral("987654"));
     code->setBounds(QRect(8, 8, 100, 40));
     code->Tag = 1;
-    CardObject *original = w.ActivePageSurface()->addObject(std::move(code));
+    const CardObject *original = w.activeEditor()->addObject(std::move(code));
     w.designer()->setSelection({original});
     w.action(QStringLiteral("atCopy"))->trigger();
 
@@ -443,9 +452,9 @@ void TestDesigner::pasteKeepsPropertiesAndUndoes()
     QCOMPARE(w.designer()->designedPage(), w.PageSurfaceAt(1));
     w.setModified(false);
     w.action(QStringLiteral("atPaste"))->trigger();
-    TEditor_F *back = w.ActivePageSurface();
+    const TEditor_F *back = w.ActivePageSurface();
     QCOMPARE(back->objectCount(), 1);
-    auto *pasted = static_cast<TBarCode *>(back->objectAt(0));
+    auto *pasted = static_cast<const TBarCode *>(back->objectAt(0));
     QCOMPARE(pasted->kind(), ObjectKind::BarCode);
     QCOMPARE(pasted->BarCode(), QStringLiteral("987654"));
     QCOMPARE(pasted->bounds().topLeft(), QPoint(8, 8));
@@ -469,9 +478,11 @@ void TestDesigner::deleteUndoRedo()
     Fixture f;
     TMain_F w;
     w.show();
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    auto bottom = std::make_unique<TShape>();
+    bottom->setBounds(QRect(0, 0, 10, 10));
+    bottom->Name = QStringLiteral("底");
+    w.activeEditor()->addObject(std::move(bottom));
     addShape(w, QRect(20, 0, 10, 10));
-    a->Name = QStringLiteral("底");
     DesignSurface *d = w.designer();
     d->selectAll();
     w.action(QStringLiteral("atCut"))->trigger();
@@ -547,7 +558,7 @@ void TestDesigner::gridDialog()
         return;
 
     // Snapping follows the new step whether the grid is drawn or not.
-    CardObject *obj = addShape(w, QRect(0, 0, 30, 30));
+    const CardObject *obj = addShape(w, QRect(0, 0, 30, 30));
     drag(w, QPointF(5, 5), QPointF(5 + storedX * 2 + (storedX > 2 ? 3 : 0), 5));
     QCOMPARE(obj->Left, storedX * 2);
 }
@@ -588,11 +599,11 @@ void TestDesigner::orderAndGridVerbs()
     DesignSurface *d = w.designer();
     d->setGridStepX(8);
     d->setGridStepY(8);
-    CardObject *a = addShape(w, QRect(13, 5, 20, 20));
-    CardObject *b = addShape(w, QRect(30, 43, 20, 20));
-    CardObject *c = addShape(w, QRect(67, 61, 20, 20));
-    CardObject *e = addShape(w, QRect(100, 100, 20, 20));
-    TEditor_F *page = w.ActivePageSurface();
+    const CardObject *a = addShape(w, QRect(13, 5, 20, 20));
+    const CardObject *b = addShape(w, QRect(30, 43, 20, 20));
+    const CardObject *c = addShape(w, QRect(67, 61, 20, 20));
+    const CardObject *e = addShape(w, QRect(100, 100, 20, 20));
+    const TEditor_F *page = w.ActivePageSurface();
     d->setSelection({c});
     w.action(QStringLiteral("atLock"))->trigger();
 
@@ -611,19 +622,19 @@ void TestDesigner::orderAndGridVerbs()
     QCOMPARE(b->bounds(), QRect(30, 43, 20, 20));
 
     auto order = [page] {
-        QList<CardObject *> objects;
+        QList<const CardObject *> objects;
         for (int i = 0; i < page->objectCount(); ++i)
             objects.append(page->objectAt(i));
         return objects;
     };
     d->setSelection({b, a}); // selected in the other order: the page order among them stays
     w.action(QStringLiteral("atBringToFront"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{c, e, a, b}));
+    QCOMPARE(order(), (QList<const CardObject *>{c, e, a, b}));
     w.action(QStringLiteral("atSendToBack"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{a, b, c, e}));
+    QCOMPARE(order(), (QList<const CardObject *>{a, b, c, e}));
     d->setSelection({e});
     w.action(QStringLiteral("atSendToBack"))->trigger();
-    QCOMPARE(order(), (QList<CardObject *>{e, a, b, c}));
+    QCOMPARE(order(), (QList<const CardObject *>{e, a, b, c}));
     w.action(QStringLiteral("atUndoCmd"))->trigger();
     QCOMPARE(page->objectAt(3)->bounds(), QRect(100, 100, 20, 20));
     QCOMPARE(page->objectAt(0)->bounds(), QRect(13, 5, 20, 20));
@@ -663,7 +674,7 @@ void TestDesigner::alignAndSizeDialogsThroughMenu()
     Fixture f;
     TMain_F w;
     w.show();
-    QList<CardObject *> objects{addShape(w, QRect(10, 10, 20, 20)), addShape(w, QRect(50, 40, 40, 10)),
+    QList<const CardObject *> objects{addShape(w, QRect(10, 10, 20, 20)), addShape(w, QRect(50, 40, 40, 10)),
                                 addShape(w, QRect(120, 90, 10, 30))};
     w.designer()->setSelection(objects);
     bool answered = false;

@@ -33,8 +33,8 @@ void TestDesignerCommands::deleteGoesWhereTheFocusIs()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    const CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    const CardObject *b = addShape(w, QRect(20, 0, 10, 10));
     DesignSurface *d = w.designer();
 
     d->setSelection({a});
@@ -109,8 +109,8 @@ void TestDesignerCommands::selectAllByKey()
     w.CreatePage(QStringLiteral("背面"), 200, 200, 72);
     addShape(w, QRect(0, 0, 10, 10));
     w.PageControl1()->setCurrentIndex(0);
-    CardObject *a = addShape(w, QRect(0, 0, 10, 10));
-    CardObject *b = addShape(w, QRect(20, 0, 10, 10));
+    const CardObject *a = addShape(w, QRect(0, 0, 10, 10));
+    const CardObject *b = addShape(w, QRect(20, 0, 10, 10));
     DesignSurface *d = w.designer();
     d->setSelection({b});
     w.action(QStringLiteral("atLock"))->trigger();
@@ -118,7 +118,7 @@ void TestDesignerCommands::selectAllByKey()
     d->clearSelection();
     view(w)->setFocus();
     QTest::keyClick(view(w), Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(d->selection(), (QList<CardObject *>{a, b}));
+    QCOMPARE(d->selection(), (QList<const CardObject *>{a, b}));
 }
 
 // "选择下层对象" reaches what lies beneath without Alt+click, which window managers take: from
@@ -131,9 +131,9 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
-    CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
-    CardObject *top = addShape(w, QRect(30, 30, 20, 20));
+    const CardObject *bottom = addShape(w, QRect(10, 10, 100, 100));
+    const CardObject *middle = addShape(w, QRect(20, 20, 60, 60));
+    const CardObject *top = addShape(w, QRect(30, 30, 20, 20));
     DesignSurface *d = w.designer();
     w.setModified(false);
 
@@ -141,7 +141,7 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     const QPoint p = at(w, QPointF(35, 35));
     QContextMenuEvent click(QContextMenuEvent::Mouse, p, view(w)->mapToGlobal(p));
     QApplication::sendEvent(view(w), &click);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     auto *menu = w.findChild<QMenu *>(QStringLiteral("mi_PageMenu"));
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -155,21 +155,21 @@ void TestDesignerCommands::selectBeneathByMenuAndKey()
     QVERIFY(!(key[0].keyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier)));
     beneath->trigger();
     menu->close();
-    QCOMPARE(d->selection(), QList<CardObject *>{middle});
+    QCOMPARE(d->selection(), QList<const CardObject *>{middle});
 
     // The key goes on from there, round to the top.
     view(w)->setFocus();
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{top});
+    QCOMPARE(d->selection(), QList<const CardObject *>{top});
     QCOMPARE(middle->bounds(), QRect(20, 20, 60, 60));
 
     // A plain click elsewhere, then the key there.
     QTest::mouseClick(view(w), Qt::LeftButton, {}, at(w, QPointF(95, 95)));
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom});
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom});
     QTest::keySequence(view(w), key);
-    QCOMPARE(d->selection(), QList<CardObject *>{bottom}); // nothing else there
+    QCOMPARE(d->selection(), QList<const CardObject *>{bottom}); // nothing else there
     QVERIFY(!w.isModified());
 }
 

@@ -99,7 +99,7 @@ void TestHints::objectHints()
     Fixture f;
     TMain_F w;
     w.show();
-    TEditor_F *page = w.ActivePageSurface();
+    PageEditor *page = w.activeEditor();
     auto text = std::make_unique<TAALabel>();
     text->setBounds(QRect(10, 10, 60, 20));
     text->Hint = QStringLiteral("姓名");
@@ -128,14 +128,13 @@ void TestHints::ctrlF12StopsAndStartsTheDesigner()
     TMain_F w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    TEditor_F *page = w.ActivePageSurface();
     auto shape = std::make_unique<TShape>();
     shape->setBounds(QRect(10, 10, 40, 40));
-    CardObject *obj = page->addObject(std::move(shape));
+    const CardObject *obj = w.activeEditor()->addObject(std::move(shape));
     PageView *v = w.activeFrame()->pageView();
     DesignSurface *d = w.designer();
     QTest::mouseClick(v, Qt::LeftButton, {}, v->toView(QPointF(20, 20)).toPoint());
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
 
     QTest::keyClick(&w, Qt::Key_F12, Qt::ControlModifier);
     QVERIFY(!d->isActive());
@@ -150,7 +149,7 @@ void TestHints::ctrlF12StopsAndStartsTheDesigner()
     QVERIFY(d->isActive());
     QCOMPARE(v->designer(), d);
     QTest::mouseClick(v, Qt::LeftButton, {}, v->toView(QPointF(20, 20)).toPoint());
-    QCOMPARE(d->selection(), QList<CardObject *>{obj});
+    QCOMPARE(d->selection(), QList<const CardObject *>{obj});
     QCOMPARE(obj->bounds(), QRect(10, 10, 40, 40));
 }
 

@@ -1,5 +1,6 @@
 // The property window driven the way a person drives it: typing into the real grid cells and
 // picking from their drop-down lists.
+#include "support_grid.h"
 #include "support_inspector.h"
 
 #include "inspector/Inspector_U.h"
@@ -25,54 +26,6 @@
 namespace {
 
 using Grid = TInspector_F::Grid;
-
-// Ends editing the way leaving the cell does.
-void closeEditor(QTableWidget *table, QWidget *editor)
-{
-    QMetaObject::invokeMethod(table, "closeEditor", Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Opens the value cell's editor, replaces its text by typing, then closes the editor.
-void typeInto(TInspector_F &inspector, Grid which, const QString &key, const QString &text)
-{
-    QTableWidget *table = inspector.grid(which);
-    const int row = inspector.rowOf(which, key);
-    QVERIFY2(row > 0, qPrintable(key));
-    QTableWidgetItem *item = table->item(row - 1, 1);
-    table->setCurrentItem(item);
-    table->editItem(item);
-    QWidget *editor = table->indexWidget(table->model()->index(row - 1, 1));
-    QVERIFY(editor);
-    QLineEdit *edit = qobject_cast<QLineEdit *>(editor);
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        edit = combo->lineEdit();
-    QVERIFY(edit);
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
-    closeEditor(table, editor);
-}
-
-// Picks a choice from the drop-down list of a row.
-void pick(TInspector_F &inspector, Grid which, const QString &key, const QString &choice)
-{
-    QTableWidget *table = inspector.grid(which);
-    const int row = inspector.rowOf(which, key);
-    QVERIFY(row > 0);
-    QTableWidgetItem *item = table->item(row - 1, 1);
-    table->editItem(item);
-    auto *combo = qobject_cast<QComboBox *>(table->indexWidget(table->model()->index(row - 1, 1)));
-    QVERIFY2(combo, qPrintable(key));
-    const int i = combo->findText(choice);
-    QVERIFY2(i >= 0, qPrintable(choice));
-    combo->setCurrentIndex(i);
-    closeEditor(table, combo);
-}
-
 
 } // namespace
 
@@ -106,7 +59,8 @@ void TestInspector::millimetres()
     text->AutoSize = false;
     text->Left = 100;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(text);
     QCOMPARE(inspector.currentGridKind(), TInspector_F::TextGrid);
     const QString left = tr("左边坐标（毫米）"), width = tr("宽度（毫米）");
@@ -168,7 +122,8 @@ void TestInspector::numberRows()
     text->AutoSize = false;
     CardObject *shape = page.addObject(std::make_unique<TShape>());
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     const Grid which = Grid(grid);
     if (which == Grid::TextGrid)
         inspector.ShowObject(text);
@@ -191,7 +146,8 @@ void TestInspector::pageResolutionKeepsSize()
     auto *shape = page.addObject(std::make_unique<TShape>());
     shape->Left = 100;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
     QCOMPARE(inspector.value(Grid::PageGrid, tr("像素")), QStringLiteral("72"));
 
@@ -236,7 +192,8 @@ void TestInspector::bindingListsPerKind()
     CardObject *obj = page.addObject(CreateCardObject(ObjectKind(kind)));
     TInspector_F inspector;
     inspector.setDocument(&document);
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(obj);
     const Grid which = inspector.currentGridKind();
     const int row = inspector.rowOf(which, tr("数据绑定"));
@@ -265,7 +222,8 @@ void TestInspector::rejectedBarcodeValue()
     auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
     bar->BarType = barcode::bcCode_2_5_industrial;
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("类型")), barcode::displayName(barcode::bcCode_2_5_industrial));
 
@@ -303,7 +261,8 @@ void TestInspector::lockAndHiddenRows()
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     CardObject *line = page.addObject(std::make_unique<TLMDTechnicalLine>());
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(line);
     QCOMPARE(inspector.value(Grid::LineGrid, tr("锁定")), tr("否"));
     QCOMPARE(inspector.pickList(Grid::LineGrid, inspector.rowOf(Grid::LineGrid, tr("锁定"))),
@@ -328,7 +287,8 @@ void TestInspector::missingFontFamilyKeepsItsName()
     auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
     label->Font.Name = QStringLiteral("宋体");
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(label);
     const QString shown = QFontInfo(QFont(label->Font.Name)).family();
     inspector.setFontChooser([shown](QWidget *, const QFont &) { return std::optional<QFont>(QFont(shown, 22)); });
@@ -351,7 +311,8 @@ void TestInspector::twoDimensionalCodeRows()
     bar->SetBarCode(QStringLiteral("123"));
     TInspector_F inspector;
     ErrorLog log;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     pick(inspector, Grid::BarcodeGrid, tr("类型"), QStringLiteral("QR 码"));
     QCOMPARE(bar->BarType, int(barcode::bcQRCode));
@@ -384,7 +345,8 @@ void TestInspector::enumerationsAndDefaults()
     auto *bar = static_cast<TBarCode *>(page.addObject(std::make_unique<TBarCode>()));
     bar->SetBarCode(QStringLiteral("123"));
     TInspector_F inspector;
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     QCOMPARE(inspector.pickList(Grid::BarcodeGrid, 1).size(), barcode::kBarTypeCount);
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("对齐")), tr("居中"));
@@ -438,14 +400,14 @@ void TestInspector::lockThroughMainWindow()
     {
         TMain_F w;
         w.show();
-        TEditor_F *page = w.ActivePageSurface();
+        PageEditor *page = w.activeEditor();
         QVERIFY(page);
-        CardObject *shape = page->addObject(std::make_unique<TShape>());
+        const CardObject *shape = page->addObject(std::make_unique<TShape>());
         w.designer()->setSelection({shape});
         TInspector_F &inspector = *w.inspector();
         QCOMPARE(inspector.currentObject(), shape);
         // Two objects selected: the inspector keeps what it showed.
-        CardObject *line = page->addObject(std::make_unique<TLMDTechnicalLine>());
+        const CardObject *line = page->addObject(std::make_unique<TLMDTechnicalLine>());
         w.designer()->setSelection({line, shape});
         QCOMPARE(inspector.currentObject(), shape);
         QCOMPARE(inspector.currentGridKind(), Grid::ShapeGrid);
@@ -475,10 +437,11 @@ void TestInspector::editsAreUndoSteps()
     {
         TMain_F w;
         w.show();
-        TEditor_F *page = w.ActivePageSurface();
-        auto *first = static_cast<TAALabel *>(page->addObject(std::make_unique<TAALabel>()));
-        first->AutoSize = false;
-        CardObject *second = page->addObject(std::make_unique<TShape>());
+        const TEditor_F *page = w.ActivePageSurface();
+        auto label = std::make_unique<TAALabel>();
+        label->AutoSize = false;
+        auto *first = static_cast<const TAALabel *>(w.activeEditor()->addObject(std::move(label)));
+        const CardObject *second = w.activeEditor()->addObject(std::make_unique<TShape>());
         w.designer()->setSelection({second});
         w.action(QStringLiteral("atSendToBack"))->trigger();
         QCOMPARE(page->indexOf(second), 0);
@@ -494,12 +457,12 @@ void TestInspector::editsAreUndoSteps()
         QCOMPARE(first->Font.Size, 20);
 
         w.action(QStringLiteral("atUndoCmd"))->trigger();          // the font only
-        first = static_cast<TAALabel *>(page->objectAt(1));
+        first = static_cast<const TAALabel *>(page->objectAt(1));
         QCOMPARE(first->Font.Name, fontBefore);
         QCOMPARE(first->Width, 243);
         QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Shape);
         w.action(QStringLiteral("atUndoCmd"))->trigger();          // the typed width, all its keys
-        first = static_cast<TAALabel *>(page->objectAt(1));
+        first = static_cast<const TAALabel *>(page->objectAt(1));
         QCOMPARE(first->Width, widthBefore);
         QCOMPARE(page->objectAt(0)->kind(), ObjectKind::Shape);
         w.action(QStringLiteral("atUndoCmd"))->trigger();          // the send to back
@@ -558,23 +521,24 @@ void TestInspector::modifiedMark()
     {
         TMain_F w;
         w.show();
-        TEditor_F *page = w.ActivePageSurface();
-        CardObject *obj = nullptr;
+        const TEditor_F *page = w.ActivePageSurface();
+        std::unique_ptr<CardObject> made;
         Grid grid = Grid::TextGrid;
         if (kind == int(ObjectKind::Text)) {
             auto text = std::make_unique<TAALabel>();
             text->Caption = QStringLiteral("张三");
             text->AutoSize = autoSize;
-            obj = page->addObject(std::move(text));
+            made = std::move(text);
         } else {
             auto code = std::make_unique<TBarCode>();
             code->SetBarCode(QStringLiteral("12345678"));
             code->AutoWidth = autoSize;
-            obj = page->addObject(std::move(code));
+            made = std::move(code);
             grid = Grid::BarcodeGrid;
         }
-        obj->setBounds(QRect(10, 10, MmToPixels(page->resolution(), 20), 120));
-        render::applyAutoSize(*obj, page->resolution());
+        made->setBounds(QRect(10, 10, MmToPixels(page->resolution(), 20), 120));
+        render::applyAutoSize(*made, page->resolution());
+        const CardObject *obj = w.activeEditor()->addObject(std::move(made));
         w.designer()->setSelection({obj});
         w.setModified(false);
         const QRect before = obj->bounds();
@@ -617,9 +581,10 @@ void TestInspector::noGridOutlivesItsPage()
 
         TMain_F w;
         w.show();
-        TEditor_F *page = w.ActivePageSurface();
-        CardObject *shape = page->addObject(std::make_unique<TShape>());
-        shape->Tag = 1;
+        const TEditor_F *page = w.ActivePageSurface();
+        auto locked = std::make_unique<TShape>();
+        locked->Tag = 1;
+        const CardObject *shape = w.activeEditor()->addObject(std::move(locked));
         w.RegisterLocks(page);
         w.designer()->setSelection({shape});
         QCOMPARE(w.statusText(2), tr("锁定"));

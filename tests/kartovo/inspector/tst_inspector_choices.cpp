@@ -42,7 +42,8 @@ void TestInspectorChoices::barcodeTypeList()
     bar->SetBarCode(QStringLiteral("12345678"));
     TInspector_F inspector;
     inspector.show();
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(bar);
     QTableWidget *table = inspector.grid(Grid::BarcodeGrid);
     const int row = inspector.rowOf(Grid::BarcodeGrid, QStringLiteral("类型"));
@@ -139,7 +140,8 @@ void TestInspectorChoices::patternFieldCheck()
     TInspector_F inspector;
     inspector.setDocument(&document);
     inspector.show();
-    inspector.ShowPage(&page);
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.ShowObject(obj);
 
     QTableWidget *table = inspector.grid(grid);

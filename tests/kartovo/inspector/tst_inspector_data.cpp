@@ -6,6 +6,7 @@
 #include "inspector/Inspector_U.h"
 
 #include "common/Paths.h"
+#include "document/PageEditor.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateDocument.h"
@@ -103,7 +104,8 @@ private slots:
         text->Pattern = QStringLiteral("{姓名}");
         TInspector_F inspector;
         inspector.setDocument(&document);
-        inspector.ShowPage(&page);
+        PageEditor editor(page);
+        inspector.ShowPage(&editor);
         inspector.ShowObject(text);
         const std::unique_ptr<CardObject> before = text->clone();
 
@@ -133,7 +135,8 @@ private slots:
         text->Caption = QStringLiteral("姓名");
         text->AutoSize = true;
         TInspector_F inspector;
-        inspector.ShowPage(&page);
+        PageEditor editor(page);
+        inspector.ShowPage(&editor);
         inspector.ShowObject(text);
         commit(inspector, Grid::TextGrid, QStringLiteral("显示条件字段"), QStringLiteral("类别"));
         commit(inspector, Grid::TextGrid, QStringLiteral("显示条件"), QStringLiteral("属于其中之一"));
@@ -168,7 +171,8 @@ private slots:
         TEditor_F page(QStringLiteral("正面"), 1011, 638, 300);
         auto *image = static_cast<TRotateImage *>(page.addObject(std::make_unique<TRotateImage>()));
         TInspector_F inspector;
-        inspector.ShowPage(&page);
+        PageEditor editor(page);
+        inspector.ShowPage(&editor);
         inspector.ShowObject(image);
         commit(inspector, Grid::ImageGrid, QStringLiteral("图片映射字段"), QStringLiteral("部门"));
         commit(inspector, Grid::ImageGrid, QStringLiteral("图片映射"), QStringLiteral("行政部=") + folder.filePath(QStringLiteral("logos/red.png")));

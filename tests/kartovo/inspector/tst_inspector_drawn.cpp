@@ -65,6 +65,8 @@ void TestInspectorDrawnRows::drawnRowsOpenRealDialogs()
     auto *label = static_cast<TAALabel *>(page.addObject(std::make_unique<TAALabel>()));
     auto *shape = static_cast<TShape *>(page.addObject(std::make_unique<TShape>()));
     TInspector_F inspector;
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.show();
     auto clickValue = [&](Grid which, const QString &key) {
         QTableWidget *table = inspector.grid(which);
@@ -129,6 +131,8 @@ void TestInspectorDrawnRows::keyboardOpensDrawnRows()
     CardObject *objects[] = {page.addObject(std::make_unique<TAALabel>()), page.addObject(std::make_unique<TShape>()),
                              page.addObject(std::make_unique<TRotateImage>())};
     TInspector_F inspector;
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     QStringList calls;
     inspector.setColorChooser([&calls](QWidget *, const QColor &) {
         calls << QStringLiteral("color");
@@ -200,6 +204,8 @@ void TestInspectorDrawnRows::pictureRowLoadsTheChosenFile()
     TEditor_F page(QStringLiteral("正面"), 243, 153, 72);
     auto *img = static_cast<TRotateImage *>(page.addObject(std::make_unique<TRotateImage>()));
     TInspector_F inspector;
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.show();
     inspector.ShowObject(img);
     QTableWidget *table = inspector.grid(Grid::ImageGrid);
@@ -250,6 +256,8 @@ void TestInspectorDrawnRows::fontDialogStartsOnTheObjectsFont()
     label->Font.Name = name;
     label->Font.Size = size;
     TInspector_F inspector;
+    PageEditor editor(page);
+    inspector.ShowPage(&editor);
     inspector.show();
     inspector.ShowObject(label);
     const QString drawnWith = QFontInfo(render::makeFont(label->Font, 300, 96)).family();

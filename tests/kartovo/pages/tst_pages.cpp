@@ -249,11 +249,11 @@ void TestPages::duplicatePage()
     MessageLog log;
     TMain_F w;
     w.show();
-    TEditor_F *front = w.ActivePageSurface();
+    const TEditor_F *front = w.ActivePageSurface();
     auto text = std::make_unique<TAALabel>();
     text->Caption = QStringLiteral("照片下方");
     text->Tag = 1;
-    front->addObject(std::move(text));
+    w.activeEditor()->addObject(std::move(text));
     w.SetZoomExecute(10);
 
     fillPageSaveAs(QStringLiteral("第一页"));
@@ -312,7 +312,7 @@ void TestPages::renameActivePage()
 
     // The inspector's page name row renames tab and caption at each keystroke, and takes no
     // more than the record's 20 bytes (ten Chinese characters).
-    w.inspector()->ShowPage(w.ActivePageSurface());
+    w.inspector()->ShowPage(w.activeEditor());
     typePageName(w, QStringLiteral("背面二"));
     QCOMPARE(tabNames(w), (QStringList{"第一页", "背面二"}));
     const QString ten = QStringLiteral("一二三四五六七八九十");
@@ -334,10 +334,9 @@ void TestPages::renameThroughDuplicate()
     w.setSaveAsChooser([&](QWidget *) { return std::optional<TemplateTarget>({folder.file(QStringLiteral("template/")), QStringLiteral("卡")}); });
     w.show();
     w.RenameActivePage(QStringLiteral("A"));
-    TEditor_F *a = w.ActivePageSurface();
-    a->addObject(std::make_unique<TAALabel>());
+    w.activeEditor()->addObject(std::make_unique<TAALabel>());
     w.CreatePage(QStringLiteral("B"), 300, 200, 72);
-    w.inspector()->ShowPage(w.ActivePageSurface());
+    w.inspector()->ShowPage(w.activeEditor());
 
     // Typing "AB" passes through "A", another page's name: the page keeps its order and its
     // own content, and no message interrupts the typing.
@@ -367,7 +366,7 @@ void TestPages::zoomIsAViewTransform()
     MessageLog log;
     TMain_F w;
     w.show();
-    TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 595, 842, 300);
+    const TEditor_F *back = w.CreatePage(QStringLiteral("背面"), 595, 842, 300);
     w.PlacePage(back);
     TEditFrame_F *frame = w.activeFrame();
 
