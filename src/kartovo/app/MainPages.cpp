@@ -210,8 +210,6 @@ void TMain_F::DesignPage(TEditor_F *surface)
     m_designer->setActive(frame != nullptr);
     setStatusText(2, QString());
     m_inspector->ShowPage(surface);
-    if (frame)
-        m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
 }
 
 void TMain_F::ToggleDesigner()
@@ -308,7 +306,6 @@ void TMain_F::afterZoom(TEditFrame_F *frame)
 {
     frame->refreshPage();
     frame->UpdateRulers();
-    m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
     ShowPageSize();
 }
 

@@ -22,6 +22,7 @@
 #include <optional>
 
 class DesignSurface;
+class PageZoom;
 class PrintRequestListener;
 class QActionGroup;
 class QButtonGroup;

@@ -2,6 +2,7 @@
 
 #include "designer/DesignSurface.h"
 #include "document/Editor_U.h"
+#include "document/ImageFit.h"
 #include "render/PagePainter.h"
 
 #include "document/CardObjects.h"
@@ -99,6 +100,7 @@ void PageView::paintEvent(QPaintEvent *)
     // sample record's, or where the field goes), rather than the stored value it replaces.
     options.fieldText = m_fieldText ? m_fieldText
                                     : [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
+    imagefit::findFaces(*m_page);
     render::paintPage(p, *m_page, zoomFactor(), options);
     if (m_designer)
         m_designer->paintOverlay(p, *this);
