@@ -88,26 +88,26 @@
 <context>
     <name>CardPicture</name>
     <message>
-        <location filename="../src/core/photo/PhotoDecode.cpp" line="+119"/>
+        <location filename="../src/core/photo/PhotoDecode.cpp" line="+164"/>
         <source>图片数据为空。</source>
         <translation>The picture data is empty.</translation>
     </message>
     <message>
         <location line="+9"/>
-        <location line="+149"/>
+        <location line="+132"/>
         <source>JPEG 数据已损坏</source>
         <translation>the JPEG data is damaged</translation>
     </message>
     <message>
-        <location line="-131"/>
+        <location line="-117"/>
         <source>图片太大（%1 × %2 像素），无法读取。</source>
         <translation>The picture is too large to read (%1 × %2 pixels).</translation>
     </message>
     <message>
-        <location line="-18"/>
-        <location line="+13"/>
-        <location line="+136"/>
-        <location line="+21"/>
+        <location line="-15"/>
+        <location line="+10"/>
+        <location line="+122"/>
+        <location line="+18"/>
         <source>无法识别的图片格式：%1</source>
         <translation>Unrecognised picture format: %1</translation>
     </message>
@@ -309,7 +309,7 @@
         <translation>The page content holds an unknown object type &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+99"/>
         <source>数据为空</source>
         <translation>The data is empty</translation>
     </message>
@@ -372,7 +372,7 @@
 <context>
     <name>Import</name>
     <message>
-        <location filename="../src/core/data/ImportEngine.cpp" line="+54"/>
+        <location filename="../src/core/data/ImportEngine.cpp" line="+55"/>
         <source>%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。</source>
         <translation>%1: field &quot;%2&quot; cannot take the value &quot;%3&quot;; the import was cancelled and nothing was written.</translation>
     </message>
@@ -382,12 +382,12 @@
         <translation>The table has no field &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+57"/>
         <source>文件“%1”</source>
         <translation>File &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+48"/>
         <source>无法记录照片中是否有人脸：%1</source>
         <translation>Cannot record whether the photos show a face: %1</translation>
     </message>
@@ -487,7 +487,7 @@
 <context>
     <name>PageView</name>
     <message>
-        <location filename="../src/kartovo/designer/PageView.cpp" line="+51"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+52"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
@@ -532,21 +532,75 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location filename="../src/kartovo/app/SampleRecord.cpp" line="+43"/>
+        <location filename="../src/kartovo/designer/PageView.cpp" line="+34"/>
         <source>【%1】</source>
         <translation>[%1]</translation>
     </message>
 </context>
 <context>
+    <name>PageZoom</name>
+    <message>
+        <location filename="../src/kartovo/designer/PageZoom.cpp" line="+13"/>
+        <source>5%</source>
+        <translation>5%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>10%</source>
+        <translation>10%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>20%</source>
+        <translation>20%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>50%</source>
+        <translation>50%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>80%</source>
+        <translation>80%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>默认大小</source>
+        <translation>Actual size</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>140%</source>
+        <translation>140%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>170%</source>
+        <translation>170%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>200%</source>
+        <translation>200%</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>400%</source>
+        <translation>400%</translation>
+    </message>
+</context>
+<context>
     <name>PdfFile</name>
     <message>
-        <location filename="../src/core/output/PdfFile.cpp" line="+32"/>
+        <location filename="../src/core/output/PdfFile.cpp" line="+38"/>
         <location filename="../src/core/output/ReportBuild.cpp" line="+288"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+198"/>
         <source>文件夹 &quot;%1&quot; 不存在</source>
         <translation>Folder &quot;%1&quot; does not exist</translation>
     </message>
@@ -556,12 +610,12 @@
         <translation>the file is read-only</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+82"/>
         <source>文件不完整（%1 字节，应为 %2 字节）</source>
         <translation>The file is incomplete (%1 bytes, expected %2 bytes)</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+8"/>
         <source>文件不完整</source>
         <translation>The file is incomplete</translation>
     </message>
@@ -1408,59 +1462,6 @@
     </message>
 </context>
 <context>
-    <name>TEditor_F</name>
-    <message>
-        <location filename="../src/core/document/Editor_U.cpp" line="+16"/>
-        <source>5%</source>
-        <translation>5%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>10%</source>
-        <translation>10%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>20%</source>
-        <translation>20%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>50%</source>
-        <translation>50%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>80%</source>
-        <translation>80%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>默认大小</source>
-        <translation>Actual size</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>140%</source>
-        <translation>140%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>170%</source>
-        <translation>170%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>200%</source>
-        <translation>200%</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>400%</source>
-        <translation>400%</translation>
-    </message>
-</context>
-<context>
     <name>TFieldEdit_F</name>
     <message>
         <location filename="../src/kartovo/fields/FieldEdit_U.cpp" line="+19"/>
@@ -1768,7 +1769,7 @@
         <translation>Property</translation>
     </message>
     <message>
-        <location line="+413"/>
+        <location line="+408"/>
         <location filename="../src/kartovo/inspector/InspectorRows.h" line="-23"/>
         <location line="+2"/>
         <source>无</source>
@@ -2065,7 +2066,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+153"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+154"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -2450,7 +2451,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+230"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -2613,7 +2614,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TMarginSet_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MarginSet_U.cpp" line="+82"/>
+        <location filename="../src/kartovo/printing/MarginSet_U.cpp" line="+91"/>
         <source>证件打印样式</source>
         <translation>Card Print Layout</translation>
     </message>
@@ -2693,12 +2694,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+82"/>
         <source>“%1”不是数值类型！</source>
         <translation>&quot;%1&quot; is not a number!</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+87"/>
         <source>请先保存页面！</source>
         <translation>Please save the page first!</translation>
     </message>
@@ -2982,7 +2983,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TTemplateEdit_F</name>
     <message>
-        <location filename="../src/kartovo/library/TemplateEdit_U.cpp" line="+27"/>
+        <location filename="../src/kartovo/library/TemplateEdit_U.cpp" line="+26"/>
         <source>新建模板</source>
         <translation>New Template</translation>
     </message>
@@ -3046,26 +3047,11 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <source>页面名称不能超过%1个字节（一个汉字算两个字节），请重新输入！</source>
         <translation>A page name cannot be longer than %1 bytes (a Chinese character counts as two bytes); please enter it again!</translation>
     </message>
-    <message>
-        <location line="+7"/>
-        <source>页面宽度</source>
-        <translation>Page width</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>页面高度</source>
-        <translation>Page height</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>像素</source>
-        <translation>Resolution</translation>
-    </message>
 </context>
 <context>
     <name>TTemplateManage_F</name>
     <message>
-        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+74"/>
+        <location filename="../src/kartovo/library/TemplateManage_U.cpp" line="+72"/>
         <source>%1（所在文件夹不允许删除其中的文件）</source>
         <translation>%1 (its folder does not allow deleting files in it)</translation>
     </message>
@@ -3215,12 +3201,12 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+7"/>
-        <location line="+137"/>
+        <location line="+130"/>
         <source>无法删除模板文件“%1”：%2</source>
         <translation>Cannot delete the template file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="-100"/>
+        <location line="-93"/>
         <source>修改保存出错，请检查是否类型下有文件被占用或已存在该类型名！</source>
         <translation>Saving the change failed; check whether a file of the type is in use or the type name already exists!</translation>
     </message>
@@ -3243,21 +3229,6 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="+10"/>
         <source>已存在该模板，请重新输入！</source>
         <translation>That template already exists; please enter another name!</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>页面宽度</source>
-        <translation>Page width</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>页面高度</source>
-        <translation>Page height</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>像素</source>
-        <translation>Resolution</translation>
     </message>
 </context>
 <context>
@@ -3780,7 +3751,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TemplateChecks</name>
     <message>
-        <location filename="../src/core/document/TemplateChecks.cpp" line="+43"/>
+        <location filename="../src/core/document/TemplateChecks.cpp" line="+44"/>
         <source>页面“%1”：%2</source>
         <translation>Page &quot;%1&quot;: %2</translation>
     </message>
@@ -3800,7 +3771,22 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Invalid resolution %1: it must be a whole number from 1 to %2 (0 means 72)</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
+        <source>页面宽度</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>页面高度</source>
+        <translation>Page height</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>像素</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>页面名称不能为空！</source>
         <translation>The page name cannot be empty!</translation>
     </message>
@@ -3947,7 +3933,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
 <context>
     <name>TemplateLibrary</name>
     <message>
-        <location filename="../src/kartovo/library/LibraryTree.cpp" line="+224"/>
+        <location filename="../src/kartovo/library/LibraryTree.cpp" line="+212"/>
         <source>模板库</source>
         <translation>Template Library</translation>
     </message>
