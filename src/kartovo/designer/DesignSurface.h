@@ -101,10 +101,10 @@ public:
     // "Designer.AlignControls", "Designer.SizeControls".
     void runVerb(const QString &verb);
 
-    // The one change path. Every change of the designed page made from outside the designer
-    // (the inspector, menu commands, dialogs) calls beginChange() first and endChange()
-    // afterwards, as the designer's own edits do: one undo step per user action, a step that
-    // changed nothing is dropped, endChange() repaints and, when the page is not as it was at
+    // A change of the designed page made from outside the designer (the inspector, the lock
+    // command) calls beginChange() first and endChange() afterwards; the designer's own edits
+    // record their step as they make it. One undo step per user action: a step that changed
+    // nothing is dropped, endChange() repaints and, when the page is not as it was at
     // beginChange(), raises changed() and returns true. Calls with the same non-zero mergeKey
     // and nothing else in between continue one step (a typed value).
     void beginChange(quint64 mergeKey = 0);
