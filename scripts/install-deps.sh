@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev libzint-dev
+  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev libzint-dev libqpdf-dev
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-odbc
 )
 test_packages=(
-  libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt python3-odf poppler-utils xvfb xauth
+  libzxing-dev zbar-tools zint python3 python3-openpyxl python3-xlwt python3-odf poppler-utils qpdf xvfb xauth
   clang libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream
   cups printer-driver-cups-pdf

@@ -18,7 +18,7 @@ echo "built $(basename "$deb")"
 
 # The dependencies come from the linked libraries (dpkg-shlibdeps), not from a hand-kept list.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 libjpeg62-turbo libfreexl1 libquazip1-qt6 libc6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 libjpeg62-turbo libfreexl1 libquazip1-qt6 libqpdf29 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 

@@ -3,6 +3,7 @@
 #include "photo/FaceFinder.h"
 
 #include "common/Error.h"
+#include "common/FolderWalk.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
 #include "store/ClientDataSet.h"
@@ -81,7 +82,7 @@ int requireField(ClientDataSet &target, const QString &name)
     return i;
 }
 
-struct FolderWalk
+struct FolderRecords
 {
     const FolderImport &source;
     const ImportProgress &progress;
@@ -95,42 +96,49 @@ struct FolderWalk
     // program folder when it lies inside it).
     bool walk(const QString &folder, const QString &stored)
     {
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QFileInfo &fi : entries) {
-            const QString name = fi.fileName();
-            if (name.startsWith(QLatin1Char('.')))
-                continue;
-            if (progress.cancelled())
-                return false;
-            if (fi.isDir()) {
-                // A linked folder could lead back up the tree; its files are imported where
-                // they really are.
-                if (!fi.isSymLink() && !walk(paths::join(folder, name), paths::join(stored, name)))
-                    return false;
-                continue;
-            }
-            const int dot = name.lastIndexOf(QLatin1Char('.'));
-            const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
-            if (!source.extensions.contains(extension))
-                continue;
-            const QString fullPath = paths::join(folder, name);
-            std::vector<QVariant> values = appender.blankRecord();
-            if (nameField >= 0)
-                values[size_t(nameField)] = dot < 0 ? name : name.left(dot);
-            if (pathField >= 0)
-                values[size_t(pathField)] = paths::join(stored, name);
-            if (faceField >= 0) {
-                const std::optional<bool> face = FileShowsFace(fullPath);
-                // Stored data: the same words whatever the interface language.
-                values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
-            }
-            appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
-            // A face search takes a while per file: then every file is reported.
-            if ((++seen % kReportEvery == 0 || faceField >= 0) && progress.report)
-                progress.report(seen, -1);
+        std::vector<QString> storedFolders{stored};
+        return WalkFolderTree(
+            folder,
+            [&](const QFileInfo &fi) {
+                if (progress.cancelled())
+                    return WalkStep::Stop;
+                const QString name = fi.fileName();
+                if (fi.isDir()) {
+                    // A linked folder could lead back up the tree; its files are imported where
+                    // they really are.
+                    if (fi.isSymLink())
+                        return WalkStep::Skip;
+                    storedFolders.push_back(paths::join(storedFolders.back(), name));
+                    return WalkStep::Enter;
+                }
+                addFile(fi, storedFolders.back());
+                return WalkStep::Enter;
+            },
+            [&](const QFileInfo &) { storedFolders.pop_back(); });
+    }
+
+    void addFile(const QFileInfo &fi, const QString &stored)
+    {
+        const QString name = fi.fileName();
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
+        if (!source.extensions.contains(extension))
+            return;
+        const QString fullPath = paths::join(fi.path(), name);
+        std::vector<QVariant> values = appender.blankRecord();
+        if (nameField >= 0)
+            values[size_t(nameField)] = dot < 0 ? name : name.left(dot);
+        if (pathField >= 0)
+            values[size_t(pathField)] = paths::join(stored, name);
+        if (faceField >= 0) {
+            const std::optional<bool> face = FileShowsFace(fullPath);
+            // Stored data: the same words whatever the interface language.
+            values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
         }
-        return true;
+        appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
+        // A face search takes a while per file: then every file is reported.
+        if ((++seen % kReportEvery == 0 || faceField >= 0) && progress.report)
+            progress.report(seen, -1);
     }
 };
 
@@ -167,7 +175,7 @@ QString StoredImportFolder(const QString &folder, const QString &programFolder)
 ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, const ImportProgress &progress)
 {
     RecordAppender appender(target);
-    FolderWalk walk{source, progress, appender};
+    FolderRecords walk{source, progress, appender};
     if (!source.fileNameField.isEmpty())
         walk.nameField = requireField(target, source.fileNameField);
     if (!source.fullFileField.isEmpty())

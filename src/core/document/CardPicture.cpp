@@ -116,7 +116,7 @@ void CardPicture::loadFromFile(const QString &path, const Request &request)
         throw KartovoError(tr("无法读取图片文件 \"%1\"：%2").arg(path, tooLarge ? problem : tr("不是可识别的图片。")));
 }
 
-void CardPicture::searchFace()
+void CardPicture::searchFace() const
 {
     if (m_faceSearched || m_image.isNull())
         return;

@@ -43,8 +43,9 @@ public:
     // The largest face, in size() coordinates, once searchFace() ran (or a load asked for it).
     bool faceSearched() const { return m_faceSearched; }
     const std::optional<QRectF> &face() const { return m_face; }
-    // Looks for the largest face in the decoded picture; does nothing when already done.
-    void searchFace();
+    // Looks for the largest face in the decoded picture; does nothing when already done. What
+    // it finds is remembered with the picture, which stays the same picture (so it is const).
+    void searchFace() const;
 
     // Both throw KartovoError when the data is missing or not a readable picture; the picture
     // then stays as it was.
@@ -63,6 +64,6 @@ private:
     QByteArray m_format;
     QImage m_image;
     QSize m_size;
-    std::optional<QRectF> m_face;
-    bool m_faceSearched = false;
+    mutable std::optional<QRectF> m_face;      // what searchFace() found, kept with the picture
+    mutable bool m_faceSearched = false;
 };

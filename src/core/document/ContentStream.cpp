@@ -408,9 +408,6 @@ std::unique_ptr<CardObject> readObject(const QCborValue &value)
         r.get("Center", o.Center);
         r.get("FitMode", o.FitMode, fmStretch, fmFillFace);
         r.get("PictureMap", o.PictureMap);
-        // Painting only reads: the face is found once, here, for the designed picture.
-        if (o.FitMode == fmFillFace)
-            o.Picture.searchFace();
         break;
     }
     case ObjectKind::BarCode: {

@@ -127,6 +127,17 @@ QSize neededPictureSize(const TRotateImage &obj, QSize picture, const std::optio
                  std::max(1, int(std::ceil(picture.height() * scale))));
 }
 
+void findFaces(const TEditor_F &page)
+{
+    for (const auto &obj : page.objects()) {
+        if (obj->kind() != ObjectKind::Image)
+            continue;
+        const auto &image = static_cast<const TRotateImage &>(*obj);
+        if (image.FitMode == fmFillFace)
+            image.Picture.searchFace();
+    }
+}
+
 CardPicture::Request pictureRequest(const TRotateImage &obj)
 {
     CardPicture::Request r;

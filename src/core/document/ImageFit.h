@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CardObjects.h"
+#include "Editor_U.h"
 
 #include <QRectF>
 #include <QSize>
@@ -33,5 +34,10 @@ QSize neededPictureSize(const TRotateImage &obj, QSize picture, const std::optio
 
 // What the object asks of a picture it takes from a file (the record merge).
 CardPicture::Request pictureRequest(const TRotateImage &obj);
+
+// Readies the page's pictures for painting, which only reads: the faces that the pictures of
+// face-filling objects are cropped around are looked for, once per picture. Whoever paints a
+// page calls this first (the designer's view, the output's card template).
+void findFaces(const TEditor_F &page);
 
 } // namespace imagefit

@@ -5,6 +5,7 @@
 
 #include "common/Error.h"
 #include "common/NameChecks.h"
+#include "common/NumberText.h"
 #include "common/Paths.h"
 #include "common/Units.h"
 
@@ -77,6 +78,27 @@ QString ResolutionProblem(qint64 resolution)
     if (resolution < 0 || resolution > kMaxPageResolution)
         return tr("分辨率 %1 无效：应为 1 到 %2 之间的整数（0 表示 72）").arg(resolution).arg(kMaxPageResolution);
     return QString();
+}
+
+TypedPageSize ReadTypedPageSize(const QString &width, const QString &height, const QString &resolution)
+{
+    TypedPageSize typed;
+    double w = 0, h = 0, dpi = 0;
+    if (typed.problem = NumberProblem(width, SizeMmBox(tr("页面宽度")), &w); !typed.problem.isEmpty())
+        return typed;
+    typed.box = TypedPageSize::Height;
+    if (typed.problem = NumberProblem(height, SizeMmBox(tr("页面高度")), &h); !typed.problem.isEmpty())
+        return typed;
+    typed.box = TypedPageSize::Resolution;
+    if (typed.problem = NumberProblem(resolution, ResolutionBox(tr("像素")), &dpi); !typed.problem.isEmpty())
+        return typed;
+    typed.widthMm = float(w);
+    typed.heightMm = float(h);
+    typed.resolution = int(dpi);
+    // A size too large for the resolution is told at the width.
+    typed.box = TypedPageSize::Width;
+    typed.problem = PageSizeProblem(MmToPixels(typed.resolution, typed.widthMm), MmToPixels(typed.resolution, typed.heightMm));
+    return typed;
 }
 
 QString PageNameProblem(const QString &name)

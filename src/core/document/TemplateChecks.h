@@ -21,6 +21,19 @@ QString PageSizeProblem(qint64 width, qint64 height);
 // 0 ("not set", read as 72) or 1 .. kMaxPageResolution.
 QString ResolutionProblem(qint64 resolution);
 
+// A template's default page as its dialogs take it: width and height typed in millimetres and
+// the resolution in dots per inch, each checked as its box's number, then the page they make.
+struct TypedPageSize
+{
+    enum Box { Width, Height, Resolution };
+    float widthMm = 0;       // the single-precision value of what was typed, as it is kept
+    float heightMm = 0;
+    int resolution = 0;
+    QString problem;         // empty when the three make a page
+    Box box = Width;         // the box the problem is about
+};
+TypedPageSize ReadTypedPageSize(const QString &width, const QString &height, const QString &resolution);
+
 // A page name: not empty, at most kPageNameSize bytes of the old code page.
 QString PageNameProblem(const QString &name);
 

@@ -2,9 +2,10 @@
 // list, the pages (their surfaces and sheet layouts, in tab order), where the template lives
 // and whether it has unsaved changes. It loads and saves through the typed template reader and
 // writer only, and tells its views what changed through signals. Page names are unique inside
-// it: a page is always addressed by its index, never looked up by name for writing. Its pages
-// are read-only from outside; each changes through its page editor, which records undo steps
-// and says what changed (pageChanged).
+// it, so a name finds one page: the page commands address a page by its index, and the sheet
+// layouts coming back from the style dialog find their pages by name (setPageLayouts).
+// Its pages are read-only from outside; each changes through its page editor, which records
+// undo steps and says what changed (pageChanged).
 #pragma once
 
 #include "Editor_U.h"

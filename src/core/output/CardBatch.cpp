@@ -9,6 +9,7 @@
 #include "document/ContentStream.h"
 #include "document/ObjectConditions.h"
 #include "document/Editor_U.h"
+#include "document/ImageFit.h"
 #include "store/ClientDataSet.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::unique_ptr<TEditor_F> ClonePage(const TEditor_F &page)
 
 // ---- CardTemplate ------------------------------------------------------------------------
 
+// The designed pictures are readied once here: every card copies them, faces found included.
 CardTemplate::CardTemplate(const QByteArray &content)
     : m_pictureFolder(paths::programFolder())
     , m_runDate(QDate::currentDate())
@@ -33,15 +35,18 @@ CardTemplate::CardTemplate(const QByteArray &content)
 {
     auto page = std::make_shared<TEditor_F>();
     content::readPage(content, *page);
+    imagefit::findFaces(*page);
     m_page = std::move(page);
 }
 
 CardTemplate::CardTemplate(const TEditor_F &page)
-    : m_page(ClonePage(page))
-    , m_pictureFolder(paths::programFolder())
+    : m_pictureFolder(paths::programFolder())
     , m_runDate(QDate::currentDate())
     , m_pictures(std::make_shared<MergePictureCache>())
 {
+    std::shared_ptr<TEditor_F> copy = ClonePage(page);
+    imagefit::findFaces(*copy);
+    m_page = std::move(copy);
 }
 
 void CardTemplate::setPictureFolder(const QString &folder)

@@ -14,11 +14,17 @@
 #include <QIODevice>
 #include <QPdfWriter>
 
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -48,11 +54,94 @@ bool writeAll(int fd, const char *data, qint64 size, int &error)
     return true;
 }
 
+// What libqpdf writes, into a byte array or a file. Small pieces are gathered; a stream's data
+// comes whole and goes to the file as it is.
+class OutputPipeline : public Pipeline
+{
+public:
+    explicit OutputPipeline(QByteArray &out) : Pipeline("Kartovo PDF", nullptr), m_out(&out) {}
+    explicit OutputPipeline(int fd) : Pipeline("Kartovo PDF", nullptr), m_fd(fd) {}
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        const auto *bytes = reinterpret_cast<const char *>(data);
+        if (m_out) {
+            m_out->append(bytes, qsizetype(len));
+            return;
+        }
+        m_written += qint64(len);
+        if (m_buffer.size() + qsizetype(len) > kBufferSize)
+            flush();
+        if (qsizetype(len) >= kBufferSize) {
+            if (m_error == 0)
+                writeAll(m_fd, bytes, qint64(len), m_error);
+        } else {
+            m_buffer.append(bytes, qsizetype(len));
+        }
+    }
+    void finish() override { flush(); }
+
+    qint64 written() const { return m_written; }
+    int error() const { return m_error; }
+
+private:
+    void flush()
+    {
+        if (m_error == 0 && !m_buffer.isEmpty())
+            writeAll(m_fd, m_buffer.constData(), m_buffer.size(), m_error);
+        m_buffer.clear();
+    }
+
+    static constexpr qsizetype kBufferSize = 1 << 16;
+    QByteArray *m_out = nullptr;
+    int m_fd = -1;
+    int m_error = 0;
+    qint64 m_written = 0;
+    QByteArray m_buffer;
+};
+
+// The corrected file into sink; false when there was nothing to correct or libqpdf found the
+// file other than expected (sink may then hold part of a file).
+bool writeCorrected(const QByteArray &pdf, bool fixTextMaps, const PdfImageLedger *ledger, OutputPipeline &sink)
+{
+    if (!fixTextMaps && (!ledger || ledger->passThrough() == 0))
+        return false;
+    try {
+        QPDF file;
+        // The engine's file is read as it is: one that needs repairing is not corrected.
+        file.setSuppressWarnings(true);
+        file.setAttemptRecovery(false);
+        file.processMemoryFile("PDF", pdf.constData(), size_t(pdf.size()));
+        int changed = fixTextMaps ? FixPdfTextMaps(file) : 0;
+        if (ledger)
+            changed += ledger->substitute(file);
+        if (changed == 0 || file.anyWarnings())
+            return false;
+        QPDFWriter writer(file);
+        writer.setOutputPipeline(&sink);
+        // Streams are copied as the engine compressed them, never decoded and compressed again.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.write();
+        return !file.anyWarnings();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
+
+QByteArray CorrectVectorPdf(const QByteArray &pdf, bool fixTextMaps, const PdfImageLedger *ledger)
+{
+    QByteArray out;
+    OutputPipeline sink(out);
+    return writeCorrected(pdf, fixTextMaps, ledger, sink) ? out : QByteArray();
+}
 
 // The file the PDF engine writes through. The engine does not look at the result of a write,
 // so the device keeps the first failure for commit() to report; a buffer of its own keeps the
-// engine's many small writes from becoming system calls.
+// engine's many small writes from becoming system calls. A file that is corrected once it is
+// complete is held in memory whole instead, and reaches the disk only once, corrected.
 class PdfFileOutput::Device : public QIODevice
 {
 public:
@@ -67,6 +156,31 @@ public:
     int fd() const { return m_fd; }
     int error() const { return m_error; }
     qint64 written() const { return m_written; }
+
+    // From the first byte on only: false once something was written.
+    bool holdInMemory()
+    {
+        m_hold = m_hold || m_written == 0;
+        return m_hold;
+    }
+    bool holding() const { return m_hold; }
+    // What the engine wrote, taken out of memory; the file is still empty.
+    QByteArray takeHeld()
+    {
+        m_hold = false;
+        m_written = 0;
+        return std::exchange(m_buffer, QByteArray());
+    }
+    // The whole file, into the still empty file.
+    bool writeWhole(const QByteArray &data)
+    {
+        if (m_error != 0 || !writeAll(m_fd, data.constData(), data.size(), m_error))
+            return false;
+        m_written = data.size();
+        return true;
+    }
+    // The whole file went to the descriptor past the device: size bytes.
+    void setWritten(qint64 size) { m_written = size; }
 
     bool flushBuffer()
     {
@@ -93,6 +207,10 @@ protected:
         if (m_error != 0 || m_fd < 0)
             return -1;
         m_written += size;
+        if (m_hold) {
+            m_buffer.append(data, size);
+            return size;
+        }
         if (m_buffer.size() + size > kBufferSize && !flushBuffer())
             return -1;
         if (size >= kBufferSize)
@@ -106,6 +224,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     qint64 m_written = 0;
+    bool m_hold = false;
     QByteArray m_buffer;
 };
 
@@ -148,6 +267,27 @@ QPdfWriter &PdfFileOutput::writer()
     return *m_writer;
 }
 
+void PdfFileOutput::setFixTextMaps(bool fix)
+{
+    m_fixTextMaps = fix;
+    holdForCorrections();
+}
+
+void PdfFileOutput::setImageLedger(const PdfImageLedger *ledger)
+{
+    m_ledger = ledger;
+    holdForCorrections();
+}
+
+void PdfFileOutput::holdForCorrections()
+{
+    if (m_fixTextMaps || m_ledger) {
+        const bool held = m_device->holdInMemory();
+        Q_ASSERT_X(held, "PdfFileOutput", "corrections are chosen before anything is painted");
+        Q_UNUSED(held);
+    }
+}
+
 void PdfFileOutput::commit()
 {
     Device &device = *m_device;
@@ -156,37 +296,33 @@ void PdfFileOutput::commit()
         m_tempPath.clear();
         return writeError(m_path, reason);
     };
-    if (!device.flushBuffer())
+    if (device.holding()) {
+        // Corrected on its way to the disk; a file that cannot be corrected goes as it is.
+        const QByteArray engine = device.takeHeld();
+        OutputPipeline sink(device.fd());
+        const bool corrected = writeCorrected(engine, m_fixTextMaps, m_ledger, sink);
+        if (corrected)
+            sink.finish();
+        if (sink.error() != 0)
+            throw fail(qt_error_string(sink.error()));
+        if (corrected) {
+            device.setWritten(sink.written());
+        } else {
+            if (sink.written() > 0 && (::lseek(device.fd(), 0, SEEK_SET) != 0 || ::ftruncate(device.fd(), 0) != 0))
+                throw fail(qt_error_string(errno));
+            if (!device.writeWhole(engine))
+                throw fail(qt_error_string(device.error()));
+        }
+    } else if (!device.flushBuffer()) {
         throw fail(qt_error_string(device.error()));
+    }
 
-    // What the engine wrote must all be there, from the header to the end-of-file marker.
+    // What was written must all be there, from the header to the end-of-file marker.
     struct stat st {};
     if (::fstat(device.fd(), &st) != 0)
         throw fail(qt_error_string(errno));
     if (st.st_size != device.written() || st.st_size < 16)
         throw fail(tr("文件不完整（%1 字节，应为 %2 字节）").arg(qint64(st.st_size)).arg(device.written()));
-    if (m_fixTextMaps || m_ledger) {
-        // The whole file once more, corrected in memory and written back over itself.
-        QByteArray whole(qsizetype(st.st_size), Qt::Uninitialized);
-        if (::pread(device.fd(), whole.data(), size_t(whole.size()), 0) != whole.size())
-            throw fail(qt_error_string(errno));
-        bool changed = m_fixTextMaps && FixPdfTextMaps(whole) > 0;
-        if (m_ledger) {
-            QByteArray photos = m_ledger->substitute(whole);
-            if (!photos.isEmpty()) {
-                whole = std::move(photos);
-                changed = true;
-            }
-        }
-        if (changed) {
-            int error = 0;
-            if (::lseek(device.fd(), 0, SEEK_SET) != 0 || !writeAll(device.fd(), whole.constData(), whole.size(), error)
-                || ::ftruncate(device.fd(), off_t(whole.size())) != 0)
-                throw fail(qt_error_string(error ? error : errno));
-            if (::fstat(device.fd(), &st) != 0)
-                throw fail(qt_error_string(errno));
-        }
-    }
     char head[5] = {};
     char tail[64] = {};
     const qint64 tailSize = qMin<qint64>(sizeof tail, st.st_size);

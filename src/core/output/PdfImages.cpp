@@ -4,7 +4,10 @@
 #include "document/Editor_U.h"
 
 #include <QColor>
-#include <QRegularExpression>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
 #include <map>
@@ -79,79 +82,47 @@ int PdfImageLedger::passThrough() const
     return int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return !e.jpeg.isEmpty(); }));
 }
 
-QByteArray PdfImageLedger::substitute(const QByteArray &pdf) const
+int PdfImageLedger::substitute(QPDF &pdf) const
 {
     if (passThrough() == 0)
-        return {};
-    // The cross-reference table the engine writes: "xref\n0 N\n" and N lines of 20 bytes.
-    const qsizetype sx = pdf.lastIndexOf("startxref");
-    if (sx < 0)
-        return {};
-    bool ok = false;
-    const qsizetype xref = pdf.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || xref <= 0 || xref >= sx || !pdf.mid(xref).startsWith("xref\n"))
-        return {};
-    const qsizetype head = pdf.indexOf('\n', xref + 5);
-    const QList<QByteArray> range = pdf.mid(xref + 5, head - xref - 5).split(' ');
-    const int count = range.size() == 2 ? range[1].toInt() : 0;
-    const qsizetype table = head + 1;
-    if (count <= 1 || table + qsizetype(count) * 20 > sx)
-        return {};
-    std::map<qsizetype, int> objects;   // offset -> object number
-    for (int i = 1; i < count; ++i) {
-        const QByteArray line = pdf.mid(table + qsizetype(i) * 20, 20);
-        if (line.size() != 20 || line.at(17) != 'n')
-            continue;
-        objects[line.left(10).toLongLong()] = i;
+        return 0;
+    // The engine writes each picture object as it meets the picture, so the objects in the
+    // order of their places in the file are the ledger's entries in order.
+    std::map<qpdf_offset_t, QPDFObjGen> byOffset;
+    for (const auto &[id, entry] : pdf.getXRefTable()) {
+        if (entry.getType() == 1)
+            byOffset.emplace(entry.getOffset(), id);
     }
-    if (objects.empty())
-        return {};
-
-    static const QRegularExpression width(QStringLiteral("/Width (\\d+)"));
-    static const QRegularExpression height(QStringLiteral("/Height (\\d+)"));
-    static const QRegularExpression length(QStringLiteral("/Length \\d+ 0 R"));
-    QByteArray out = pdf.left(objects.begin()->first);
-    std::vector<qsizetype> newOffset(size_t(count), -1);
+    std::vector<std::pair<QPDFObjectHandle, const Entry *>> replace;
     size_t picture = 0;
-    int replaced = 0;
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
-        const auto next = std::next(it);
-        const qsizetype end = next == objects.end() ? xref : next->first;
-        QByteArray object = pdf.mid(it->first, end - it->first);
-        newOffset[size_t(it->second)] = out.size();
-        const qsizetype stream = object.indexOf("stream\n");
-        const QByteArray dict = stream < 0 ? object : object.left(stream);
-        if (dict.contains("/Subtype /Image") && dict.contains("/Filter /DCTDecode")) {
-            if (picture >= m_entries.size())
-                return {};
-            const Entry &e = m_entries[picture++];
-            const QString text = QString::fromLatin1(dict);
-            const auto w = width.match(text);
-            const auto h = height.match(text);
-            if (!w.hasMatch() || !h.hasMatch() || w.captured(1).toInt() != e.width || h.captured(1).toInt() != e.height)
-                return {};
-            if (!e.jpeg.isEmpty()) {
-                QString newDict = text;
-                newDict.replace(length, QStringLiteral("/Length %1").arg(e.jpeg.size()));
-                object = newDict.toLatin1() + "stream\n" + e.jpeg + "\nendstream\nendobj\n";
-                ++replaced;
-            }
-        }
-        out += object;
+    for (const auto &[offset, id] : byOffset) {
+        QPDFObjectHandle object = pdf.getObject(id);
+        if (!object.isStream())
+            continue;
+        QPDFObjectHandle dict = object.getDict();
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Image") || !dict.getKey("/Filter").isNameAndEquals("/DCTDecode"))
+            continue;
+        if (picture >= m_entries.size())
+            return 0;
+        const Entry &e = m_entries[picture++];
+        QPDFObjectHandle width = dict.getKey("/Width");
+        QPDFObjectHandle height = dict.getKey("/Height");
+        if (!width.isInteger() || !height.isInteger() || width.getIntValue() != e.width || height.getIntValue() != e.height)
+            return 0;
+        if (!e.jpeg.isEmpty())
+            replace.emplace_back(object, &e);
     }
-    if (picture != m_entries.size() || replaced == 0)
-        return {};
-
-    const qsizetype newXref = out.size();
-    out += pdf.mid(xref, table - xref);
-    for (int i = 0; i < count; ++i) {
-        QByteArray line = pdf.mid(table + qsizetype(i) * 20, 20);
-        if (i > 0 && newOffset[size_t(i)] >= 0)
-            line.replace(0, 10, QByteArray::number(newOffset[size_t(i)]).rightJustified(10, '0'));
-        out += line;
+    if (picture != m_entries.size())
+        return 0;
+    for (auto &[object, e] : replace) {
+        // The photo's bytes are shared, not copied, until the writer takes them as they are.
+        const QByteArray jpeg = e->jpeg;
+        object.replaceStreamData(
+            [jpeg](Pipeline *out) {
+                out->write(reinterpret_cast<const unsigned char *>(jpeg.constData()), size_t(jpeg.size()));
+                out->finish();
+            },
+            QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     }
-    const qsizetype afterTable = table + qsizetype(count) * 20;
-    out += pdf.mid(afterTable, sx - afterTable);
-    out += "startxref\n" + QByteArray::number(newXref) + "\n%%EOF\n";
-    return out;
+    return int(replace.size());
 }

@@ -2,8 +2,8 @@
 // given as a new JPEG (quality 94): a photo would be compressed twice and grow. The ledger
 // notes, while the cards are painted, which picture the engine meets in which order and the
 // file it came from; once the PDF is complete, each picture object the engine wrote for a
-// JPEG photo takes the photo's original bytes instead. Anything unexpected (a count or a size
-// that does not match, a file of another shape) leaves the PDF as the engine wrote it.
+// JPEG photo takes the photo's original bytes instead (through libqpdf). Anything unexpected
+// (a count or a size that does not match) leaves the pictures as the engine wrote them.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+class QPDF;
 class TEditor_F;
 
 class PdfImageLedger
@@ -26,9 +27,10 @@ public:
     int pictures() const { return int(m_entries.size()); }
     int passThrough() const;
 
-    // The PDF with the pictures' original bytes in place; empty when nothing was replaced
-    // (or the file was not as expected).
-    QByteArray substitute(const QByteArray &pdf) const;
+    // Puts the pictures' original bytes into pdf; returns how many pictures took them. Every
+    // picture object the engine wrote must match its entry, in the order written, or pdf is
+    // left as it was and 0 returned. Throws what libqpdf throws for a file it cannot read.
+    int substitute(QPDF &pdf) const;
 
 private:
     struct Entry

@@ -8,8 +8,12 @@
 #include <QRawFont>
 #include <QString>
 
-#include <cstring>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -73,14 +77,14 @@ int hexValue(char c)
     return -1;
 }
 
-// Rewrites the 4-digit destination code at pdf[at + 1 .. at + 4] ("<XXXX>" starts at at).
-bool fixCode(QByteArray &pdf, qsizetype at)
+// Rewrites the 4-digit destination code at cmap[at + 1 .. at + 4] ("<XXXX>" starts at at).
+bool fixCode(QByteArray &cmap, qsizetype at)
 {
-    if (at + 5 >= pdf.size() || pdf.at(at) != '<' || pdf.at(at + 5) != '>')
+    if (at + 5 >= cmap.size() || cmap.at(at) != '<' || cmap.at(at + 5) != '>')
         return false;
     int code = 0;
     for (int i = 1; i <= 4; ++i) {
-        const int v = hexValue(pdf.at(at + i));
+        const int v = hexValue(cmap.at(at + i));
         if (v < 0)
             return false;
         code = code * 16 + v;
@@ -90,7 +94,7 @@ bool fixCode(QByteArray &pdf, qsizetype at)
         return false;
     static const char digits[] = "0123456789ABCDEF";
     for (int i = 4; i >= 1; --i) {
-        pdf[at + i] = digits[fixed & 0xF];
+        cmap[at + i] = digits[fixed & 0xF];
         fixed >>= 4;
     }
     return true;
@@ -99,29 +103,29 @@ bool fixCode(QByteArray &pdf, qsizetype at)
 // The destinations of one map: "<src> <dst>" in bfchar, "<lo> <hi> <dst>" or
 // "<lo> <hi> [<dst> ...]" in bfrange. A range with a single destination counts up from it,
 // so that one is rewritten only when it covers a single code.
-int fixMap(QByteArray &pdf, qsizetype from, qsizetype to)
+int fixMap(QByteArray &cmap, qsizetype from, qsizetype to)
 {
     int changed = 0;
     qsizetype pos = from;
     while (pos < to) {
-        qsizetype lineEnd = pdf.indexOf('\n', pos);
+        qsizetype lineEnd = cmap.indexOf('\n', pos);
         if (lineEnd < 0 || lineEnd > to)
             lineEnd = to;
         std::vector<qsizetype> codes;
         bool array = false;
         for (qsizetype i = pos; i < lineEnd; ++i) {
-            if (pdf.at(i) == '[')
+            if (cmap.at(i) == '[')
                 array = true;
-            if (pdf.at(i) == '<')
+            if (cmap.at(i) == '<')
                 codes.push_back(i);
         }
         if (array) {
             for (size_t k = 2; k < codes.size(); ++k)
-                changed += fixCode(pdf, codes[k]);
+                changed += fixCode(cmap, codes[k]);
         } else if (codes.size() == 2) {
-            changed += fixCode(pdf, codes[1]);
-        } else if (codes.size() == 3 && pdf.mid(codes[0], 6) == pdf.mid(codes[1], 6)) {
-            changed += fixCode(pdf, codes[2]);
+            changed += fixCode(cmap, codes[1]);
+        } else if (codes.size() == 3 && cmap.mid(codes[0], 6) == cmap.mid(codes[1], 6)) {
+            changed += fixCode(cmap, codes[2]);
         }
         pos = lineEnd + 1;
     }
@@ -137,28 +141,49 @@ char16_t IdeographForRadical(char16_t code)
     return radicalTable().value(code, code);
 }
 
-int FixPdfTextMaps(QByteArray &pdf)
+int FixPdfTextMaps(QByteArray &cmap)
 {
     int changed = 0;
     static const QByteArray ucs("/Ordering (UCS)");
     qsizetype pos = 0;
-    while ((pos = pdf.indexOf(ucs, pos)) >= 0) {
-        const qsizetype end = pdf.indexOf("endcmap", pos);
+    while ((pos = cmap.indexOf(ucs, pos)) >= 0) {
+        const qsizetype end = cmap.indexOf("endcmap", pos);
         if (end < 0)
             break;
         qsizetype block = pos;
-        while ((block = pdf.indexOf("begin", block)) >= 0 && block < end) {
-            const bool isChar = pdf.mid(block, 11) == "beginbfchar";
-            const bool isRange = pdf.mid(block, 12) == "beginbfrange";
-            const qsizetype stop = pdf.indexOf(isChar ? "endbfchar" : "endbfrange", block);
+        while ((block = cmap.indexOf("begin", block)) >= 0 && block < end) {
+            const bool isChar = cmap.mid(block, 11) == "beginbfchar";
+            const bool isRange = cmap.mid(block, 12) == "beginbfrange";
+            const qsizetype stop = cmap.indexOf(isChar ? "endbfchar" : "endbfrange", block);
             if ((isChar || isRange) && stop > 0 && stop < end) {
-                changed += fixMap(pdf, pdf.indexOf('\n', block) + 1, stop);
+                changed += fixMap(cmap, cmap.indexOf('\n', block) + 1, stop);
                 block = stop;
             } else {
                 block += 5;
             }
         }
         pos = end;
+    }
+    return changed;
+}
+
+int FixPdfTextMaps(QPDF &pdf)
+{
+    int changed = 0;
+    std::set<QPDFObjGen> seen;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isDictionary())
+            continue;
+        QPDFObjectHandle map = object.getKey("/ToUnicode");
+        if (!map.isStream() || !seen.insert(map.getObjGen()).second)
+            continue;
+        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+        QByteArray text(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
+        const int fixed = FixPdfTextMaps(text);
+        if (fixed == 0)
+            continue;
+        map.replaceStreamData(text.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        changed += fixed;
     }
     return changed;
 }

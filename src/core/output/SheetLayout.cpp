@@ -1,7 +1,6 @@
 #include "SheetLayout.h"
 
 #include "document/TemplateFile.h"
-#include "store/ClientDataSet.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -17,28 +16,6 @@ std::int64_t ReportUnits(double mm)
     if (!std::isfinite(r))
         return 0;
     return std::int64_t(r);
-}
-
-SheetLayoutValues ReadSheetLayout(ClientDataSet &page)
-{
-    auto f = [&](const char *name) {
-        Field fld = page.findField(QString::fromLatin1(name));
-        return fld ? fld.asFloat() : 0.0;
-    };
-    auto i = [&](const char *name) {
-        Field fld = page.findField(QString::fromLatin1(name));
-        return fld ? int(fld.asInteger()) : 0;
-    };
-    SheetLayoutValues v;
-    v.rowCount = i("iRowCount");
-    v.colCount = i("iColCount");
-    v.reportWidth = f("fReportWidth");
-    v.reportHeight = f("fReportHeight");
-    v.columnGap = f("fColumnGap");
-    v.rowGap = f("fRowGap");
-    v.marginLeft = f("fMarginLeft");
-    v.marginTop = f("fMarginTop");
-    return v;
 }
 
 SheetLayoutValues ReadSheetLayout(const PageRecord &page)

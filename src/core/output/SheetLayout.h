@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <cstdint>
 
-class ClientDataSet;
 struct PageRecord;
 
 // v millimetres in report units: v × 18 / 5, rounded half to even.
@@ -24,9 +23,7 @@ struct SheetLayoutValues
     double marginTop = 0;    // fMarginTop
 };
 
-// Reads the layout fields of the page record the dataset is positioned on (nulls read as 0).
-SheetLayoutValues ReadSheetLayout(ClientDataSet &pageRecord);
-// The same from a page record held as a struct.
+// The layout fields of a page record (nulls read as 0).
 SheetLayoutValues ReadSheetLayout(const PageRecord &pageRecord);
 
 struct SheetLayout

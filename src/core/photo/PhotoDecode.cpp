@@ -80,6 +80,59 @@ QSize stored(QSize upright, int orientation)
     return OrientationSwapsAxes(orientation) ? upright.transposed() : upright;
 }
 
+// Qt's reader over picture bytes in memory, the stored pixels as they are (the orientation is
+// applied by the caller).
+class BytesReader
+{
+public:
+    explicit BytesReader(const QByteArray &bytes)
+    {
+        m_buffer.setData(bytes);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_buffer);
+        m_reader.setAutoTransform(false);
+    }
+    QImageReader &reader() { return m_reader; }
+
+private:
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+// libjpeg's decompressor over bytes in memory. An error jumps back to the caller's
+// setjmp(jerr.jump); messages go to the handler given.
+struct JpegSource
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager jerr;
+
+    explicit JpegSource(void (*messages)(j_common_ptr, int))
+    {
+        cinfo.err = jpeg_std_error(&jerr.pub);
+        jerr.pub.error_exit = onError;
+        jerr.pub.emit_message = messages;
+    }
+    ~JpegSource()
+    {
+        if (m_started)
+            jpeg_destroy_decompress(&cinfo);
+    }
+    JpegSource(const JpegSource &) = delete;
+    JpegSource &operator=(const JpegSource &) = delete;
+
+    // Reads up to the header; false when there is none to read.
+    bool start(const QByteArray &bytes)
+    {
+        m_started = true;
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
+        return jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+    }
+
+private:
+    bool m_started = false;
+};
+
 } // namespace
 
 JpegInfo ReadJpegInfo(const QByteArray &bytes)
@@ -87,18 +140,11 @@ JpegInfo ReadJpegInfo(const QByteArray &bytes)
     JpegInfo info;
     if (bytes.size() < 4)
         return info;
-    jpeg_decompress_struct cinfo;
-    ErrorManager jerr;
-    cinfo.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = onError;
-    jerr.pub.emit_message = silent;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_decompress(&cinfo);
+    JpegSource jpeg(silent);
+    const jpeg_decompress_struct &cinfo = jpeg.cinfo;
+    if (setjmp(jpeg.jerr.jump))
         return JpegInfo();
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
-    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
+    if (jpeg.start(bytes)) {
         info.ok = true;
         info.width = int(cinfo.image_width);
         info.height = int(cinfo.image_height);
@@ -108,7 +154,6 @@ JpegInfo ReadJpegInfo(const QByteArray &bytes)
         info.xDensity = cinfo.X_density;
         info.yDensity = cinfo.Y_density;
     }
-    jpeg_destroy_decompress(&cinfo);
     return info;
 }
 
@@ -129,11 +174,8 @@ PhotoHeader ReadPhotoHeader(const QByteArray &bytes)
             return h;
         }
     } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(false);
+        BytesReader bytesReader(bytes);
+        QImageReader &reader = bytesReader.reader();
         h.format = reader.format().toLower(); // probes the data
         h.storedSize = reader.size();
         h.orientation = orientationOf(reader.transformation());
@@ -173,22 +215,14 @@ QImage decodeJpeg(const QByteArray &bytes, int scaleDenom, std::vector<uchar> *s
 {
     if (bytes.size() < 4)
         return QImage();
-    jpeg_decompress_struct cinfo;
-    ErrorManager jerr;
-    cinfo.err = jpeg_std_error(&jerr.pub);
-    jerr.pub.error_exit = onError;
-    jerr.pub.emit_message = onMessage;
+    JpegSource jpeg(onMessage);
+    jpeg_decompress_struct &cinfo = jpeg.cinfo;
     QImage image;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_decompress(&cinfo);
+    std::vector<unsigned char> cmyk;
+    if (setjmp(jpeg.jerr.jump))
         return QImage();
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&cinfo);
+    if (!jpeg.start(bytes))
         return QImage();
-    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = (scaleDenom == 2 || scaleDenom == 4 || scaleDenom == 8) ? unsigned(scaleDenom) : 1u;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
@@ -197,10 +231,8 @@ QImage decodeJpeg(const QByteArray &bytes, int scaleDenom, std::vector<uchar> *s
         cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&cinfo);
     // Refuse absurd sizes before allocating.
-    if (qint64(cinfo.output_width) * cinfo.output_height > 400LL * 1000 * 1000) {
-        jpeg_destroy_decompress(&cinfo);
+    if (qint64(cinfo.output_width) * cinfo.output_height > 400LL * 1000 * 1000)
         return QImage();
-    }
     if (scratch) {
         const qsizetype bytesPerLine = qsizetype(cinfo.output_width) * 4;
         scratch->resize(size_t(bytesPerLine) * cinfo.output_height);
@@ -209,11 +241,8 @@ QImage decodeJpeg(const QByteArray &bytes, int scaleDenom, std::vector<uchar> *s
     } else {
         image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     }
-    if (image.isNull()) {
-        jpeg_destroy_decompress(&cinfo);
+    if (image.isNull())
         return QImage();
-    }
-    std::vector<unsigned char> cmyk;
     if (cinfo.out_color_space == JCS_CMYK)
         cmyk.resize(size_t(cinfo.output_width) * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -237,8 +266,7 @@ QImage decodeJpeg(const QByteArray &bytes, int scaleDenom, std::vector<uchar> *s
         image.setDotsPerMeterY(qRound(cinfo.Y_density / 0.0254));
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return jerr.damaged ? QImage() : image;
+    return jpeg.jerr.damaged ? QImage() : image;
 }
 
 // A turned picture is decoded into memory the thread keeps, and only the upright image is
@@ -278,11 +306,8 @@ DecodedPhoto DecodePhoto(const QByteArray &bytes, const PhotoHeader &header, QSi
             return d;
         }
     } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(false);
+        BytesReader bytesReader(bytes);
+        QImageReader &reader = bytesReader.reader();
         reader.setAllocationLimit(int(kMaxPictureMegabytes));
         if (reduce) {
             // One factor for both directions keeps the proportions; round up so that the

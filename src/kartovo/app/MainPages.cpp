@@ -182,8 +182,6 @@ void TMain_F::DesignPage(const TEditor_F *surface)
     m_designer->setActive(frame != nullptr);
     setStatusText(2, QString());
     m_inspector->ShowPage(frame ? frame->editor() : nullptr);
-    if (frame)
-        m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
 }
 
 void TMain_F::ToggleDesigner()
@@ -270,7 +268,6 @@ void TMain_F::afterZoom(TEditFrame_F *frame)
 {
     frame->refreshPage();
     frame->UpdateRulers();
-    m_inspector->SetZoomFactor(frame->pageView()->zoomFactor());
     ShowPageSize();
 }
 

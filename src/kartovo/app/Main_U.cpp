@@ -7,6 +7,7 @@
 #include "about_U.h"
 #include "HelpWindow.h"
 #include "designer/PageView.h"
+#include "designer/PageZoom.h"
 #include "designer/editframe_U.h"
 #include "inspector/Inspector_U.h"
 #include "library/OpenTemplate_U.h"

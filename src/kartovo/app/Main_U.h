@@ -21,6 +21,7 @@
 #include <optional>
 
 class DesignSurface;
+class PageZoom;
 class PrintRequestListener;
 class RecordBar;
 class RecordBrowser;

@@ -3,6 +3,7 @@
 #include "designer/DesignSurface.h"
 #include "document/Editor_U.h"
 #include "document/PageEditor.h"
+#include "document/ImageFit.h"
 #include "render/PagePainter.h"
 
 #include "document/CardObjects.h"
@@ -110,6 +111,7 @@ void PageView::paintEvent(QPaintEvent *)
         // An object that takes its value from a field shows where the field goes, a pattern
         // expanded with its fields' names, rather than the stored value a merge replaces.
         options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
+        imagefit::findFaces(*m_page);
         render::paintPage(p, *m_page, zoomFactor(), options);
     }
     if (m_designer)

@@ -3,6 +3,8 @@
 // designed one. The view holds no document state of its own.
 #pragma once
 
+#include "PageZoom.h"
+
 #include "document/Editor_U.h"
 
 #include <QWidget>

@@ -556,11 +556,6 @@ void TInspector_F::ShowObject(const CardObject *object)
     m_grids[m_current]->viewport()->update();
 }
 
-void TInspector_F::SetZoomFactor(double factor)
-{
-    m_zoomFactor = factor == 0.0 ? 1.0 : factor;
-}
-
 void TInspector_F::fillPage()
 {
     setValue(PageGrid, PageRow::Name, m_page->Caption);

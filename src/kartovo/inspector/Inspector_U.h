@@ -5,7 +5,7 @@
 // notebook; ShowPage / ShowObject fill the kind's grid and bring it to front. Every change of
 // a value cell (each keystroke, each pick from a list) reads all of the grid's applied rows back
 // and applies them to the object in a fixed order. Lengths are shown and typed in millimetres
-// at the page's resolution; zoom is only a view transform and never enters the conversion.
+// at the page's resolution, whatever the zoom of the view.
 //
 // The inspector knows no window above it: it offers the template document's field list in the
 // binding rows and changes the page it shows through the page's editor, one change per user
@@ -51,12 +51,9 @@ public:
     void ShowPage(PageEditor *page);
     // The grid of the object's kind shows the object, an object of the page shown.
     void ShowObject(const CardObject *object);
-    // The active page's zoom factor; 0 is read as 1. Kept for the view only.
-    void SetZoomFactor(double factor);
 
     const TEditor_F *currentPage() const { return m_page; }
     const CardObject *currentObject() const { return m_object; }
-    double zoomFactor() const { return m_zoomFactor; }
     int resolution() const { return m_resolution; }
 
     // The grid in front and the grid of a kind; row r of the tables is grid row r - 1.
@@ -158,7 +155,6 @@ private:
     const CardObject *m_object = nullptr;
     const CardObject *m_kindObject[GridCount] = {};
     int m_resolution = 72;
-    double m_zoomFactor = 1.0;
     bool m_filling = false;
     TemplateDocument *m_document = nullptr;
     quint64 m_editKey = 0;        // key of the open value editor; 0 when none is open

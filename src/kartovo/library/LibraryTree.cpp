@@ -1,5 +1,6 @@
 #include "LibraryTree.h"
 
+#include "common/FolderWalk.h"
 #include "common/Paths.h"
 #include "pages/PageNameValidator.h"
 
@@ -10,12 +11,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,32 +26,6 @@ QString tr(const char *text)
 }
 
 const QString tmlSuffix = QStringLiteral(".tml");
-
-void fillFolder(QTreeWidgetItem *parent, const QString &folder, bool withTemplates,
-                QSet<QString> &ancestors)
-{
-    // A link back to an ancestor would list the tree forever.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || ancestors.contains(canonical))
-        return;
-    ancestors.insert(canonical);
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo &fi : entries) {
-        const QString name = fi.fileName();
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        if (fi.isDir()) {
-            QTreeWidgetItem *node = library::addNode(parent, name, TypeNode);
-            fillFolder(node, fi.filePath(), withTemplates, ancestors);
-        } else if (withTemplates && name.endsWith(tmlSuffix, Qt::CaseSensitive)) {
-            // The extension goes, not the first ".tml" inside the name, so that the file
-            // is found again from the node text.
-            library::addNode(parent, name.left(name.size() - tmlSuffix.size()), TemplateNode);
-        }
-    }
-    ancestors.remove(canonical);
-}
 
 QPixmap drawnIcon(int kind)
 {
@@ -93,8 +68,21 @@ QPixmap drawnIcon(int kind)
 
 void FillFolderTree(QTreeWidgetItem *parent, const QString &folder, bool withTemplates)
 {
-    QSet<QString> ancestors;
-    fillFolder(parent, folder, withTemplates, ancestors);
+    std::vector<QTreeWidgetItem *> parents{parent};
+    WalkFolderTree(
+        folder,
+        [&](const QFileInfo &fi) {
+            const QString name = fi.fileName();
+            if (fi.isDir()) {
+                parents.push_back(library::addNode(parents.back(), name, TypeNode));
+            } else if (withTemplates && name.endsWith(tmlSuffix, Qt::CaseSensitive)) {
+                // The extension goes, not the first ".tml" inside the name, so that the file
+                // is found again from the node text.
+                library::addNode(parents.back(), name.left(name.size() - tmlSuffix.size()), TemplateNode);
+            }
+            return WalkStep::Enter;
+        },
+        [&](const QFileInfo &) { parents.pop_back(); });
 }
 
 QString NodeFolderPath(const QTreeWidgetItem *node)

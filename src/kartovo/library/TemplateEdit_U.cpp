@@ -9,7 +9,6 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
-#include "common/NumberText.h"
 #include "common/Units.h"
 #include "document/TemplateChecks.h"
 #include "document/TemplateFile.h"
@@ -115,17 +114,13 @@ void TTemplateEdit_F::okButtonClick()
         return;
     }
 
-    double typedWidth = 0, typedHeight = 0, typedResolution = 0;
-    if (!acceptBox(edt_Width, NumberProblem(edt_Width->text(), SizeMmBox(tr("页面宽度")), &typedWidth))
-        || !acceptBox(edt_height, NumberProblem(edt_height->text(), SizeMmBox(tr("页面高度")), &typedHeight))
-        || !acceptBox(edt_Resolution, NumberProblem(edt_Resolution->text(), ResolutionBox(tr("像素")), &typedResolution)))
+    const TypedPageSize typed = ReadTypedPageSize(edt_Width->text(), edt_height->text(), edt_Resolution->text());
+    QLineEdit *const boxes[] = {edt_Width, edt_height, edt_Resolution};
+    if (!acceptBox(boxes[typed.box], typed.problem))
         return;
-    const int resolution = int(typedResolution);
-    // Sizes are kept as the single-precision value of what was typed.
-    const float width = float(typedWidth);
-    const float height = float(typedHeight);
-    if (!acceptBox(edt_Width, PageSizeProblem(MmToPixels(resolution, width), MmToPixels(resolution, height))))
-        return;
+    const int resolution = typed.resolution;
+    const float width = typed.widthMm;
+    const float height = typed.heightMm;
     const QString path = folder + name + QStringLiteral(".tml");
     TemplateFile tpl;
     tpl.sName = name;

@@ -6,8 +6,6 @@
 #include "widgets/Dialogs.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
-#include "common/NumberText.h"
-#include "common/Units.h"
 #include "document/TemplateChecks.h"
 #include "output/RunCards.h"
 #include "common/Paths.h"
@@ -541,16 +539,9 @@ void TTemplateManage_F::saveTemplate(QTreeWidgetItem *node)
         edt_Name->setFocus();
         return;
     }
-    double typedWidth = 0, typedHeight = 0, typedResolution = 0;
-    if (!acceptBox(edt_Width, NumberProblem(edt_Width->text(), SizeMmBox(tr("页面宽度")), &typedWidth))
-        || !acceptBox(edt_height, NumberProblem(edt_height->text(), SizeMmBox(tr("页面高度")), &typedHeight))
-        || !acceptBox(edt_Resolution, NumberProblem(edt_Resolution->text(), ResolutionBox(tr("像素")), &typedResolution)))
-        return;
-    // Sizes are kept as the single-precision value of what was typed.
-    const float width = float(typedWidth);
-    const float height = float(typedHeight);
-    const int resolution = int(typedResolution);
-    if (!acceptBox(edt_Width, PageSizeProblem(MmToPixels(resolution, width), MmToPixels(resolution, height))))
+    const TypedPageSize typed = ReadTypedPageSize(edt_Width->text(), edt_height->text(), edt_Resolution->text());
+    QLineEdit *const boxes[] = {edt_Width, edt_height, edt_Resolution};
+    if (!acceptBox(boxes[typed.box], typed.problem))
         return;
 
     if (existing) {
@@ -562,9 +553,9 @@ void TTemplateManage_F::saveTemplate(QTreeWidgetItem *node)
     }
     m_record->sName = name;
     m_record->sMemo = edt_Memo->text();
-    m_record->fWidth = width;
-    m_record->fHeight = height;
-    m_record->iResolution = resolution;
+    m_record->fWidth = typed.widthMm;
+    m_record->fHeight = typed.heightMm;
+    m_record->iResolution = typed.resolution;
     // The new file is written before the old one goes, so a failed write loses nothing.
     WriteTemplateFile(folder + name + tml, *m_record);
 

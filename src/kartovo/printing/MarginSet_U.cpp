@@ -53,31 +53,40 @@ QString boxCaption(const QLineEdit *box)
     return group.isEmpty() ? label : group + QChar(u'：') + label;
 }
 
+const TMarginSet_F::LayoutField *layoutField(const QString &name)
+{
+    for (const TMarginSet_F::LayoutField &f : TMarginSet_F::LayoutFields())
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
 bool isCount(const QString &field)
 {
-    return TMarginSet_F::CountFields().contains(field);
+    const TMarginSet_F::LayoutField *f = layoutField(field);
+    return f && f->count;
 }
 
 } // namespace
 
-const QStringList &TMarginSet_F::MeasureFields()
+const std::vector<TMarginSet_F::LayoutField> &TMarginSet_F::LayoutFields()
 {
-    static const QStringList f{QStringLiteral("fReportWidth"), QStringLiteral("fReportHeight"),
-                               QStringLiteral("fRowGap"),      QStringLiteral("fColumnGap"),
-                               QStringLiteral("fMarginLeft"),  QStringLiteral("fMarginTop")};
-    return f;
-}
-
-const QStringList &TMarginSet_F::CountFields()
-{
-    static const QStringList f{QStringLiteral("iRowCount"), QStringLiteral("iColCount")};
-    return f;
+    static const std::vector<LayoutField> fields{
+        {QStringLiteral("fReportWidth"), &PageRecord::fReportWidth},
+        {QStringLiteral("fReportHeight"), &PageRecord::fReportHeight},
+        {QStringLiteral("fRowGap"), &PageRecord::fRowGap},
+        {QStringLiteral("fColumnGap"), &PageRecord::fColumnGap},
+        {QStringLiteral("fMarginLeft"), &PageRecord::fMarginLeft},
+        {QStringLiteral("fMarginTop"), &PageRecord::fMarginTop},
+        {QStringLiteral("iRowCount"), nullptr, &PageRecord::iRowCount},
+        {QStringLiteral("iColCount"), nullptr, &PageRecord::iColCount},
+    };
+    return fields;
 }
 
 TMarginSet_F::TMarginSet_F(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_working(CreatePageDataSet())
 {
     setWindowTitle(tr("证件打印样式"));
 
@@ -164,28 +173,15 @@ QLineEdit *TMarginSet_F::box(const QString &fieldName) const
 void TMarginSet_F::LoadPages(const std::vector<PageRecord> &pages, const QString &pageOnView)
 {
     const QSignalBlocker block(m_page);
-    m_working.emptyDataSet();
     m_page->clear();
     m_shownIndex = -1;
+    m_working.clear();
     for (const PageRecord &p : pages) {
         m_page->addItem(p.sName);
-        m_working.append();
-        auto setFloat = [this](const char *name, const std::optional<double> &v) {
-            m_working.fieldByName(QLatin1String(name)).setValue(v ? QVariant(*v) : QVariant());
-        };
-        auto setInt = [this](const char *name, const std::optional<std::int32_t> &v) {
-            m_working.fieldByName(QLatin1String(name)).setValue(v ? QVariant(*v) : QVariant());
-        };
-        m_working.fieldByName(QStringLiteral("sName")).setAsString(p.sName);
-        setFloat("fMarginLeft", p.fMarginLeft);
-        setFloat("fReportHeight", p.fReportHeight);
-        setFloat("fMarginTop", p.fMarginTop);
-        setFloat("fReportWidth", p.fReportWidth);
-        setFloat("fColumnGap", p.fColumnGap);
-        setFloat("fRowGap", p.fRowGap);
-        setInt("iRowCount", p.iRowCount);
-        setInt("iColCount", p.iColCount);
-        m_working.post();
+        // The layout is all the dialog edits; the content stream stays with the caller.
+        PageRecord layout = p;
+        layout.bContext.clear();
+        m_working.push_back(std::move(layout));
     }
     // A page added since the last save has no record: start on the first page then.
     const int onView = m_page->findText(pageOnView, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -195,12 +191,14 @@ void TMarginSet_F::LoadPages(const std::vector<PageRecord> &pages, const QString
 void TMarginSet_F::cb_PageChange()
 {
     m_shownIndex = m_page->currentIndex();
-    if (m_shownIndex < 0 || !m_working.locate(QStringLiteral("sName"), m_page->currentText()))
+    if (m_shownIndex < 0 || m_shownIndex >= int(m_working.size()))
         return;
+    const PageRecord &page = m_working[size_t(m_shownIndex)];
     const QLocale loc = numberLocale();
     for (QLineEdit *b : std::as_const(m_boxes)) {
-        const Field f = m_working.fieldByName(b->objectName());
-        b->setText(isCount(b->objectName()) ? loc.toString(f.asInteger()) : loc.toString(f.asFloat(), 'f', 1));
+        const LayoutField *f = layoutField(b->objectName());
+        b->setText(f->count ? loc.toString((page.*f->count).value_or(0))
+                            : loc.toString((page.*f->measure).value_or(0.0), 'f', 1));
     }
 }
 
@@ -216,9 +214,8 @@ bool TMarginSet_F::iRowCountExit(QLineEdit *box)
 
 bool TMarginSet_F::storeBox(QLineEdit *box, bool whole)
 {
-    if (m_working.isEmpty())
+    if (m_shownIndex < 0 || m_shownIndex >= int(m_working.size()))
         return true;
-    m_working.edit();
     const QString caption = boxCaption(box);
     const std::optional<double> typed = ReadTypedNumber(box->text(), numberLocale());
     QString problem;
@@ -231,7 +228,6 @@ bool TMarginSet_F::storeBox(QLineEdit *box, bool whole)
     else
         problem = NumberProblem(box->text(), NumberBox{caption, -kMaxOffsetMm, kMaxOffsetMm}, nullptr, numberLocale());
     if (!problem.isEmpty()) {
-        m_working.cancel();
         m_inExit = true;
         Dialogs::information(this, problem);
         m_inExit = false;
@@ -239,9 +235,12 @@ bool TMarginSet_F::storeBox(QLineEdit *box, bool whole)
         QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); box->selectAll(); });
         return false;
     }
-    const QVariant value = whole ? QVariant(int(*typed)) : QVariant(*typed);
-    m_working.fieldByName(box->objectName()).setValue(value);
-    m_working.post();
+    PageRecord &page = m_working[size_t(m_shownIndex)];
+    const LayoutField *f = layoutField(box->objectName());
+    if (f->count)
+        page.*f->count = std::int32_t(*typed);
+    else
+        page.*f->measure = *typed;
     return true;
 }
 
@@ -292,24 +291,16 @@ void TMarginSet_F::reject()
 
 void TMarginSet_F::StorePages(std::vector<PageRecord> &pages)
 {
-    auto toFloat = [](const Field &f) { return f.isNull() ? std::optional<double>() : std::optional<double>(f.asFloat()); };
-    auto toInt = [](const Field &f) {
-        return f.isNull() ? std::optional<std::int32_t>() : std::optional<std::int32_t>(f.asInteger());
-    };
-    for (int row = 0; row < m_working.recordCount(); ++row) {
-        m_working.setRecNo(row);
-        const QString name = m_working.fieldByName(QStringLiteral("sName")).asString();
-        auto it = std::find_if(pages.begin(), pages.end(), [&](const PageRecord &p) { return p.sName == name; });
+    for (const PageRecord &edited : m_working) {
+        auto it = std::find_if(pages.begin(), pages.end(), [&](const PageRecord &p) { return p.sName == edited.sName; });
         if (it == pages.end())
             continue;
-        it->fMarginLeft = toFloat(m_working.fieldByName(QStringLiteral("fMarginLeft")));
-        it->fReportHeight = toFloat(m_working.fieldByName(QStringLiteral("fReportHeight")));
-        it->fMarginTop = toFloat(m_working.fieldByName(QStringLiteral("fMarginTop")));
-        it->fReportWidth = toFloat(m_working.fieldByName(QStringLiteral("fReportWidth")));
-        it->fColumnGap = toFloat(m_working.fieldByName(QStringLiteral("fColumnGap")));
-        it->fRowGap = toFloat(m_working.fieldByName(QStringLiteral("fRowGap")));
-        it->iRowCount = toInt(m_working.fieldByName(QStringLiteral("iRowCount")));
-        it->iColCount = toInt(m_working.fieldByName(QStringLiteral("iColCount")));
+        for (const LayoutField &f : LayoutFields()) {
+            if (f.count)
+                (*it).*f.count = edited.*f.count;
+            else
+                (*it).*f.measure = edited.*f.measure;
+        }
     }
 }
 

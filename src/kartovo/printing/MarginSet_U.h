@@ -4,11 +4,12 @@
 #pragma once
 
 #include "document/TemplateFile.h"
-#include "store/ClientDataSet.h"
 
 #include <QDialog>
-#include <QStringList>
+#include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -20,9 +21,15 @@ class TMarginSet_F : public QDialog
 public:
     explicit TMarginSet_F(QWidget *parent = nullptr);
 
-    // The six measures (mm) and the two counts, each edited by the box of the same name.
-    static const QStringList &MeasureFields();
-    static const QStringList &CountFields();
+    // The six measures (mm) and the two counts of a page record, each edited by the box named
+    // after the field.
+    struct LayoutField
+    {
+        QString name;                                             // the field's, and the box's
+        std::optional<double> PageRecord::*measure = nullptr;     // a measure, or
+        std::optional<std::int32_t> PageRecord::*count = nullptr; // a count
+    };
+    static const std::vector<LayoutField> &LayoutFields();
 
     // Empties the working set and the chooser, then takes every page record in stored order.
     // The chooser selects pageOnView, or the first page when no record bears that name.
@@ -33,14 +40,15 @@ public:
 
     // Fills the boxes from the chosen page: measures with one decimal, counts whole.
     void cb_PageChange();
-    // Leaving a box: stores its number into the field named like the box, in the page last
-    // shown. False (after "不是数值类型！", with the focus back in the box) when it is not one.
+    // Leaving a box: stores its number into the field the box edits, in the page last shown.
+    // False (after "不是数值类型！", with the focus back in the box) when it is not one.
     bool fMarginLeftExit(QLineEdit *box);
     bool iRowCountExit(QLineEdit *box);
 
     QComboBox *cb_Page() const { return m_page; }
     QLineEdit *box(const QString &fieldName) const;
-    ClientDataSet &workingSet() { return m_working; }
+    // The page records as edited so far, in stored order.
+    const std::vector<PageRecord> &workingPages() const { return m_working; }
 
     void accept() override;
     void reject() override;
@@ -54,7 +62,7 @@ private:
     bool leaveActiveBox();
     bool storeBox(QLineEdit *box, bool whole);
 
-    ClientDataSet m_working;
+    std::vector<PageRecord> m_working;
     QComboBox *m_page = nullptr;
     QList<QLineEdit *> m_boxes;
     QLineEdit *m_activeBox = nullptr;

@@ -1,7 +1,8 @@
-// Table listing, folder deletion, GUID text, LastCharPos and whole-file helpers.
+// Table listing, folder walks and deletion, GUID text, LastCharPos and whole-file helpers.
 #include "common/AtomicFile.h"
 #include "common/Common_U.h"
 #include "common/Error.h"
+#include "common/FolderWalk.h"
 #include "common/NumberText.h"
 
 #include <QDir>
@@ -93,6 +94,74 @@ private slots:
 
         ListDataTables(dir.filePath(QStringLiteral("missing")), list);
         QCOMPARE(list.size(), 6);
+    }
+
+    // Every entry once, a folder's entries between the folder and its leaving; hidden names,
+    // skipped folders and a link back up the tree are not walked; a stop ends the walk.
+    void walkFolderTree_data()
+    {
+        QTest::addColumn<QString>("skip");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QStringList>("visited");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("whole");
+        const QStringList all{"a", "a/back", "a/deep", "a/deep/y.txt", "a/x.tml", "b.txt"};
+        QTest::newRow("whole tree") << "" << "" << all << QStringList{"a", "a/back", "a/deep"} << true;
+        QTest::newRow("folder skipped") << "a" << "" << QStringList{"a", "b.txt"} << QStringList{} << true;
+        QTest::newRow("stopped at a folder") << "" << "a/deep" << QStringList{} << QStringList{} << false;
+    }
+
+    void walkFolderTree()
+    {
+        QFETCH(QString, skip);
+        QFETCH(QString, stop);
+        QFETCH(QStringList, visited);
+        QFETCH(QStringList, left);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        touch(root.filePath(QStringLiteral("a/x.tml")));
+        touch(root.filePath(QStringLiteral("a/deep/y.txt")));
+        touch(root.filePath(QStringLiteral(".hidden/z.txt")));
+        touch(root.filePath(QStringLiteral("b.txt")));
+        QVERIFY(QFile::link(dir.path(), root.filePath(QStringLiteral("a/back"))));
+
+        QStringList events;
+        const bool walked = WalkFolderTree(
+            dir.path(),
+            [&](const QFileInfo &fi) {
+                const QString path = root.relativeFilePath(fi.filePath());
+                events << path;
+                if (path == stop)
+                    return WalkStep::Stop;
+                return path == skip ? WalkStep::Skip : WalkStep::Enter;
+            },
+            [&](const QFileInfo &fi) { events << QStringLiteral("left ") + root.relativeFilePath(fi.filePath()); });
+        QCOMPARE(walked, whole);
+        if (!stop.isEmpty()) {
+            // Nothing after the stop, which came where the file system listed the folder.
+            QCOMPARE(events.last(), stop);
+            QVERIFY(!events.contains(QStringLiteral("a/deep/y.txt")));
+            return;
+        }
+        QStringList seen, leftSeen;
+        for (const QString &e : std::as_const(events))
+            (e.startsWith(QLatin1String("left ")) ? leftSeen << e.mid(5) : seen << e);
+        QCOMPARE(seen.size(), visited.size());   // nothing twice
+        seen.sort();
+        leftSeen.sort();
+        QCOMPARE(seen, visited);
+        QCOMPARE(leftSeen, left);
+        // A folder's entries come after it and before it is left.
+        for (const QString &e : std::as_const(events)) {
+            const int slash = e.lastIndexOf(QLatin1Char('/'));
+            if (e.startsWith(QLatin1String("left ")) || slash < 0)
+                continue;
+            const QString parent = e.left(slash);
+            QVERIFY(events.indexOf(parent) < events.indexOf(e));
+            if (events.contains(QStringLiteral("left ") + parent))
+                QVERIFY(events.indexOf(e) < events.indexOf(QStringLiteral("left ") + parent));
+        }
     }
 
     void deleteFolderTree_data()

@@ -1,15 +1,29 @@
 // The two corrections a vector PDF gets once it is written: photos take their own JPEG bytes
 // only where the engine's picture is the whole photo, and the text maps name ideographs
-// instead of radicals in every form of a map entry.
+// instead of radicals in every form of a map entry. The corrected files are checked by qpdf
+// and read back by poppler; a file the corrections cannot read is kept as the engine wrote it.
 #include "support_output.h"
+
+#include "core/output_report/support_Poppler.h"
 
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
+#include "output/CardBatch.h"
 #include "output/JpegIO.h"
+#include "output/PdfFile.h"
 #include "output/PdfImages.h"
 #include "output/PdfTextMap.h"
+#include "output/ReportBuild.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -24,6 +38,35 @@ QByteArray hex4(char16_t c)
 char16_t ideograph(char16_t radical)
 {
     return QString(QChar(radical)).normalized(QString::NormalizationForm_KC).at(0).unicode();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Empty when qpdf finds pdf clean; what it said otherwise.
+QString qpdfProblems(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("qpdf did not finish");
+    const QString said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    const bool clean = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+        && said.contains(QLatin1String("No syntax or stream encoding errors found"));
+    return clean ? QString() : said;
+}
+
+// The photos a card shows: JPEG photos keep their bytes in the file, PNG photos do not.
+const QColor kPhotoColors[] = {QColor(200, 40, 40), QColor(40, 160, 60), QColor(40, 60, 200)};
+
+QString writePngPhoto(const QString &path, const QColor &color)
+{
+    QImage img(60, 80, QImage::Format_RGB32);
+    img.fill(color);
+    return img.save(path, "PNG") ? path : QString();
 }
 
 } // namespace
@@ -82,6 +125,100 @@ private slots:
         QVERIFY(want != pdf);
         QCOMPARE(FixPdfTextMaps(pdf), 5);
         QCOMPARE(pdf, want);
+    }
+
+    // Vector sheets written to a file, with both corrections made: qpdf finds the file clean,
+    // the text reads as written, and JPEG photos are in it byte for byte.
+    void writtenVectorPdfIsClean_data()
+    {
+        QTest::addColumn<bool>("jpeg");
+        QTest::addColumn<QStringList>("names");
+        const QStringList radicals{QStringLiteral("王小明"), QStringLiteral("李门"), QStringLiteral("张三")};
+        QTest::newRow("JPEG photos: pictures and text maps corrected") << true << radicals;
+        QTest::newRow("PNG photos: text maps corrected") << false << radicals;
+        QTest::newRow("nothing to correct") << false
+                                            << QStringList{QStringLiteral("Anna"), QStringLiteral("Bo"), QStringLiteral("Cy")};
+    }
+
+    void writtenVectorPdfIsClean()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+            QSKIP("qpdf (Debian package qpdf) is not installed");
+        QFETCH(bool, jpeg);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        QList<QVariantList> rows;
+        QList<QByteArray> photos;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dir.filePath(QStringLiteral("photo%1.%2").arg(i).arg(jpeg ? "jpg" : "png"));
+            QVERIFY(!(jpeg ? writePhoto(path, kPhotoColors[i]) : writePngPhoto(path, kPhotoColors[i])).isEmpty());
+            photos << readAll(path);
+            rows << QVariantList{names.at(i), QString::number(100 + i), path};
+        }
+        ClientDataSet table = makeTable({{QStringLiteral("姓名"), FieldType::ftString},
+                                         {QStringLiteral("编号"), FieldType::ftString},
+                                         {QStringLiteral("照片"), FieldType::ftString}},
+                                        rows);
+        const CardTemplate card(*makeCardPage());
+        SheetSource source;
+        source.card = &card;
+        source.table = &table;
+        source.layout = SheetLayout::fromValues({2, 2, 20, 12.5, 2, 2, 10, 10});
+        source.threads = 1;
+        source.vector = true;
+        SheetPrintOptions options;
+        options.last = 1;
+        const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+        const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        QCOMPARE(PrintSheetsToPdf(pdf, a4, QStringLiteral("工卡"), source, options).cards, 3);
+
+        QVERIFY2(qpdfProblems(pdf).isEmpty(), qPrintable(qpdfProblems(pdf)));
+        const QByteArray written = readAll(pdf);
+        for (const QByteArray &photo : std::as_const(photos))
+            QCOMPARE(written.contains(photo), jpeg);
+        if (!poppler::available())
+            QSKIP("poppler-utils is not installed");
+        const QString text = poppler::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        for (const QString &n : std::as_const(names))
+            QVERIFY2(text.contains(n), qPrintable(text));
+    }
+
+    // What the corrections cannot read or match is left to the engine's file: nothing but a
+    // complete, undamaged PDF is corrected, and pictures that do not match the ledger stay.
+    void uncorrectableFilesAreKept()
+    {
+        auto page = makeCardPage();
+        static_cast<TAALabel *>(page->objectAt(0))->Caption = QStringLiteral("小明");
+        PdfImageLedger ledger;
+        QBuffer raw;
+        raw.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&raw);
+            QPainter painter(&writer);
+            PaintCardVector(painter, *page, QRectF(0, 0, 300, 200), QTransform(), &ledger);
+        }
+        const QByteArray engine = raw.data();
+        QCOMPARE(ledger.passThrough(), 1);
+        const QByteArray corrected = CorrectVectorPdf(engine, true, &ledger);
+        QVERIFY(!corrected.isEmpty());
+        QVERIFY(corrected.contains(static_cast<const TRotateImage *>(page->objectAt(2))->Picture.bytes()));
+
+        // A ledger of other pictures: the text maps are corrected, the pictures are not.
+        PdfImageLedger other;
+        TEditor_F bigger(QStringLiteral("p"), 200, 100, 72);
+        auto image = std::make_unique<TRotateImage>();
+        image->setBounds(QRect(0, 0, 50, 50));
+        image->Picture.loadFromBytes(photoBytes(Qt::red, 61, 80));
+        bigger.addObject(std::move(image));
+        other.notePage(bigger);
+        const QByteArray textOnly = CorrectVectorPdf(engine, true, &other);
+        QVERIFY(!textOnly.isEmpty());
+        QVERIFY(!textOnly.contains(photoBytes(Qt::red, 61, 80)));
+        QCOMPARE(CorrectVectorPdf(engine, false, &other), QByteArray());
+
+        QCOMPARE(CorrectVectorPdf(engine.left(engine.size() - 40), true, &ledger), QByteArray());
+        QCOMPARE(CorrectVectorPdf(engine.left(engine.size() / 2), true, &ledger), QByteArray());
+        QCOMPARE(CorrectVectorPdf(QByteArray("not a PDF"), true, &ledger), QByteArray());
     }
 };
 

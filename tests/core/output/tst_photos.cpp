@@ -9,6 +9,7 @@
 #include "data/ImportEngine.h"
 #include "document/ContentStream.h"
 #include "document/ImageFit.h"
+#include "output/CardBatch.h"
 #include "output/CardImaging.h"
 #include "output/JpegIO.h"
 #include "output/RecordMerge.h"
@@ -179,6 +180,7 @@ private slots:
     void faceSearchDoesNotDependOnDecodeSize();
     void aFileFaceIsRememberedUntilTheFileChanges();
     void fitModeIsStoredAndOldStreamsStretch();
+    void designedFacesAreLookedForBeforePainting();
     void folderImportRecordsFaces();
     void jpegScaleCoversBothDirections_data();
     void jpegScaleCoversBothDirections();
@@ -514,6 +516,30 @@ void TestPhotos::fitModeIsStoredAndOldStreamsStretch()
     bad[at + 7] = char(0x09); // CBOR unsigned 9
     QVERIFY_THROWS_EXCEPTION(KartovoError, content::readPage(bad, back));
     QCOMPARE(imageOf(back).FitMode, int(fmStretch));
+}
+
+// Reading a page only reads; whoever paints it readies the face-filling pictures first, once:
+// the output's card template, from a stream or from a live page.
+void TestPhotos::designedFacesAreLookedForBeforePainting()
+{
+    TEditor_F page(QStringLiteral("p"), 100, 100, 300);
+    auto image = std::make_unique<TRotateImage>();
+    image->Picture.loadFromBytes(pngBytes(gradient(20, 10)));
+    image->FitMode = fmFillFace;
+    page.addObject(std::move(image));
+    const QByteArray stream = content::writePage(page);
+    const auto searched = [](const TEditor_F &p) {
+        return static_cast<const TRotateImage &>(*p.objectAt(0)).Picture.faceSearched();
+    };
+
+    TEditor_F read;
+    content::readPage(stream, read);
+    QVERIFY(!searched(read));
+    QVERIFY(searched(CardTemplate(stream).page()));
+    QVERIFY(searched(CardTemplate(read).page()));
+    QVERIFY(!searched(read));
+    imagefit::findFaces(read);
+    QVERIFY(searched(read));
 }
 
 void TestPhotos::folderImportRecordsFaces()

@@ -66,11 +66,6 @@ void TestInspector::millimetres()
     const QString left = tr("左边坐标（毫米）"), width = tr("宽度（毫米）");
     QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
 
-    // Zoom is a view transform: the rows read the same at 200 %.
-    inspector.SetZoomFactor(2.0);
-    inspector.ShowObject(text);
-    QCOMPARE(inspector.value(Grid::TextGrid, left), QStringLiteral("35.27778"));
-
     typeInto(inspector, Grid::TextGrid, width, QStringLiteral("85.6"));
     QCOMPARE(text->Width, 243);
     QCOMPARE(text->Left, 100); // the other rows are applied again unchanged

@@ -49,16 +49,20 @@ void typeAndLeave(TMarginSet_F &dlg, const QString &field, const QString &text)
     QCoreApplication::processEvents();
 }
 
-QVariant stored(TMarginSet_F &dlg, const QString &page, const QString &field)
+// The value a field of a page holds in the dialog's working records; invalid when null.
+QVariant stored(const TMarginSet_F &dlg, const QString &page, const QString &field)
 {
-    ClientDataSet &ws = dlg.workingSet();
-    const int keep = ws.recNo();
-    QVariant v;
-    for (int r = 0; r < ws.recordCount(); ++r)
-        if (ws.cell(r, ws.fieldIndex(QStringLiteral("sName"))).toString() == page)
-            v = ws.cell(r, ws.fieldIndex(field));
-    ws.setRecNo(keep);
-    return v;
+    for (const PageRecord &p : dlg.workingPages()) {
+        if (p.sName != page)
+            continue;
+        for (const TMarginSet_F::LayoutField &f : TMarginSet_F::LayoutFields()) {
+            if (f.name == field && f.count)
+                return p.*f.count ? QVariant(*(p.*f.count)) : QVariant();
+            if (f.name == field)
+                return p.*f.measure ? QVariant(*(p.*f.measure)) : QVariant();
+        }
+    }
+    return QVariant();
 }
 
 } // namespace
