@@ -55,6 +55,7 @@ CREATE TABLE entries(
   copies INTEGER, file TEXT, file_before TEXT,
   state INTEGER NOT NULL, time INTEGER, reprint_of INTEGER);
 CREATE INDEX entries_run ON entries(run, seq);
+CREATE INDEX entries_run_row ON entries(run, row);
 CREATE INDEX entries_record ON entries(table_path, key_field, record_key);
 CREATE TABLE record_keys(table_path TEXT PRIMARY KEY, field TEXT NOT NULL);
 )sql";
@@ -151,8 +152,17 @@ PrintLog::PrintLog(const QString &programFolder, Access access)
         checkSchema();
         if (!m_db)
             return;
-        if (access == Access::Write)
+        if (access == Access::Write) {
+            // A damaged page anywhere is found before a run adds to the file.
+            QString checked;
+            {
+                Statement check(m_db.get(), "PRAGMA quick_check(1)");
+                checked = check.step() ? check.text(0) : QString();
+            }
+            if (checked != QLatin1String("ok"))
+                throw Failure(SQLITE_CORRUPT, checked);
             settleAbandonedRuns();
+        }
     } catch (const Failure &f) {
         raise(f);
     }
@@ -162,9 +172,14 @@ PrintLog::~PrintLog() = default;
 
 void PrintLog::checkSchema()
 {
-    Statement tables(m_db.get(), "SELECT count(*) FROM sqlite_master");
-    tables.step();
-    const bool empty = tables.integer(0) == 0;
+    // Every read is over before a write begins: a reader waiting to become a writer while
+    // another desk waits for it to stop reading would make SQLite give up on both.
+    bool empty = false;
+    {
+        Statement tables(m_db.get(), "SELECT count(*) FROM sqlite_master");
+        tables.step();
+        empty = tables.integer(0) == 0;
+    }
     if (empty) {
         // A new log (or an empty file): a reader finds nothing in it; a writer sets it up.
         if (sqlite3_db_readonly(m_db.get(), "main") == 1) {
@@ -200,10 +215,13 @@ void PrintLog::createSchema()
     // Another desk may have set it up while this one waited for the lock.
     Statement tables(m_db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'meta'");
     tables.step();
-    if (tables.integer(0) == 0) {
+    const bool missing = tables.integer(0) == 0;
+    tables.reset();
+    if (missing) {
         printlog::db::exec(m_db.get(), kSchema);
         Statement meta(m_db.get(), "INSERT INTO meta(name, value) VALUES (?1, ?2)");
-        meta.bind(1, QString::fromLatin1(kFormat)).bind(2, QString::number(kVersion)).run();
+        meta.bind(1, QStringLiteral("format")).bind(2, QString::fromLatin1(kFormat)).run();
+        meta.bind(1, QStringLiteral("version")).bind(2, QString::number(kVersion)).run();
     }
     t.commit();
 }
