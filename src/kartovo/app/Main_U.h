@@ -14,6 +14,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -35,7 +36,9 @@ class TEditFrame_F;
 class TEditor_F;
 class TInspector_F;
 class CardObject;
+struct PrintPreset;
 struct PrintSource;
+class TPrintLog_F;
 
 // Where a template is to be written: a folder of the template tree (with a trailing
 // separator) and a template name.
@@ -151,6 +154,15 @@ public:
     // another template, the print reads that template's file, and the open one stays as it
     // is, unsaved changes included.
     void printFromRequest(const StartPrintRequest &request);
+    // "打印..." of templatePath with preset: the open template's own print when it is that
+    // one, else the template read as saved, beside the open one.
+    void printTemplate(const QString &templatePath, const PrintPreset &preset);
+
+    // ---- the print log (MainPrintLog.cpp) ----
+    // "打印记录...": the log window (one at a time); its "重新打印..." prints through
+    // printTemplate with the reason.
+    void atPrintLogExecute();
+    TPrintLog_F *printLogWindow() const;
 
     // ---- options ----
     void ReadGridOptions();
@@ -268,6 +280,7 @@ private:
     // The record the design surface shows bound and composed objects with.
     SampleRecord m_sample;
     PrintRequestListener *m_printRequests = nullptr;
+    QPointer<TPrintLog_F> m_printLog;
     bool m_suppressTabChange = false;
 
     DesignSurface *m_designer = nullptr;

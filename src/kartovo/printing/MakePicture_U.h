@@ -32,6 +32,7 @@ public:
     ~TMakePicture_F() override;
 
     int Threads = 0;   // export threads; 0: one per core
+    QString TemplatePath;   // the template the pages are of, as the print log names it
 
     // Opening: the page list (all checked), the table list and, for the first table, the
     // file-name fields.
