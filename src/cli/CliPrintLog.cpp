@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "printlog/PrintLog.h"
 #include "printlog/RecordKeys.h"
 

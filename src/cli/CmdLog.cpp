@@ -4,8 +4,10 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "printlog/PrintLog.h"
 #include "printlog/PrintLogQuery.h"
+#include "printlog/PrintedRecords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,17 +55,19 @@ int RunLog(const QStringList &args)
     const CommandLine cl = ParseCommandLine(args, {QStringLiteral("--program-folder"), QStringLiteral("--template"),
                                                    QStringLiteral("--table"), QStringLiteral("--from"),
                                                    QStringLiteral("--to"), QStringLiteral("--text"),
-                                                   QStringLiteral("--run")});
+                                                   QStringLiteral("--run")},
+                                            {QStringLiteral("--runs")});
     if (cl.help) {
         PrintLine(stdout, tr(
             "用法: kartovo-cli log [--program-folder DIR] [--template NAME|FILE.tml] [--table NAME]\n"
-            "                      [--from 2024-09-01] [--to 2024-09-30] [--text TEXT] [--run N]\n"
+            "                      [--from 2024-09-01] [--to 2024-09-30] [--text TEXT] [--run N] [--runs]\n"
             "把程序文件夹的打印记录（每张送出的证件一条）按 CSV 写到标准输出，从早到晚。\n"
             "  --template  只列这个模板（名称或模板文件）的记录；给出模板文件时也由它找到程序文件夹\n"
             "  --table     只列这个数据表的记录\n"
             "  --from/--to 只列这段日期（含两端）的记录\n"
             "  --text      只列含有这段文字（标识、姓名等内容、文件、原因、用户……）的记录\n"
-            "  --run       只列这次运行的记录（运行编号见 CSV 的“运行”列）"));
+            "  --run       只列这次运行的记录（运行编号见 CSV 的“运行”列）\n"
+            "  --runs      改为每次运行一行：状态、证件数、已送出和还剩的张数（停止的运行可用 print --resume 继续）"));
         return 0;
     }
     if (!cl.positional.isEmpty())
@@ -98,7 +102,7 @@ int RunLog(const QStringList &args)
         }
         filter.tables = matching(cl.value(QStringLiteral("--table")), stored, names, programFolder);
     }
-    const QByteArray csv = LogCsv(ReadLog(log, filter));
+    const QByteArray csv = cl.has(QStringLiteral("--runs")) ? RunsCsv(ListRuns(log, filter)) : LogCsv(ReadLog(log, filter));
     std::fwrite(csv.constData(), 1, size_t(csv.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -122,6 +122,7 @@ int RunPrint(const QStringList &args)
     run.startSlot = cl.integer(QStringLiteral("--start-slot"), 1, 1) - 1;
     run.copies = cl.integer(QStringLiteral("--copies"), resumed ? resumed->copies : 1, 1);
     run.reason = cl.value(QStringLiteral("--reason"), resumed ? resumed->reason : QString()).trimmed();
+    run.resumes = resumed ? resumed->id : 0;
     run.paper = PaperFromCommandLine(cl);
     run.calibration = calibration;
     run.vector = cl.has(QStringLiteral("--vector"));
@@ -147,7 +148,6 @@ int RunPrint(const QStringList &args)
     if (resumed) {
         QStringList missing;
         run.rows = RowsOfKeys(ready.table(), resumed->keyField, resumed->keysToGo, &missing);
-        run.resumes = resumed->id;
         for (const QString &key : std::as_const(missing))
             PrintLine(stderr, QStringLiteral("kartovo-cli: ") + tr("警告：记录 %1 已不在数据表中，跳过").arg(key));
         if (run.rows.empty()) {

@@ -168,21 +168,30 @@ QString LogCell(const LogRow &row, int column)
     }
 }
 
-QByteArray LogCsv(const std::vector<LogRow> &rows)
+QByteArray CsvLines(const std::vector<QStringList> &rows)
 {
-    const QStringList titles = LogColumnTitles();
     QByteArray out;
-    QStringList cells;
-    for (const QString &t : titles)
-        cells << csvCell(t);
-    out += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
-    for (const LogRow &row : rows) {
-        cells.clear();
-        for (int c = 0; c < titles.size(); ++c)
-            cells << csvCell(LogCell(row, c));
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells << csvCell(c);
         out += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;
+}
+
+QByteArray LogCsv(const std::vector<LogRow> &rows)
+{
+    const QStringList titles = LogColumnTitles();
+    std::vector<QStringList> table{titles};
+    table.reserve(rows.size() + 1);
+    for (const LogRow &row : rows) {
+        QStringList cells;
+        for (int c = 0; c < titles.size(); ++c)
+            cells << LogCell(row, c);
+        table.push_back(std::move(cells));
+    }
+    return CsvLines(table);
 }
 
 QStringList LoggedTemplates(const PrintLog &log)

@@ -58,6 +58,9 @@ QString LogCell(const LogRow &row, int column);
 // (= + - @ at its start, unless it is a number) is written with a leading apostrophe.
 QByteArray LogCsv(const std::vector<LogRow> &rows);
 
+// Rows of cells as CSV, the same way.
+QByteArray CsvLines(const std::vector<QStringList> &rows);
+
 // Templates and tables the log names (stored paths), for the filters' choices.
 QStringList LoggedTemplates(const PrintLog &log);
 // Pairs of stored table path and table name.

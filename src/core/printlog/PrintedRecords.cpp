@@ -1,8 +1,14 @@
 #include "PrintedRecords.h"
 
+#include "PrintLogQuery.h"
 #include "RecordKeys.h"
 
 #include "store/ClientDataSet.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <limits>
 
 namespace {
 
@@ -69,13 +75,73 @@ LoggedRun readRun(const PrintLog &log, Statement &q)
     cards.bind(1, r.id);
     while (cards.step()) {
         ++r.planned;
-        if (cards.integer(1) == int(EntryState::Planned))
+        const auto state = EntryState(cards.integer(1));
+        if (state == EntryState::Planned)
             r.keysToGo << cards.text(0);
+        else if (state == EntryState::Done || state == EntryState::Unconfirmed)
+            ++r.out;
     }
+    // Cards that a continuation of the run (or of a continuation) got out are not to go.
+    if (r.keysToGo.isEmpty())
+        return r;
+    std::vector<qint64> chain{r.id};
+    QSet<QString> outLater;
+    Statement next(log.handle(), "SELECT id FROM runs WHERE resumes = ?1");
+    Statement done(log.handle(), "SELECT record_key FROM entries WHERE run = ?1 AND state IN (2, 3)");
+    for (size_t i = 0; i < chain.size() && chain.size() < 10000; ++i) {
+        next.bind(1, chain[i]);
+        while (next.step())
+            chain.push_back(next.integer(0));
+        next.reset();
+        if (i == 0)
+            continue;
+        done.bind(1, chain[i]);
+        while (done.step())
+            outLater.insert(done.text(0));
+        done.reset();
+    }
+    r.keysToGo.removeIf([&](const QString &key) { return outLater.contains(key); });
     return r;
 }
 
 } // namespace
+
+std::vector<LoggedRun> ListRuns(const PrintLog &log, const LogFilter &filter)
+{
+    std::vector<LoggedRun> runs;
+    if (!log.exists())
+        return runs;
+    try {
+        Statement q(log.handle(), QByteArray(kRunColumns) + "WHERE (?1 = 0 OR id = ?1) AND started >= ?2 AND started < ?3 ORDER BY id");
+        q.bind(1, filter.run);
+        q.bind(2, filter.from.isValid() ? filter.from.startOfDay().toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+        q.bind(3, filter.to.isValid() ? filter.to.addDays(1).startOfDay().toMSecsSinceEpoch() : std::numeric_limits<qint64>::max());
+        while (q.step()) {
+            if ((!filter.templates.isEmpty() && !filter.templates.contains(q.text(5)))
+                || (!filter.tables.isEmpty() && !filter.tables.contains(q.text(8))))
+                continue;
+            runs.push_back(readRun(log, q));
+        }
+    } catch (const Failure &f) {
+        log.raise(f);
+    }
+    return runs;
+}
+
+QByteArray RunsCsv(const std::vector<LoggedRun> &runs)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("PrintLog", text); };
+    std::vector<QStringList> table{{tr("运行"), tr("开始"), tr("状态"), tr("方式"), tr("模板"), tr("页面"), tr("反面"),
+                                    tr("数据表"), tr("输出到"), tr("证件"), tr("已送出"), tr("还剩"), tr("原因"), tr("说明")}};
+    for (const LoggedRun &r : runs) {
+        const QString state = r.state == RunState::Running ? tr("进行中") : r.state == RunState::Done ? tr("完成") : tr("停止");
+        const QString output = r.output == LogOutput::Printer ? tr("打印机") : r.output == LogOutput::Pdf ? tr("PDF 文件") : tr("图片");
+        table.push_back({QString::number(r.id), r.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), state, output,
+                         r.templatePath, r.frontPage, r.backPage, r.tableName, r.destination, QString::number(r.planned),
+                         QString::number(r.out), QString::number(r.keysToGo.size()), r.reason, r.note});
+    }
+    return CsvLines(table);
+}
 
 std::optional<LoggedRun> FindRun(const PrintLog &log, qint64 id)
 {

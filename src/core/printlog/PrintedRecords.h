@@ -48,8 +48,15 @@ struct LoggedRun
     QString reason;
     int copies = 1;
     int planned = 0;          // cards planned
+    int out = 0;              // cards that went out (done or unconfirmed)
     QStringList keysToGo;     // keys of the cards still to go, in run order
 };
+
+struct LogFilter;
+// The runs that started within filter's dates, of its templates, tables and run, oldest first.
+std::vector<LoggedRun> ListRuns(const PrintLog &log, const LogFilter &filter);
+// The runs as CSV: 运行, 开始, 状态, 方式, 模板, 页面, 反面, 数据表, 输出到, 证件, 已送出, 还剩, 原因, 说明.
+QByteArray RunsCsv(const std::vector<LoggedRun> &runs);
 
 // The run of that id; nullopt when the log has none.
 std::optional<LoggedRun> FindRun(const PrintLog &log, qint64 id);
