@@ -153,14 +153,7 @@ PrintLog::PrintLog(const QString &programFolder, Access access)
         if (!m_db)
             return;
         if (access == Access::Write) {
-            // A damaged page anywhere is found before a run adds to the file.
-            QString checked;
-            {
-                Statement check(m_db.get(), "PRAGMA quick_check(1)");
-                checked = check.step() ? check.text(0) : QString();
-            }
-            if (checked != QLatin1String("ok"))
-                throw Failure(SQLITE_CORRUPT, checked);
+            checkWhole();
             settleAbandonedRuns();
         }
     } catch (const Failure &f) {
@@ -271,9 +264,25 @@ void PrintLog::raise(const Failure &failure) const
     }
 }
 
+void PrintLog::checkWhole()
+{
+    // A damaged page anywhere is found before a run adds to the file; once per opening.
+    if (m_checked)
+        return;
+    QString checked;
+    {
+        Statement check(m_db.get(), "PRAGMA quick_check(1)");
+        checked = check.step() ? check.text(0) : QString();
+    }
+    if (checked != QLatin1String("ok"))
+        throw Failure(SQLITE_CORRUPT, checked);
+    m_checked = true;
+}
+
 qint64 PrintLog::beginRun(const LogRunStart &start, const std::vector<LogCard> &cards)
 {
     try {
+        checkWhole();
         const RunOwner owner = RunOwner::current();
         Transaction t(m_db.get());
         Statement run(m_db.get(),

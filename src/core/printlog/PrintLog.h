@@ -119,12 +119,14 @@ public:
 private:
     void createSchema();
     void checkSchema();
+    void checkWhole();
     void settleRun(qint64 run, RunOutcome outcome, const QString &note);
     QString setAside() const;
 
     QString m_programFolder;
     QString m_path;
     printlog::db::Db m_db;
+    bool m_checked = false;
 };
 
 // This process on this machine, as a run notes its owner.

@@ -93,35 +93,47 @@ std::vector<LogRow> ReadLog(const PrintLog &log, const LogFilter &filter)
             else
                 q.bind(i + 1, values.at(i).toLongLong());
         }
-        // Run-wide texts are the same for thousands of entries: kept once.
-        QString lastTemplate, lastPage, lastBack, lastTable, lastDestination, lastUser, lastHost;
-        const auto shared = [](QString &last, QString now) -> const QString & {
-            if (now != last)
-                last = std::move(now);
-            return last;
-        };
+        // What a run says is the same for its thousands of entries: read once per run.
+        qint64 lastRun = -1;
+        LogRow shared;
         while (q.step()) {
             LogRow r;
-            r.id = q.integer(0);
             r.run = q.integer(1);
-            r.time = QDateTime::fromMSecsSinceEpoch(q.integer(2));
+            if (r.run != lastRun) {
+                lastRun = r.run;
+                shared.templatePath = q.text(4);
+                shared.backPage = q.text(6);
+                shared.tableName = q.text(7);
+                shared.tablePath = q.text(8);
+                shared.keyField = q.text(9);
+                shared.reason = q.text(15);
+                shared.user = q.text(17);
+                shared.host = q.text(18);
+                shared.destination = q.text(14);
+                shared.page = q.text(5);
+            }
+            r.id = q.integer(0);
+            r.timeMs = q.integer(2);
             r.output = LogOutput(q.integer(3));
-            r.templatePath = shared(lastTemplate, q.text(4));
-            r.page = shared(lastPage, q.text(5));
-            r.backPage = shared(lastBack, q.text(6));
-            r.tableName = shared(lastTable, q.text(7));
-            r.tablePath = q.text(8);
-            r.keyField = q.text(9);
+            r.templatePath = shared.templatePath;
+            r.page = shared.page;
+            r.backPage = shared.backPage;
+            r.tableName = shared.tableName;
+            r.tablePath = shared.tablePath;
+            r.keyField = shared.keyField;
             r.record = int(q.integer(10)) + 1;
             r.key = q.text(11);
             r.identity = q.text(12);
             r.copies = int(q.integer(13));
-            r.destination = r.output == LogOutput::Pictures ? q.text(14) : shared(lastDestination, q.text(14));
-            r.reason = q.text(15);
+            r.destination = r.output == LogOutput::Pictures ? q.text(14) : shared.destination;
+            r.reason = shared.reason;
             r.reprintOf = q.isNull(16) ? 0 : q.integer(16);
-            r.user = shared(lastUser, q.text(17));
-            r.host = shared(lastHost, q.text(18));
+            r.user = shared.user;
+            r.host = shared.host;
             r.state = EntryState(q.integer(19));
+            // A picture export writes several pages of one record: each entry names its own.
+            if (r.output == LogOutput::Pictures)
+                r.page = q.text(5);
             rows.push_back(std::move(r));
         }
     } catch (const Failure &f) {
@@ -141,7 +153,7 @@ QString LogCell(const LogRow &row, int column)
 {
     switch (column) {
     case 0: return QString::number(row.id);
-    case 1: return row.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 1: return row.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case 2: return QString::number(row.run);
     case 3:
         switch (row.output) {

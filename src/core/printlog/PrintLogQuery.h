@@ -28,7 +28,7 @@ struct LogRow
 {
     qint64 id = 0;
     qint64 run = 0;
-    QDateTime time;
+    qint64 timeMs = 0;       // when it went out, milliseconds since the epoch
     LogOutput output = LogOutput::Pdf;
     QString templatePath;
     QString page;
@@ -46,6 +46,8 @@ struct LogRow
     QString user;
     QString host;
     EntryState state = EntryState::Done;
+
+    QDateTime time() const { return QDateTime::fromMSecsSinceEpoch(timeMs); }
 };
 
 // The entries (done and unconfirmed) that pass filter.

@@ -439,7 +439,7 @@ void TestPrintLog::csvCells()
     LogRow row;
     row.id = 7;
     row.run = 3;
-    row.time = QDateTime(QDate(2024, 9, 1), QTime(8, 30));
+    row.timeMs = QDateTime(QDate(2024, 9, 1), QTime(8, 30)).toMSecsSinceEpoch();
     row.key = QStringLiteral("=HYPERLINK(\"x\")");
     row.identity = QStringLiteral("姓名=张三，\"小张\"\n二班");
     row.reason = QStringLiteral("-5");
