@@ -33,8 +33,13 @@ void TXLSheetDesigner::refreshPrinted()
             m_keyField = KeyFieldFor(log.exists() ? &log : nullptr, tablePath, cds);
             m_printed = PrintedKeys(log, tablePath, m_keyField);
         } catch (const KartovoError &e) {
-            // A damaged log has been set aside (the message says where); the column stays empty.
-            dialogs::warning(this, e.message());
+            // A damaged log has been set aside (the message says where); the column stays
+            // empty. A log that cannot be read at all is said once, not at every return to
+            // the window (closing the box would bring the window back and the box again).
+            if (e.message() != m_printLogError) {
+                m_printLogError = e.message();
+                dialogs::warning(this, e.message());
+            }
         }
     }
     Printed->setMark([this](int row, bool tooltip) -> QString {

@@ -163,6 +163,7 @@ private:
     // record number).
     QHash<QString, PrintedMark> m_printed;
     QString m_keyField;
+    QString m_printLogError;   // the last failure to read the print log, said once
     // The print log's key of a grid row; empty for a row without one.
     QString printedKeyOfRow(int row) const;
 

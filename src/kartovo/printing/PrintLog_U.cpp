@@ -337,6 +337,10 @@ void TPrintLog_F::reprintChosen()
     request.reason = AskReprintReason(int(request.rows.size()), this);
     if (request.reason.isEmpty())
         return;
-    if (m_reprint)
+    if (m_reprint) {
         m_reprint(request);
+        // The new entries, if the print went out.
+        fillChoices();
+        reload();
+    }
 }
