@@ -182,12 +182,19 @@ int main(int argc, char **argv)
         const std::vector<LogRow> rows = ReadLog(log, LogFilter());
         std::printf("reading the 100 000 entries: %.3f s (%zu rows)\n", seconds(t), rows.size());
     }
-    t.restart();
-    TPrintLog_F window(big.path(), {});
-    window.show();
-    QCoreApplication::processEvents();
-    window.view()->grab();
-    std::printf("the window \"打印记录\" open and painted on 100 000 entries: %.3f s (%s)\n", seconds(t),
-                qPrintable(window.countText()));
+    std::vector<double> opened;
+    QString count;
+    for (int i = 0; i < 3; ++i) {
+        t.restart();
+        TPrintLog_F window(big.path(), {});
+        window.show();
+        QCoreApplication::processEvents();
+        window.view()->grab();
+        opened.push_back(seconds(t));
+        count = window.countText();
+    }
+    std::sort(opened.begin(), opened.end());
+    std::printf("the window \"打印记录\" open and painted on 100 000 entries: %.3f s (median of 3; %s)\n", opened[1],
+                qPrintable(count));
     return 0;
 }

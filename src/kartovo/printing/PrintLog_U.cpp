@@ -110,6 +110,8 @@ TPrintLog_F::TPrintLog_F(const QString &programFolder, Reprint reprint, QWidget 
     m_view->verticalHeader()->hide();
     // Every row as high as the first: a long log opens without measuring each row.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Columns are fitted to the first entries, not to every one of a long log.
+    m_view->verticalHeader()->setResizeContentsPrecision(100);
     m_view->horizontalHeader()->setStretchLastSection(true);
 
     auto *copy = new QAction(tr("复制"), this);
