@@ -532,8 +532,7 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/app/SampleRecord.cpp" line="+43"/>
-        <location filename="../src/kartovo/designer/PageView.cpp" line="+34"/>
+        <location line="+38"/>
         <source>【%1】</source>
         <translation>[%1]</translation>
     </message>
@@ -1452,6 +1451,73 @@
         <location line="+18"/>
         <source>程序文件夹“%1”不存在（%2）。</source>
         <translation>The program folder &quot;%1&quot; does not exist (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>RecordBar</name>
+    <message>
+        <location filename="../src/kartovo/app/RecordBar.cpp" line="+16"/>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>数据表：</source>
+        <translation>Table:</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>输入记录号后按回车跳到该记录</source>
+        <translation>Type a record number and press Enter to go to that record</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>查找记录</source>
+        <translation>Find record</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>查找任一字段含有这段文字的下一条记录（回车）</source>
+        <translation>Finds the next record with any field holding this text (Enter)</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>/ %1</source>
+        <translation>/ %1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1（共 %2 处）</source>
+        <translation>%1 (%2 in all)</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>“%1”不是记录号：请输入 1 到 %2 之间的整数。</source>
+        <translation>“%1” is not a record number: enter a whole number from 1 to %2.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>没有记录含有“%1”。</source>
+        <translation>No record holds “%1”.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordBrowser</name>
+    <message>
+        <location filename="../src/kartovo/app/RecordBrowser.cpp" line="+20"/>
+        <location line="+83"/>
+        <source>没有数据表：页面显示字段名。</source>
+        <translation>No table: the page shows the field names.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>无法读取数据表“%1”：%2</source>
+        <translation>The table “%1” cannot be read: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>数据表“%1”没有记录：页面显示字段名。</source>
+        <translation>The table “%1” has no records: the page shows the field names.</translation>
     </message>
 </context>
 <context>
@@ -2396,7 +2462,7 @@
 <context>
     <name>TMain_F</name>
     <message>
-        <location filename="../src/kartovo/app/Main_U.cpp" line="+153"/>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="+154"/>
         <source>新建模板...</source>
         <translation>New Template...</translation>
     </message>
@@ -2412,24 +2478,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+232"/>
+        <location line="+238"/>
         <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-347"/>
+        <location line="-353"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+254"/>
+        <location line="+260"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-253"/>
+        <location line="-259"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -2445,41 +2511,41 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+243"/>
+        <location line="+249"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-242"/>
+        <location line="-248"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+242"/>
+        <location line="+248"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-241"/>
-        <location line="+242"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-241"/>
-        <location line="+242"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-241"/>
-        <location line="+242"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-241"/>
+        <location line="-247"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -2490,14 +2556,14 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+238"/>
+        <location line="+244"/>
         <location filename="../src/kartovo/app/MainCommands.cpp" line="+238"/>
         <location filename="../src/kartovo/app/MainPages.cpp" line="+78"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-237"/>
+        <location line="-243"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -2523,18 +2589,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+216"/>
+        <location line="+222"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-215"/>
-        <location line="+217"/>
+        <location line="-221"/>
+        <location line="+223"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-216"/>
+        <location line="-222"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -2595,41 +2661,41 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+186"/>
+        <location line="+192"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-185"/>
-        <location line="+186"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-185"/>
+        <location line="-191"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+186"/>
+        <location line="+192"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-185"/>
+        <location line="-191"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -2649,7 +2715,7 @@
         <translation>Property Window</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>文件</source>
         <translation>File</translation>
     </message>
@@ -2679,7 +2745,7 @@
         <translation>Zoom</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>插入</source>
         <translation>Insert</translation>
     </message>
@@ -2786,7 +2852,7 @@
         <translation>%1 (%2)[*] - Kartovo</translation>
     </message>
     <message>
-        <location line="+232"/>
+        <location line="+229"/>
         <source> 宽【%1】 高【%2】</source>
         <translation> Width [%1] Height [%2]</translation>
     </message>
@@ -2871,6 +2937,31 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location line="-92"/>
         <source>模板“%1”已保存</source>
         <translation>Template “%1” saved</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/app/MainRecords.cpp" line="+28"/>
+        <source>记录视图</source>
+        <translation>Record View</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1：页面显示所选记录套打后的样子；关闭后显示字段名</source>
+        <translation>%1: the page shows the chosen record merged, as its card prints; off, it shows the field names</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>上一条记录</source>
+        <translation>Previous Record</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>下一条记录</source>
+        <translation>Next Record</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>查找记录</source>
+        <translation>Find Record</translation>
     </message>
 </context>
 <context>
@@ -3228,7 +3319,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Table:</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <location line="+18"/>
         <source>复制</source>
         <translation>Copy</translation>
@@ -4042,7 +4133,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location filename="../src/tabulix/XLSheetPrint.cpp" line="-18"/>
-        <location filename="../src/tabulix/XLSheetPrinted.cpp" line="+68"/>
+        <location filename="../src/tabulix/XLSheetPrinted.cpp" line="+73"/>
         <source>没有打开的数据表。</source>
         <translation>No data table is open.</translation>
     </message>

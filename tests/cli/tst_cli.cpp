@@ -1,4 +1,5 @@
 // kartovo-cli end to end: each command run as a process on a small program folder.
+#include "support/TestFiles.h"
 #include "common/AtomicFile.h"
 #include "common/Paths.h"
 #include "document/CardObjects.h"
@@ -32,14 +33,6 @@ QByteArray photo(QColor color)
     return EncodeJpeg(img, 90, 96);
 }
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 class TestCli : public QObject
@@ -55,41 +48,21 @@ private Q_SLOTS:
     {
         m_program = m_dir.path() + QStringLiteral("/prog");
         m_template = m_program + QStringLiteral("/template/类型/卡.tml");
-        TemplateFile tpl;
-        tpl.sName = QStringLiteral("卡");
-        tpl.iResolution = 150;
-        tpl.hasFieldList = true;
-        tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("编号"), 10, 2}, {QStringLiteral("照片"), 255, 1}};
-        tpl.hasPageList = true;
-        for (const char *name : {"A", "B"}) {
-            TEditor_F page(QString::fromLatin1(name), 200, 120, 150);
-            auto label = std::make_unique<TAALabel>();
-            label->Caption = QStringLiteral("x");
-            label->Hint = QStringLiteral("姓名");
-            page.addObject(std::move(label));
-            auto image = std::make_unique<TRotateImage>();
-            image->setBounds(QRect(100, 0, 60, 80));
-            image->Stretch = true;
-            image->Hint = QStringLiteral("照片");
-            page.addObject(std::move(image));
-            PageRecord rec;
-            rec.sName = page.Caption;
-            rec.bContext = page.SaveContent();
-            rec.iWidth = 200;
-            rec.iHeight = 120;
-            rec.iRowCount = 2;
-            rec.iColCount = 2;
-            rec.fReportWidth = 40;
-            rec.fReportHeight = 24;
-            tpl.pages.push_back(rec);
-        }
-        QDir().mkpath(QFileInfo(m_template).absolutePath());
-        WriteTemplateFile(m_template, tpl);
+        BadgePage page;
+        page.rows = 2;
+        page.columns = 2;
+        page.reportWidth = 40;
+        page.reportHeight = 24;
+        BadgePage back = page;
+        page.name = QStringLiteral("A");
+        back.name = QStringLiteral("B");
+        writeTemplate(m_template, badgeTemplate(QStringLiteral("卡"), {page, back},
+                                                {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("编号"), 10, 2}, {QStringLiteral("照片"), 255, 1}}));
 
         // Photos in two sub-folders, the way a photo-folder import finds them.
-        write(m_dir.path() + QStringLiteral("/photos/一班/1001.jpg"), photo(Qt::red));
-        write(m_dir.path() + QStringLiteral("/photos/二班/1002.JPG"), photo(Qt::green));
-        write(m_dir.path() + QStringLiteral("/photos/readme.txt"), "not a photo");
+        QVERIFY(writeBytes(m_dir.path() + QStringLiteral("/photos/一班/1001.jpg"), photo(Qt::red)));
+        QVERIFY(writeBytes(m_dir.path() + QStringLiteral("/photos/二班/1002.JPG"), photo(Qt::green)));
+        QVERIFY(writeBytes(m_dir.path() + QStringLiteral("/photos/readme.txt"), "not a photo"));
     }
 
     void errorsAreOneClearLine_data()
@@ -110,7 +83,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, needle);
         const QString csv = m_dir.path() + QStringLiteral("/w.csv");
-        write(csv, "姓名,编号\n张三,1\n");
+        QVERIFY(writeBytes(csv, "姓名,编号\n张三,1\n"));
         for (QString &a : args) {
             if (a == QLatin1String("@T"))
                 a = m_template;
@@ -158,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(QColor(card.pixel(130, 40)).red() > 200 && QColor(card.pixel(130, 40)).green() < 60, true);
 
         const QString csv = m_dir.path() + QStringLiteral("/more.csv");
-        write(csv, "名字,号码\n\"王, 五\",1003\n");
+        QVERIFY(writeBytes(csv, "名字,号码\n\"王, 五\",1003\n"));
         const Run sheet = cli({QStringLiteral("import"), QStringLiteral("--template"), m_template,
                                QStringLiteral("--table"), QStringLiteral("学生"), QStringLiteral("--workbook"), csv,
                                QStringLiteral("--bind"), QStringLiteral("名字=姓名"), QStringLiteral("--bind"),
@@ -182,14 +155,14 @@ private Q_SLOTS:
         // An OpenDocument sheet (the flat form LibreOffice also writes) through the same import,
         // into a table of its own.
         const QString fods = m_dir.path() + QStringLiteral("/名单.fods");
-        write(fods, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        QVERIFY(writeBytes(fods, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
                     " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
                     " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
                     "<table:table table:name=\"表1\"><table:table-row><table:table-cell><text:p>名字</text:p></table:table-cell>"
                     "<table:table-cell><text:p>号码</text:p></table:table-cell></table:table-row><table:table-row>"
                     "<table:table-cell><text:p>赵<text:span>六</text:span></text:p></table:table-cell><table:table-cell "
                     "office:value-type=\"float\" office:value=\"1004\"/></table:table-row></table:table>"
-                    "</office:spreadsheet></office:body></office:document>");
+                    "</office:spreadsheet></office:body></office:document>"));
         QCOMPARE(cli({QStringLiteral("import"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
                       QStringLiteral("新生"), QStringLiteral("--workbook"), fods, QStringLiteral("--bind"), QStringLiteral("名字=姓名"),
                       QStringLiteral("--bind"), QStringLiteral("号码=编号")}).code, 0);
@@ -268,7 +241,7 @@ private Q_SLOTS:
         const Run first = cli({QStringLiteral("template"), QStringLiteral("export"), m_template});
         QVERIFY2(first.code == 0, qPrintable(first.err));
         const QString json = m_dir.path() + QStringLiteral("/t.json");
-        write(json, first.out);
+        QVERIFY(writeBytes(json, first.out));
         const QString copy = m_dir.path() + QStringLiteral("/copy.tml");
         const Run imported = cli({QStringLiteral("template"), QStringLiteral("import"), json, copy});
         QVERIFY2(imported.code == 0, qPrintable(imported.err));
@@ -292,13 +265,13 @@ private Q_SLOTS:
             QByteArray fitted = first.out;
             QVERIFY(fitted.contains("\"class\": \"TRotateImage\""));
             fitted.replace("\"class\": \"TRotateImage\"", "\"FitMode\": 3, \"class\": \"TRotateImage\"");
-            write(json, fitted);
+            QVERIFY(writeBytes(json, fitted));
             const QString faced = m_dir.path() + QStringLiteral("/faced.tml");
             const Run in = cli({QStringLiteral("template"), QStringLiteral("import"), json, faced});
             QVERIFY2(in.code == 0, qPrintable(in.err));
             QVERIFY(cli({QStringLiteral("template"), QStringLiteral("export"), faced}).out.contains("\"FitMode\": 3"));
             fitted.replace("\"FitMode\": 3", "\"FitMode\": 7");
-            write(json, fitted);
+            QVERIFY(writeBytes(json, fitted));
             const QString never = m_dir.path() + QStringLiteral("/unfitted.tml");
             QCOMPARE(cli({QStringLiteral("template"), QStringLiteral("import"), json, never}).code, 1);
             QVERIFY(!QFileInfo::exists(never));
@@ -307,7 +280,7 @@ private Q_SLOTS:
         // A damaged page in the JSON is refused and nothing is written.
         QByteArray broken = first.out;
         broken.replace("\"TAALabel\"", "\"TNoSuchThing\"");
-        write(json, broken);
+        QVERIFY(writeBytes(json, broken));
         const QString target = m_dir.path() + QStringLiteral("/never.tml");
         const Run refused = cli({QStringLiteral("template"), QStringLiteral("import"), json, target});
         QCOMPARE(refused.code, 1);
@@ -328,7 +301,7 @@ private Q_SLOTS:
         pages.replace(0, first);
         root.insert(QStringLiteral("pages"), pages);
         const QString json = m_dir.path() + QStringLiteral("/renamed.json");
-        write(json, QJsonDocument(root).toJson());
+        QVERIFY(writeBytes(json, QJsonDocument(root).toJson()));
         const QString renamed = m_dir.path() + QStringLiteral("/renamed.tml");
         const Run in = cli({QStringLiteral("template"), QStringLiteral("import"), json, renamed});
         QVERIFY2(in.code == 0, qPrintable(in.err));
@@ -341,7 +314,7 @@ private Q_SLOTS:
 
         pages.append(first);
         root.insert(QStringLiteral("pages"), pages);
-        write(json, QJsonDocument(root).toJson());
+        QVERIFY(writeBytes(json, QJsonDocument(root).toJson()));
         const QByteArray before = ReadWholeFile(renamed);
         doc.newBlank(QStringLiteral("新"), QStringLiteral("A"));   // lets go of the file
         const Run twice = cli({QStringLiteral("template"), QStringLiteral("import"), json, renamed});

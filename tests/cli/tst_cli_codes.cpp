@@ -2,6 +2,7 @@
 // `template import`, a table imported from a workbook, pictures exported at 300 dpi by
 // `kartovo-cli export`, and every code read back by ZXing-cpp. Han Xin, which ZXing cannot
 // read, is compared module for module with what the zint tool draws for the same value.
+#include "support/TestFiles.h"
 #include "barcode/MatrixCode.h"
 #include "document/CardObjects.h"
 
@@ -22,13 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 const QString kLabel = QStringLiteral("王小明（研发部）No.1234");
 const QString kVCard = QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:{姓名}\nFN:{姓名}\nORG:{部门}\nTEL:{电话}\nEND:VCARD");
@@ -170,7 +164,7 @@ class TestCliCodes : public QObject
     void importTable(const QString &table, const QByteArray &csv)
     {
         const QString file = m_dir.filePath(table + QStringLiteral(".csv"));
-        QVERIFY(write(file, csv));
+        QVERIFY(writeBytes(file, csv));
         QStringList args{QStringLiteral("import"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
                          table, QStringLiteral("--workbook"), file};
         for (const QByteArray &column : csv.left(csv.indexOf('\n')).split(','))
@@ -211,7 +205,7 @@ private Q_SLOTS:
                                {QStringLiteral("iResolution"), 300}, {QStringLiteral("fields"), fields},
                                {QStringLiteral("pages"), pages}};
         const QString json = m_dir.filePath(QStringLiteral("码.json"));
-        QVERIFY(write(json, QJsonDocument(root).toJson()));
+        QVERIFY(writeBytes(json, QJsonDocument(root).toJson()));
         QDir().mkpath(QFileInfo(m_template).absolutePath());
         const Run imported = cli({QStringLiteral("template"), QStringLiteral("import"), json, m_template});
         QVERIFY2(imported.code == 0, qPrintable(imported.err));

@@ -1,6 +1,7 @@
 // The program folder moves as a whole: an import stores the photo paths and the import root
 // relative to it, so that the moved folder exports the very same pictures; a table and settings
 // written with full paths (older files) still export.
+#include "support/TestFiles.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -21,14 +22,6 @@
 #include <QtTest>
 
 namespace {
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray photo(QColor color)
 {
@@ -72,29 +65,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         const QString program = m_dir.filePath(QStringLiteral("prog"));
-        TemplateFile tpl;
-        tpl.sName = QStringLiteral("卡");
-        tpl.iResolution = 150;
-        tpl.hasFieldList = true;
-        tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("照片"), 255, 1}};
-        tpl.hasPageList = true;
-        TEditor_F page(QStringLiteral("正面"), 200, 120, 150);
-        auto image = std::make_unique<TRotateImage>();
-        image->setBounds(QRect(100, 0, 60, 80));
-        image->Stretch = true;
-        image->Hint = QStringLiteral("照片");
-        page.addObject(std::move(image));
-        PageRecord rec;
-        rec.sName = page.Caption;
-        rec.bContext = page.SaveContent();
-        rec.iWidth = 200;
-        rec.iHeight = 120;
-        tpl.pages.push_back(rec);
-        QDir().mkpath(QFileInfo(templateIn(program)).absolutePath());
-        WriteTemplateFile(templateIn(program), tpl);
+        BadgePage page;
+        page.label = false;
+        writeTemplate(templateIn(program), badgeTemplate(QStringLiteral("卡"), {page}));
         // The photos lie inside the program folder, in two class folders.
-        write(program + QStringLiteral("/photos/一班/1001.jpg"), photo(Qt::red));
-        write(program + QStringLiteral("/photos/二班/1002.jpg"), photo(Qt::blue));
+        QVERIFY(writeBytes(program + QStringLiteral("/photos/一班/1001.jpg"), photo(Qt::red)));
+        QVERIFY(writeBytes(program + QStringLiteral("/photos/二班/1002.jpg"), photo(Qt::blue)));
     }
 
     void moveTheWholeProgramFolder()

@@ -1,5 +1,6 @@
 // kartovo-cli check and the production options of print, run as a process; the PDFs are read
 // back with poppler (pdfinfo, pdftotext, pdfimages, pdftoppm) and the codes with ZXing-cpp.
+#include "support/TestFiles.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -18,13 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -89,7 +83,7 @@ class TestCliPrint : public QObject
     void importTable(const QString &table, const QByteArray &csv)
     {
         const QString file = m_dir.filePath(table + QStringLiteral(".csv"));
-        QVERIFY(write(file, csv));
+        QVERIFY(writeBytes(file, csv));
         QStringList args = base(QStringLiteral("import"), table) + QStringList{QStringLiteral("--workbook"), file};
         for (const QByteArray &column : csv.left(csv.indexOf('\n')).split(','))
             args << QStringLiteral("--bind") << QString::fromUtf8(column) + u'=' + QString::fromUtf8(column);
@@ -167,7 +161,7 @@ private Q_SLOTS:
             QImage img(90 + 10 * i, 120, QImage::Format_RGB32);
             img.fill(QColor::fromHsv(i * 70, 200, 200));
             const QString path = m_dir.filePath(QStringLiteral("photos/%1.jpg").arg(i));
-            QVERIFY(write(path, EncodeJpeg(img, 90, 300)));
+            QVERIFY(writeBytes(path, EncodeJpeg(img, 90, 300)));
             csv += QByteArray(names[i]) + ",10000" + QByteArray::number(i) + "," + path.toUtf8() + "\n";
         }
         importTable(QStringLiteral("员工"), csv);

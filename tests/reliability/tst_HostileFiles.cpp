@@ -2,6 +2,7 @@
 // images of another program or a newer version, or whose schema would make every read run
 // code of the file's making. Each is refused with a message, nothing large is allocated, and
 // no file changes.
+#include "support/TestFiles.h"
 #include "common/Error.h"
 #include "data/TableFields.h"
 #include "data/WorkbookReader.h"
@@ -37,13 +38,6 @@ QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
 }
 
 // Every file below folder with a digest of its bytes: what "no file changed" compares.
@@ -260,7 +254,7 @@ void TestHostileFiles::xlsxZipBomb_data()
 
     // The sizes in the zip directory say 1 000 bytes: the reader must not trust them.
     const QString lying = m_dir.filePath(QStringLiteral("lying-bomb.xlsx"));
-    writeBytes(lying, withDeclaredSize(bytesOf(inSheet), 1000));
+    QVERIFY(writeBytes(lying, withDeclaredSize(bytesOf(inSheet), 1000)));
     QTest::newRow("sheet of 240 MB declared as 1 000 bytes") << lying << true << damaged;
 
     // "Billion laughs": entities that expand to each other, ten times over.
@@ -400,8 +394,8 @@ void TestHostileFiles::datasetNotOurs()
     QTemporaryDir dir;
     const QString tablePath = dir.filePath(QStringLiteral("学生.DBF"));
     const QString templatePath = dir.filePath(QStringLiteral("员工证.tml"));
-    writeBytes(tablePath, image);
-    writeBytes(templatePath, image);
+    QVERIFY(writeBytes(tablePath, image));
+    QVERIFY(writeBytes(templatePath, image));
     ClientDataSet table;
     try {
         LoadTableFile(table, tablePath, {{QStringLiteral("姓名"), 0, 0}, {QStringLiteral("新字段"), 0, 0}});

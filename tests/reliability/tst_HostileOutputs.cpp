@@ -3,6 +3,7 @@
 // and FIFOs where files belong, templates the designer would refuse. Every case ends with a
 // clear exit code and message, nothing hangs, and the good outputs of an earlier run stay
 // byte for byte.
+#include "support/TestFiles.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
 #include "document/TemplateFile.h"
@@ -61,14 +62,6 @@ Run cli(const QStringList &args, const std::function<void()> &childSetup = {})
     return run(QStringLiteral(KARTOVO_CLI_PATH), args, QString(), {}, childSetup);
 }
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QByteArray bytesOf(const QString &path)
 {
     QFile f(path);
@@ -77,33 +70,15 @@ QByteArray bytesOf(const QString &path)
 
 TemplateFile cardTemplate(int width, int height)
 {
-    TemplateFile tpl;
-    tpl.sName = QStringLiteral("员工证");
-    tpl.iResolution = 150;
-    tpl.hasFieldList = true;
-    tpl.fields = {{QStringLiteral("姓名"), 20, 0}, {QStringLiteral("照片"), 255, 1}};
-    tpl.hasPageList = true;
-    TEditor_F page(QStringLiteral("正面"), width, height, 150);
-    auto label = std::make_unique<TAALabel>();
-    label->Caption = QStringLiteral("x");
-    label->Hint = QStringLiteral("姓名");
-    page.addObject(std::move(label));
-    auto image = std::make_unique<TRotateImage>();
-    image->setBounds(QRect(120, 10, 60, 80));
-    image->Stretch = true;
-    image->Hint = QStringLiteral("照片");
-    page.addObject(std::move(image));
-    PageRecord rec;
-    rec.sName = page.Caption;
-    rec.bContext = page.SaveContent();
-    rec.iWidth = width;
-    rec.iHeight = height;
-    rec.iRowCount = 2;
-    rec.iColCount = 2;
-    rec.fReportWidth = 40;
-    rec.fReportHeight = 27;
-    tpl.pages.push_back(rec);
-    return tpl;
+    BadgePage page;
+    page.width = width;
+    page.height = height;
+    page.photo = QRect(120, 10, 60, 80);
+    page.rows = 2;
+    page.columns = 2;
+    page.reportWidth = 40;
+    page.reportHeight = 27;
+    return badgeTemplate(QStringLiteral("员工证"), {page});
 }
 
 void writeTable(const QString &path, const QList<QStringList> &rows)
@@ -194,7 +169,7 @@ void TestHostileOutputs::initTestCase()
     QImage photo(60, 80, QImage::Format_RGB32);
     photo.fill(Qt::red);
     const QString photoPath = m_dir.filePath(QStringLiteral("photos/a.jpg"));
-    write(photoPath, EncodeJpeg(photo, 90, 96));
+    QVERIFY(writeBytes(photoPath, EncodeJpeg(photo, 90, 96)));
     writeTable(tables + QStringLiteral("员工名单.DBF"),
                {{QStringLiteral("张三"), photoPath}, {QStringLiteral("李四"), photoPath}, {QStringLiteral("王五"), photoPath}});
     const QString fifo = m_dir.filePath(QStringLiteral("photos/pipe.jpg"));
@@ -235,7 +210,7 @@ void TestHostileOutputs::initTestCase()
     exporter.start(QStringLiteral(KARTOVO_CLI_PATH), {QStringLiteral("template"), QStringLiteral("export"), m_template});
     QVERIFY(exporter.waitForFinished(60000));
     m_goodJson = m_dir.filePath(QStringLiteral("good.json"));
-    write(m_goodJson, exporter.readAllStandardOutput());
+    QVERIFY(writeBytes(m_goodJson, exporter.readAllStandardOutput()));
     m_keptTml = m_dir.filePath(QStringLiteral("kept.tml"));
     QVERIFY(QFile::copy(m_template, m_keptTml));
 
@@ -340,7 +315,7 @@ void TestHostileOutputs::refusedTemplateJson()
         root.insert(what, value);
     }
     const QString json = m_dir.filePath(QStringLiteral("bad.json"));
-    write(json, QJsonDocument(root).toJson());
+    QVERIFY(writeBytes(json, QJsonDocument(root).toJson()));
     const Run r = cli({QStringLiteral("template"), QStringLiteral("import"), json, m_keptTml});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(needle) && r.err.contains(json), qPrintable(r.err));

@@ -1,6 +1,7 @@
 // Two writers of one table in two processes: the write lock (refused with the holder named,
 // taken over from a dead process), two command-line imports at the same moment (every row of
 // both kept, or one import refused), and what killed saves leave beside a table.
+#include "support/TestFiles.h"
 #include "common/AtomicFile.h"
 #include "common/FileLock.h"
 #include "common/Error.h"
@@ -23,14 +24,6 @@ struct Run
     int code = -1;
     QString err;
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A helper process holding the write lock of file until it is told to let go or killed.
 class Holder
@@ -96,8 +89,7 @@ class TestWriters : public QObject
         for (int i = 0; i < count; ++i)
             csv += QByteArray::number(prefix + i) + '\n';
         const QString path = m_dir.path() + QLatin1Char('/') + name;
-        writeFile(path, csv);
-        return path;
+        return writeBytes(path, csv) ? path : QString();
     }
     std::multiset<int> tableNumbers(const QString &table)
     {
@@ -130,7 +122,7 @@ private Q_SLOTS:
     {
         const QString folder = m_dir.path() + QStringLiteral("/locks");
         const QString table = folder + QStringLiteral("/学生.DBF");
-        writeFile(table, "x");
+        QVERIFY(writeBytes(table, "x"));
         Holder holder(table);
         QVERIFY(holder.locked());
 
@@ -152,7 +144,7 @@ private Q_SLOTS:
                                      QStringLiteral("Option.ini.q1W2e3"), QStringLiteral("照片.jpg.Ab12Cd"),
                                      QStringLiteral("教师.DBF.tmp")};
         for (const QString &name : planted)
-            writeFile(folder + QLatin1Char('/') + name, "partial");
+            QVERIFY(writeBytes(folder + QLatin1Char('/') + name, "partial"));
         QCOMPARE(RemoveSaveLeftovers(folder), 2);
         const QStringList kept = {QStringLiteral(".学生.DBF.lock"), QStringLiteral("学生.DBF"),
                                   QStringLiteral("学生.DBF.Ab12Cd"), QStringLiteral("教师.DBF.tmp"),
@@ -230,15 +222,15 @@ private Q_SLOTS:
         const QString csv = workbook(QStringLiteral("left.csv"), 1, 3);
         QCOMPARE(finish(startImport(QStringLiteral("留下"), csv)).code, 0);
         const QString busy = m_tableFolder + QStringLiteral("/忙.DBF");
-        writeFile(busy, "x");
+        QVERIFY(writeBytes(busy, "x"));
         Holder holder(busy);
         QVERIFY(holder.locked());
         const QStringList stale = {QStringLiteral("留下.DBF.Ab12Cd"), QStringLiteral("Option.ini.q1W2e3"),
                                    QStringLiteral("killtab.DBF.Zz9Yy8")};
         for (const QString &name : stale)
-            writeFile(m_tableFolder + QLatin1Char('/') + name, "partial");
+            QVERIFY(writeBytes(m_tableFolder + QLatin1Char('/') + name, "partial"));
         const QString held = m_tableFolder + QStringLiteral("/忙.DBF.Qw3Er4");
-        writeFile(held, "partial");
+        QVERIFY(writeBytes(held, "partial"));
 
         const Run run = finish(startImport(QStringLiteral("留下"), csv));
         QVERIFY2(run.code == 0, qPrintable(run.err));

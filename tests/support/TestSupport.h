@@ -1,8 +1,9 @@
 // Stand-ins for the person in front of the programs, shared by the window tests: message boxes
-// recorded and answered, modal dialogs filled in while they run, text typed key by key, and a
-// program folder of a test's own.
+// recorded and answered, modal dialogs filled in while they run, text typed key by key. The
+// window-free helpers (program folder, files, the badge template) come with it.
 #pragma once
 
+#include "support/TestFiles.h"
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -38,20 +38,6 @@ public:
     QStringList texts() const;
     QString last() const { return messages.isEmpty() ? QString() : messages.last().text; }
     void clear() { messages.clear(); }
-};
-
-// A fresh, empty program folder, the one the programs use, for the lifetime of the object.
-class ProgramFolder
-{
-public:
-    ProgramFolder();
-    ~ProgramFolder();
-    QString path() const;                 // with a trailing separator
-    QString file(const QString &rel) const;
-    bool isValid() const { return m_dir.isValid(); }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // Runs action on the next modal dialog that opens (from within its exec()).
@@ -88,25 +74,3 @@ private:
 void retype(QLineEdit *edit, const QString &text);
 // Clicks the push button of that object name inside window.
 void clickButton(QWidget *window, const char *name);
-
-// Whole files, for fixtures and for checking that a file stayed as it was.
-QByteArray readBytes(const QString &path);
-bool writeBytes(const QString &path, const QByteArray &bytes);
-
-// Files that grow past limit bytes fail to be written, as on a full disk, while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 limit);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    quint64 m_oldSoft = 0;
-    quint64 m_oldHard = 0;
-};
-
-// The files of a folder (hidden ones too), by name; lock files, which come and go with the
-// windows, left out.
-QStringList fileEntries(const QString &folder);

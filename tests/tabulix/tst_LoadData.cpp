@@ -1,6 +1,7 @@
 // The import dialog "导入数据": its controls and refusals, a folder import and a workbook import
 // through the dialog, and failed or cancelled imports that leave the table file and the
 // settings alone.
+#include "support/TestFiles.h"
 #include "LoadData_U.h"
 #include "common/AtomicFile.h"
 #include "data/ImportSettings.h"
@@ -47,14 +48,6 @@ void clickOk(TLoadData_F &dlg)
     dlg.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 class TestLoadData : public QObject
@@ -92,7 +85,7 @@ void TestLoadData::init()
 
     m_pictures = m_dir->filePath(QStringLiteral("照片"));
     for (const char *name : {"1001.jpg", "sub/1002.JPG", "1003.png"})
-        writeFile(m_pictures + QLatin1Char('/') + QString::fromUtf8(name), "x");
+        QVERIFY(writeBytes(m_pictures + QLatin1Char('/') + QString::fromUtf8(name), "x"));
 }
 
 void TestLoadData::controlsAndRefusals()
@@ -212,9 +205,9 @@ void TestLoadData::workbookImport()
 {
     // A GB18030 CSV, as Chinese Excel saves one; the unbound column is not imported.
     const QString csv = m_dir->filePath(QStringLiteral("名单.csv"));
-    writeFile(csv, QByteArray("\xD1\xA7\xBA\xC5,\xD0\xD5\xC3\xFB,\xB1\xB8\xD7\xA2\r\n"   // 学号,姓名,备注
+    QVERIFY(writeBytes(csv, QByteArray("\xD1\xA7\xBA\xC5,\xD0\xD5\xC3\xFB,\xB1\xB8\xD7\xA2\r\n"   // 学号,姓名,备注
                               "7,\xD5\xC5\xC8\xFD,x\r\n"                                   // 7,张三,x
-                              ",\xC0\xEE\xCB\xC4,y\r\n"));                                 // ,李四,y
+                              ",\xC0\xEE\xCB\xC4,y\r\n")));                                 // ,李四,y
     MessageLog log;
     TLoadData_F dlg(m_table, m_tablePath);
     dlg.excelButton()->setChecked(true);
@@ -243,7 +236,7 @@ void TestLoadData::failedImportsWriteNothing()
 
     // A damaged workbook: its name in the message, no sheets, and OK refuses.
     const QString broken = m_dir->filePath(QStringLiteral("坏.xlsx"));
-    writeFile(broken, "PK\x03\x04 not really a zip");
+    QVERIFY(writeBytes(broken, "PK\x03\x04 not really a zip"));
     dlg.setSourcePath(broken);
     QVERIFY2(log.last().contains(QStringLiteral("坏.xlsx")), qPrintable(log.last()));
     QCOMPARE(dlg.sheetList()->count(), 0);
@@ -252,7 +245,7 @@ void TestLoadData::failedImportsWriteNothing()
 
     // A text an integer field cannot take: the message names the field and the row.
     const QString csv = m_dir->filePath(QStringLiteral("bad.csv"));
-    writeFile(csv, "num\n5\nfive\n");
+    QVERIFY(writeBytes(csv, "num\n5\nfive\n"));
     dlg.setSourcePath(csv);
     pick(dlg, 0, QStringLiteral("iNum"));
     clickOk(dlg);
@@ -271,7 +264,7 @@ void TestLoadData::cancelWritesNothing()
     for (int i = 0; i < 200000; ++i)
         rows += QByteArray::number(i) + '\n';
     const QString csv = m_dir->filePath(QStringLiteral("long.csv"));
-    writeFile(csv, rows);
+    QVERIFY(writeBytes(csv, rows));
     MessageLog log;
     const QByteArray before = ReadWholeFile(m_tablePath);
     TLoadData_F dlg(m_table, m_tablePath);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void applyValue(CardObject &obj, const QString &text, const QString &pictureFolder)
+void applyValue(CardObject &obj, const QString &text, const QString &pictureFolder, const PictureSource &pictures)
 {
     switch (obj.kind()) {
     case ObjectKind::Text:
@@ -26,8 +26,12 @@ void applyValue(CardObject &obj, const QString &text, const QString &pictureFold
         // Loaded into a copy first, so that a failure leaves the old picture untouched. A card
         // needs no more of a camera photo's pixels than the object shows.
         auto &image = static_cast<TRotateImage &>(obj);
+        const QString path = paths::fromStoredPath(text, pictureFolder);
         CardPicture picture;
-        picture.loadFromFile(paths::fromStoredPath(text, pictureFolder), imagefit::pictureRequest(image));
+        if (pictures)
+            picture = pictures(path, imagefit::pictureRequest(image));
+        else
+            picture.loadFromFile(path, imagefit::pictureRequest(image));
         image.Picture = std::move(picture);
         break;
     }
@@ -63,6 +67,12 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value)
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
                         const QString &pictureFolder)
 {
+    FillPageFromValues(page, value, problem, pictureFolder, PictureSource());
+}
+
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
+                        const QString &pictureFolder, const PictureSource &pictures)
+{
     const QString folder = pictureFolder.isEmpty() ? paths::programFolder() : pictureFolder;
     for (int i = 0; i < page.objectCount(); ++i) {
         CardObject &obj = *page.objectAt(i);
@@ -73,13 +83,13 @@ void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const Mer
             continue;
         try {
             if (composed) {
-                applyValue(obj, ExpandPattern(obj.Pattern, value), folder);
+                applyValue(obj, ExpandPattern(obj.Pattern, value), folder, pictures);
                 continue;
             }
             const std::optional<QString> text = value(obj.Hint);
             if (!text)
                 continue;   // a null never clears an object
-            applyValue(obj, *text, folder);
+            applyValue(obj, *text, folder, pictures);
         } catch (const KartovoError &e) {
             // One object's failure ends the work on that object only.
             if (problem)

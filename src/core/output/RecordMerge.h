@@ -6,6 +6,8 @@
 // a null or unusable value leaves the designed content on the card.
 #pragma once
 
+#include "document/CardPicture.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,13 @@ using MergeProblemSink = std::function<void(const QString &message)>;
 // folder stores it) is taken against it. Empty: against the current program folder.
 void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
                         const QString &pictureFolder = QString());
+
+// Where the merge takes an image object's picture from: the file at path (resolved), decoded as
+// request asks. Throws KartovoError as CardPicture::loadFromFile does. Without one the file is
+// read each time; the designer's record view keeps decoded pictures (PictureCache.h).
+using PictureSource = std::function<CardPicture(const QString &path, const PictureRequest &request)>;
+void FillPageFromValues(TEditor_F &page, const FieldTextSource &value, const MergeProblemSink &problem,
+                        const QString &pictureFolder, const PictureSource &pictures);
 
 // The names of the fields the merge reads for obj: its binding, or the fields its Pattern
 // names; none for shapes and lines.

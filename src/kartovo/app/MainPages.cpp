@@ -124,10 +124,7 @@ void TMain_F::addPageTab(int index)
     TEditor_F *page = m_document->page(index);
     auto *frame = new TEditFrame_F(page);
     connect(frame, &TEditFrame_F::cornerClicked, this, &TMain_F::atSelectAllExecute);
-    frame->pageView()->setFieldText([this](const QString &field) {
-        m_sample.setTableFolder(m_document->isNew() ? QString() : m_document->tableFolder());
-        return m_sample.fieldText(field);
-    });
+    frame->pageView()->setCardSource([this](const TEditor_F &shown) { return cardFor(shown); });
     {
         const QScopedValueRollback<bool> guard(m_suppressTabChange, true);
         m_pageControl->insertTab(index, frame, page->Caption);

@@ -103,6 +103,7 @@ TMain_F::TMain_F(QWidget *parent)
     createActions();
     createMenus();
     createToolBar();
+    createRecordBar();
     createStatusBar();
     // Ctrl+F12 starts and stops the designer on the page shown.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12), this), &QShortcut::activated, this,
@@ -233,6 +234,7 @@ void TMain_F::createActions()
     inspectorAction->setCheckable(true);
     inspectorAction->setToolTip(CommandHint(inspectorAction->text(), {}));
     connect(inspectorAction, &QAction::triggered, this, &TMain_F::atInspectorExecute);
+    createRecordActions();
 }
 
 QAction *TMain_F::action(const QString &name) const
@@ -313,6 +315,11 @@ void TMain_F::createMenus()
         a->setObjectName(QStringLiteral("mi_Zoom%1").arg(index));
         connect(a, &QAction::triggered, this, [this, index] { runCommand([this, index] { SetZoomExecute(index); }); });
     }
+    view->addSeparator();
+    add(view, "atRecordView");
+    add(view, "atPrevRecord");
+    add(view, "atNextRecord");
+    add(view, "atFindRecord");
     view->addSeparator();
     add(view, "atGridSet");
 

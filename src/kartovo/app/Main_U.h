@@ -5,7 +5,6 @@
 // design surface in MainCommands.cpp.
 #pragma once
 
-#include "SampleRecord.h"
 #include "StartPrint.h"
 
 #include "barcode/Barcode.h"
@@ -24,6 +23,8 @@
 
 class DesignSurface;
 class PrintRequestListener;
+class RecordBar;
+class RecordBrowser;
 class QActionGroup;
 class QButtonGroup;
 class QDockWidget;
@@ -164,6 +165,15 @@ public:
     void atPrintLogExecute();
     TPrintLog_F *printLogWindow() const;
 
+    // ---- the record view (MainRecords.cpp) ----
+    // On: the pages show the chosen record merged, as its card prints; off: the design view,
+    // bound objects showing their fields' names. Edits go to the template either way.
+    bool recordView() const;
+    void setRecordView(bool on);
+    void stepRecord(int delta);
+    RecordBrowser *records() const { return m_records; }
+    RecordBar *recordBar() const { return m_recordBar; }
+
     // ---- options ----
     void ReadGridOptions();
 
@@ -261,6 +271,12 @@ private:
     // Puts the saved template into the recent list (in place of replacedPath); the message
     // to show when the list could not be written, else empty.
     QString noteSavedInHistory(const QString &replacedPath);
+    void createRecordActions();
+    void createRecordBar();
+    // The page views and the steps follow the record on view.
+    void showRecord();
+    // What a page view shows in the record view: the record merged into a copy of page.
+    std::unique_ptr<TEditor_F> cardFor(const TEditor_F &page);
     // The inspector's edits go through the designer's change path.
     void connectInspector();
     void setLocked(CardObject *object, bool locked);
@@ -277,8 +293,8 @@ private:
     bool m_started = false;
     QString m_startTemplate;
     std::optional<StartPrintRequest> m_startPrint;
-    // The record the design surface shows bound and composed objects with.
-    SampleRecord m_sample;
+    RecordBrowser *m_records = nullptr;
+    RecordBar *m_recordBar = nullptr;
     PrintRequestListener *m_printRequests = nullptr;
     QPointer<TPrintLog_F> m_printLog;
     bool m_suppressTabChange = false;

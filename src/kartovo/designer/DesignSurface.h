@@ -95,6 +95,8 @@ public:
     void redo();
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool canRedo() const { return !m_redo.isEmpty(); }
+    // Steps that undo can take back.
+    int undoDepth() const { return int(m_undo.size()); }
     void deleteSelected();
     void selectAll();
     // "Designer.AlignToGrid", "Designer.BringToFront", "Designer.SendToBack",

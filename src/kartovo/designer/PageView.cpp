@@ -84,22 +84,27 @@ bool PageView::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void PageView::setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText)
+void PageView::setCardSource(CardSource source)
 {
-    m_fieldText = std::move(fieldText);
+    m_cardSource = std::move(source);
     update();
 }
 
 void PageView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    render::PaintOptions options;
-    options.paintHidden = true;
-    // An object that takes its value from a field shows the value a merge gives it (the
-    // sample record's, or where the field goes), rather than the stored value it replaces.
-    options.fieldText = m_fieldText ? m_fieldText
-                                    : [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
-    render::paintPage(p, *m_page, zoomFactor(), options);
+    // The card is made afresh for every paint, so that an edit of the page shows at once; the
+    // template's page itself is only read.
+    if (const std::unique_ptr<TEditor_F> card = m_cardSource ? m_cardSource(*m_page) : nullptr) {
+        render::paintPage(p, *card, zoomFactor());
+    } else {
+        render::PaintOptions options;
+        options.paintHidden = true;
+        // An object that takes its value from a field shows where the field goes, a pattern
+        // expanded with its fields' names, rather than the stored value a merge replaces.
+        options.fieldText = [](const QString &field) -> std::optional<QString> { return tr("【%1】").arg(field); };
+        render::paintPage(p, *m_page, zoomFactor(), options);
+    }
     if (m_designer)
         m_designer->paintOverlay(p, *this);
 }

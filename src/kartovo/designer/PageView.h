@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class CardObject;
 class DesignSurface;
@@ -36,9 +36,12 @@ public:
     QPointF toPage(const QPointF &viewPoint) const;
     QPointF toView(const QPointF &pagePoint) const;
 
-    // The text the page shows for a field where an object is bound to it or names it in a
-    // pattern (a sample record's value); none set: the field's name in 【】.
-    void setFieldText(std::function<std::optional<QString>(const QString &field)> fieldText);
+    // What the page shows in place of itself: a card made from it (a record merged into a
+    // copy), painted as a card prints, hidden objects left out. A source that gives none, or
+    // none set: the page itself, hidden objects too, an object that takes its value from a
+    // field showing the field's name in 【】 (a pattern with its fields' names).
+    using CardSource = std::function<std::unique_ptr<TEditor_F>(const TEditor_F &page)>;
+    void setCardSource(CardSource source);
 
     // The hint the designer shows over an object: its kind and, when bound, its data field.
     static QString objectHint(const CardObject &object);
@@ -59,5 +62,5 @@ private:
     TEditor_F *m_page;
     DesignSurface *m_designer = nullptr;
     PageZoom m_zoom;
-    std::function<std::optional<QString>(const QString &field)> m_fieldText;
+    CardSource m_cardSource;
 };

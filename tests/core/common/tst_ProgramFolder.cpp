@@ -1,6 +1,7 @@
 // Which folder is the program folder (option, KARTOVO_HOME, a writable executable folder that
 // holds a library, the user's data folder filled from the sample), and paths stored relative
 // to it.
+#include "support/TestFiles.h"
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
@@ -14,14 +15,6 @@
 using paths::ProgramFolderSource;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 
@@ -49,8 +42,8 @@ private slots:
         QVERIFY(QDir().mkpath(m_bare));
         QVERIFY(QDir().mkpath(m_option));
         QVERIFY(QDir().mkpath(m_home));
-        writeFile(m_sample + QStringLiteral("/template/示例/员工证.tml"), "template");
-        writeFile(m_sample + QStringLiteral("/cfg/History.dat"), "template/示例/员工证.tml\r\n");
+        QVERIFY(writeBytes(m_sample + QStringLiteral("/template/示例/员工证.tml"), "template"));
+        QVERIFY(writeBytes(m_sample + QStringLiteral("/cfg/History.dat"), "template/示例/员工证.tml\r\n"));
     }
 
     void cleanup()
@@ -123,9 +116,9 @@ private slots:
     void dataFolderFilledFromSample()
     {
         const QString sample = m_root.filePath(QStringLiteral("share/library"));
-        writeFile(sample + QStringLiteral("/template/示例/员工证.tml"), "template");
-        writeFile(sample + QStringLiteral("/cfg/History.dat"), "template/示例/员工证.tml\r\n");
-        writeFile(sample + QStringLiteral("/samples/photos/研发部/100001.jpg"), "photo");
+        QVERIFY(writeBytes(sample + QStringLiteral("/template/示例/员工证.tml"), "template"));
+        QVERIFY(writeBytes(sample + QStringLiteral("/cfg/History.dat"), "template/示例/员工证.tml\r\n"));
+        QVERIFY(writeBytes(sample + QStringLiteral("/samples/photos/研发部/100001.jpg"), "photo"));
         QFile::setPermissions(sample + QStringLiteral("/cfg/History.dat"), QFile::ReadOwner | QFile::ReadOther);
         const QString data = m_root.filePath(QStringLiteral("fill/kartovo"));
 
@@ -133,7 +126,7 @@ private slots:
         QCOMPARE(QFile(data + QStringLiteral("/samples/photos/研发部/100001.jpg")).size(), 5);
         QVERIFY(QFileInfo(data + QStringLiteral("/cfg/History.dat")).isWritable());
 
-        writeFile(data + QStringLiteral("/template/示例/员工证.tml"), "changed by the user");
+        QVERIFY(writeBytes(data + QStringLiteral("/template/示例/员工证.tml"), "changed by the user"));
         QFile::remove(data + QStringLiteral("/samples/photos/研发部/100001.jpg"));
         paths::fillFromSample(data, sample);
         QFile changed(data + QStringLiteral("/template/示例/员工证.tml"));
@@ -215,7 +208,7 @@ private slots:
     {
         const QString real = m_root.filePath(QStringLiteral("real"));
         const QString link = m_root.filePath(QStringLiteral("link"));
-        writeFile(real + QStringLiteral("/samples/a.jpg"), "x");
+        QVERIFY(writeBytes(real + QStringLiteral("/samples/a.jpg"), "x"));
         QVERIFY(QFile::link(real, link));
         QCOMPARE(paths::toStoredPath(real + QStringLiteral("/samples/a.jpg"), link), QStringLiteral("samples/a.jpg"));
     }

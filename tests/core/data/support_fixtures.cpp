@@ -1,3 +1,4 @@
+#include "support/TestFiles.h"
 #include "support_fixtures.h"
 
 #include "common/Error.h"
@@ -72,12 +73,6 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
     }
     zip.close();
     return zip.getZipError() == 0;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QString readError(const QString &path, const WorkbookLimits &limits)

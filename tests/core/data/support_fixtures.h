@@ -3,6 +3,8 @@
 // hand for the cases those writers never produce.
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,9 +25,6 @@ bool runPython(const QString &python, const QString &script, const QStringList &
 
 // Writes a zip with the entries in the given order (deflated). False on failure.
 bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries);
-
-// Writes bytes to path. False on failure.
-bool writeBytes(const QString &path, const QByteArray &bytes);
 
 // Opens path as a workbook and reads every sheet: the refusal's message, empty when it reads.
 QString readError(const QString &path, const WorkbookLimits &limits);

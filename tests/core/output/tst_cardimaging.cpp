@@ -1,4 +1,5 @@
 // Card pictures: sizes, resolution and colours read back with libjpeg and Qt's readers.
+#include "support/TestFiles.h"
 #include "support_output.h"
 
 #include "common/Error.h"
@@ -18,12 +19,6 @@
 #include <QtEndian>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 std::unique_ptr<TEditor_F> plainPage(int w, int h, int dpi, TColor color)
 {
@@ -101,7 +96,7 @@ void TestCardImaging::fitSizes()
 
     const QString path = RenderPageToJpegFit(*p, limit.width(), limit.height(), m_dir.path());
 
-    const JpegInfo info = ReadJpegInfo(readFile(path));
+    const JpegInfo info = ReadJpegInfo(readBytes(path));
     QVERIFY(info.ok);
     QCOMPARE(QSize(info.width, info.height), expected);
     const QImage back(path);
@@ -122,7 +117,7 @@ void TestCardImaging::fullSizeJpeg()
     QVERIFY2(guidName.match(QFileInfo(a).fileName()).hasMatch(), qPrintable(a));
     QCOMPARE(QFileInfo(a).absolutePath(), QDir(m_dir.path()).absolutePath());
 
-    const JpegInfo info = ReadJpegInfo(readFile(a));
+    const JpegInfo info = ReadJpegInfo(readBytes(a));
     QVERIFY(info.ok);
     QVERIFY(!info.progressive);
     QCOMPARE(info.components, 3);
@@ -135,7 +130,7 @@ void TestCardImaging::fullSizeJpeg()
     QVERIFY(nearColor(back.pixelColor(230, 140), QColor(10, 60, 220), 8));
     QVERIFY(nearColor(averageColor(back, kPhotoRect), QColor(128, 128, 128), 8));
     // Quality 90: the quantisation tables Qt's writer uses at 90.
-    const QByteArrayList tables = quantTables(readFile(a));
+    const QByteArrayList tables = quantTables(readBytes(a));
     QCOMPARE(tables.size(), 2);
     QCOMPARE(tables, quantTables(qtJpeg(back, 90)));
 }
@@ -168,7 +163,7 @@ void TestCardImaging::savePageAsPicture()
     SavePageAsPicture(*page, base, asBitmap);
 
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written).fileName()});
-    const QByteArray bytes = readFile(written);
+    const QByteArray bytes = readBytes(written);
     if (asBitmap) {
         QCOMPARE(bytes.left(2), QByteArray("BM"));
         QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
@@ -251,7 +246,7 @@ void TestCardImaging::pictureThatCannotBeMadeKeepsTheOldFile()
     const QString base = dir.filePath(QStringLiteral("card"));
     SavePageAsPicture(*good, base, asBitmap);
     const QString path = base + (asBitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
-    const QByteArray before = readFile(path);
+    const QByteArray before = readBytes(path);
     QVERIFY(!before.isEmpty());
 
     const auto page = plainPage(size.width(), size.height(), 300, clWhite);
@@ -262,11 +257,11 @@ void TestCardImaging::pictureThatCannotBeMadeKeepsTheOldFile()
     } catch (const KartovoError &e) {
         QVERIFY2(e.message().contains(QString::number(size.width())), qPrintable(e.message()));
     }
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(readBytes(path), before);
     // Nor does an empty or unencodable picture become a file.
     QVERIFY_THROWS_EXCEPTION(KartovoError, EncodeCardPicture(QImage(), asBitmap, 300));
     QVERIFY_THROWS_EXCEPTION(KartovoError, WritePictureFile(path, QByteArray()));
-    QCOMPARE(readFile(path), before);
+    QCOMPARE(readBytes(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

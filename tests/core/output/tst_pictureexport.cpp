@@ -1,5 +1,6 @@
 // Picture export: file names, sub-folders rebuilt from the import settings, names from record
 // values kept inside the export folder, duplicates, threads, cancel and errors.
+#include "support/TestFiles.h"
 #include "support_output.h"
 
 #include "common/Error.h"
@@ -23,12 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every file below folder, relative to it, sorted.
 QStringList filesBelow(const QString &folder)
@@ -317,7 +312,7 @@ void TestPictureExport::threadCountDoesNotChangeTheFiles()
     QCOMPARE(files.size(), 34);
     QCOMPARE(filesBelow(many.exportFolder), files);
     for (const QString &f : files)
-        QVERIFY2(readFile(one.exportFolder + QLatin1Char('/') + f) == readFile(many.exportFolder + QLatin1Char('/') + f),
+        QVERIFY2(readBytes(one.exportFolder + QLatin1Char('/') + f) == readBytes(many.exportFolder + QLatin1Char('/') + f),
                  qPrintable(f));
 }
 

@@ -8,7 +8,7 @@
 #include "printlog/PrintedRecords.h"
 #include "printlog/RecordKeys.h"
 #include "store/ClientDataSet.h"
-#include "support/TestSupport.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,5 @@
 // The enciphered settings file: exact encodings, file layout and the read/write rules.
+#include "support/TestFiles.h"
 #include "settings/CrypIni.h"
 #include "common/Error.h"
 
@@ -9,19 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 } // namespace
 
@@ -56,7 +44,7 @@ class TestCrypIni : public QObject
     {
         TCrypIni c = ini();
         QStringList out;
-        const QList<QByteArray> lines = readFile(m_path).split('\n');
+        const QList<QByteArray> lines = readBytes(m_path).split('\n');
         for (QByteArray line : lines) {
             line = line.trimmed();
             if (line.isEmpty())
@@ -121,7 +109,7 @@ private slots:
         seedCounting(0x10);
         ini().WriteString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"));
         // 'S'(53)+10=63^71=12; then "A=1" from 20: 41+20=61^71=10, 3D+10=4D^6D=20, 31+20=51^76=27.
-        QCOMPARE(readFile(m_path), QByteArray(" \r\n[1012]\r\n20102027\r\n"));
+        QCOMPARE(readBytes(m_path), QByteArray(" \r\n[1012]\r\n20102027\r\n"));
     }
 
     // Reading never writes: a missing file stays missing, an existing one keeps its bytes and
@@ -134,7 +122,7 @@ private slots:
         QVERIFY(!QFile::exists(m_path));
 
         c.WriteString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("v"));
-        const QByteArray before = readFile(m_path);
+        const QByteArray before = readBytes(m_path);
         const QDateTime time = QDateTime::currentDateTimeUtc().addDays(-1);
         {
             QFile f(m_path);
@@ -143,7 +131,7 @@ private slots:
         }
         QCOMPARE(c.ReadString(QStringLiteral("s"), QStringLiteral("n"), QString()), QStringLiteral("v"));
         QCOMPARE(c.ReadString(QStringLiteral("other"), QStringLiteral("n"), QStringLiteral("-")), QStringLiteral("-"));
-        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(readBytes(m_path), before);
         QCOMPARE(QFileInfo(m_path).lastModified().toUTC(), time);
     }
 
@@ -209,10 +197,10 @@ private slots:
     {
         seedCounting(0x10);
         ini().WriteString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("v"));
-        const QByteArray first = readFile(m_path);
+        const QByteArray first = readBytes(m_path);
         ini().WriteString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("v"));
-        QVERIFY(readFile(m_path) != first);
-        QCOMPARE(readFile(m_path).count('\n'), first.count('\n'));
+        QVERIFY(readBytes(m_path) != first);
+        QCOMPARE(readBytes(m_path).count('\n'), first.count('\n'));
     }
 
     void twoSectionsOfOneName()
@@ -223,7 +211,7 @@ private slots:
         const QByteArray head = (QLatin1Char('[') + c.Encode("T") + QLatin1Char(']')).toLatin1();
         QByteArray file = " \r\n" + head + "\r\n" + c.Encode("a=").toLatin1() + "\r\n"
             + " \r\n" + head + "\r\n" + c.Encode("a=x").toLatin1() + "\r\n" + c.Encode("b=second").toLatin1() + "\r\n";
-        writeFile(m_path, file);
+        QVERIFY(writeBytes(m_path, file));
         QCOMPARE(ini().ReadString(QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("-")), QStringLiteral("x"));
         QCOMPARE(ini().ReadString(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("-")), QStringLiteral("second"));
         ini().WriteString(QStringLiteral("T"), QStringLiteral("b"), QStringLiteral("first"));
@@ -290,7 +278,7 @@ private slots:
         QFETCH(bool, inSection);
         const TCrypIni c = ini();
         const QByteArray file = " \r\n[" + c.Encode("s").toLatin1() + "]\r\n" + tail;
-        writeFile(m_path, file);
+        QVERIFY(writeBytes(m_path, file));
         try {
             ini().ReadString(QStringLiteral("s"), QStringLiteral("missing"), QString());
             QFAIL("no error");
@@ -299,7 +287,7 @@ private slots:
         }
         if (inSection)
             QVERIFY_THROWS_EXCEPTION(KartovoError, ini().WriteString(QStringLiteral("s"), QStringLiteral("missing"), QStringLiteral("v")));
-        QCOMPARE(readFile(m_path), file);
+        QCOMPARE(readBytes(m_path), file);
     }
 
     // Shapes the class never writes but a file may have: handled without reading past the end.
@@ -316,7 +304,7 @@ private slots:
         QFETCH(QByteArray, tail);
         seedCounting(0x10);
         ini().WriteString(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"));
-        writeFile(m_path, readFile(m_path) + tail);
+        QVERIFY(writeBytes(m_path, readBytes(m_path) + tail));
         QCOMPARE(ini().ReadString(QStringLiteral("s"), QStringLiteral("missing"), QStringLiteral("-")), QStringLiteral("-"));
         QCOMPARE(ini().ReadString(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("-")), QStringLiteral("1"));
         ini().WriteString(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"));
@@ -335,7 +323,7 @@ private slots:
     {
         QTemporaryDir table;
         QCOMPARE(ImportSettingsFile(table.path()), QDir(table.path()).filePath(QStringLiteral("Option.ini")));
-        writeFile(QDir(table.path()).filePath(QStringLiteral("OPTION.INI")), QByteArray());
+        QVERIFY(writeBytes(QDir(table.path()).filePath(QStringLiteral("OPTION.INI")), QByteArray()));
         QCOMPARE(ImportSettingsFile(table.path()), QDir(table.path()).filePath(QStringLiteral("OPTION.INI")));
         QCOMPARE(ImportSettingsKey(), QStringLiteral("qmv"));
     }

@@ -1,5 +1,6 @@
 // The plain grid options file: defaults, values that are ignored, and saving into an
 // existing file.
+#include "support/TestFiles.h"
 #include "settings/GridOptions.h"
 
 #include <QDir>
@@ -8,20 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -55,7 +42,7 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         if (!file.isEmpty())
-            writeFile(dir.filePath(file), content);
+            QVERIFY(writeBytes(dir.filePath(file), content));
         const GridOptions o = GridOptions::load(dir.path());
         QTEST(o.stepX, "stepX");
         QTEST(o.stepY, "stepY");
@@ -66,11 +53,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Cfg/Option.ini"));
-        writeFile(path, "; designer options\r\n[View]\r\nZoom=6\r\n\r\n[grid]\r\nSTEPX=4\r\nOther=x\r\n\r\n[Last]\r\nA=1\r\n");
+        QVERIFY(writeBytes(path, "; designer options\r\n[View]\r\nZoom=6\r\n\r\n[grid]\r\nSTEPX=4\r\nOther=x\r\n\r\n[Last]\r\nA=1\r\n"));
         const GridOptions o{20, 16, false};
         o.save(dir.path());
         QCOMPARE(GridOptions::load(dir.path()), o);
-        QCOMPARE(readFile(path), QByteArray("; designer options\r\n[View]\r\nZoom=6\r\n\r\n[grid]\r\nStepX=20\r\nOther=x\r\n"
+        QCOMPARE(readBytes(path), QByteArray("; designer options\r\n[View]\r\nZoom=6\r\n\r\n[grid]\r\nStepX=20\r\nOther=x\r\n"
                                             "StepY=16\r\nShow=0\r\n\r\n[Last]\r\nA=1\r\n"));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("cfg"))));   // no second folder
     }
@@ -79,7 +66,7 @@ private slots:
     {
         QTemporaryDir dir;
         GridOptions{2, 255, true}.save(dir.path());
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("cfg/Option.ini"))), QByteArray("[Grid]\r\nStepX=2\r\nStepY=255\r\nShow=1\r\n"));
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("cfg/Option.ini"))), QByteArray("[Grid]\r\nStepX=2\r\nStepY=255\r\nShow=1\r\n"));
         QCOMPARE(GridOptions::load(dir.path()), (GridOptions{2, 255, true}));
     }
 };

@@ -1,5 +1,6 @@
 // Datasets saved to files and bytes and loaded back: every field type, nesting, size, and
 // files that are damaged or not ours.
+#include "support/TestFiles.h"
 #include "store/ClientDataSet.h"
 #include "common/Error.h"
 
@@ -67,19 +68,6 @@ void compareDataSets(const ClientDataSet &a, const ClientDataSet &b)
                                     .arg(a.cell(r, c).toString(), b.cell(r, c).toString())));
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 // Runs one statement on a database file with SQLite itself, outside the store.
 QString sqliteValue(const QString &path, const char *sql)
 {
@@ -124,7 +112,7 @@ private slots:
         QCOMPARE(ds.state(), ClientDataSet::State::Browse);
         QCOMPARE(ds.recordCount(), 9);
         const QByteArray bytes = ds.saveToBytes();
-        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(readBytes(path), bytes);
 
         ClientDataSet back;
         back.loadFromFile(path);
@@ -278,10 +266,10 @@ private slots:
         sqlite3_open(foreign.toUtf8().constData(), &db);
         sqlite3_exec(db, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x');", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        QTest::newRow("foreign database") << readFile(foreign) << QStringLiteral("不是本系统的数据集文件");
-        writeFile(newer, valid);
+        QTest::newRow("foreign database") << readBytes(foreign) << QStringLiteral("不是本系统的数据集文件");
+        QVERIFY(writeBytes(newer, valid));
         sqliteValue(newer, "UPDATE meta SET value = 99 WHERE key = 'version' RETURNING value");
-        QTest::newRow("newer version") << readFile(newer) << QStringLiteral("不支持的格式版本 99");
+        QTest::newRow("newer version") << readBytes(newer) << QStringLiteral("不支持的格式版本 99");
     }
     void badFiles()
     {
@@ -294,7 +282,7 @@ private slots:
         const ClientDataSet before = ds;
 
         const QString path = m_dir.filePath(QStringLiteral("坏的.DBF"));
-        writeFile(path, bytes);
+        QVERIFY(writeBytes(path, bytes));
         try {
             ds.loadFromFile(path);
             QFAIL("loaded");

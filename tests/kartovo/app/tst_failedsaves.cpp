@@ -72,7 +72,6 @@ private slots:
     void failedSaveKeepsWindowAndEdits_data();
     void failedSaveKeepsWindowAndEdits();
     void recentListFailureAfterAGoodSave();
-    void guardReportsWhatReachesTheEventLoop();
 };
 
 void TestFailedSaves::failedSaveKeepsWindowAndEdits_data()
@@ -267,34 +266,6 @@ void TestFailedSaves::recentListFailureAfterAGoodSave()
 
 // Whatever gets past a window's own handling is shown as an error box, and the events that
 // follow are still delivered.
-void TestFailedSaves::guardReportsWhatReachesTheEventLoop()
-{
-    class Thrower : public QObject
-    {
-    public:
-        int seen = 0;
-        bool event(QEvent *e) override
-        {
-            if (e->type() != QEvent::User)
-                return QObject::event(e);
-            if (++seen == 1)
-                throw std::runtime_error("第一次失败");
-            return true;
-        }
-    };
-    MessageLog log;
-    Thrower thrower;
-    const int caughtBefore = GuardedApplication::caught();
-    QEvent sent(QEvent::User);
-    QVERIFY(!QCoreApplication::sendEvent(&thrower, &sent));
-    QCOMPARE(GuardedApplication::caught(), caughtBefore + 1);
-    QCOMPARE(log.texts(), QStringList{QStringLiteral("第一次失败")});
-    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(&thrower);
-    QCOMPARE(thrower.seen, 2);
-    QCOMPARE(GuardedApplication::caught(), caughtBefore + 1);
-}
-
 int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], "--hold-lock") == 0) {

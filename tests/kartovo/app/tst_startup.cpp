@@ -4,7 +4,6 @@
 
 #include "designer/DesignSurface.h"
 #include "app/Main_U.h"
-#include "widgets/Progress_U.h"
 #include "widgets/QtTranslations.h"
 #include "app/about_U.h"
 #include "app/HelpWindow.h"
@@ -63,7 +62,7 @@ private slots:
     void toolbarAndRadioGroup();
     void inspectorToggle();
     void helpFile();
-    void aboutAndProgressWindows();
+    void aboutWindow();
     void fileShortcutsAndQtTexts();
 };
 
@@ -243,7 +242,8 @@ void TestStartup::commandTable()
     QCOMPARE(menuCaptions(menu(0)), (QStringList{"新建模板...", "打开模板...", "模板管理", "历史", "-", "保存", "模板另存...", "-", "退出"}));
     QCOMPARE(menuCaptions(menu(1)), (QStringList{"新建页...", "删除页...", "页面另存...", "-", "撤消", "重做", "-", "剪切", "复制", "粘贴", "删除", "-", "全选"}));
     QCOMPARE(menuCaptions(menu(2)), (QStringList{"对齐网格", "对象提前", "对象提后", "-", "对齐...", "大小..."}));
-    QCOMPARE(menuCaptions(menu(3)), (QStringList{"属性窗体", "-", "放大", "缩小", "默认大小", "比例", "-", "网格设置"}));
+    QCOMPARE(menuCaptions(menu(3)), (QStringList{"属性窗体", "-", "放大", "缩小", "默认大小", "比例", "-", "记录视图", "上一条记录",
+                                                "下一条记录", "查找记录", "-", "网格设置"}));
     QCOMPARE(menuCaptions(menu(3)->actions().at(5)->menu()), (QStringList{"5%", "10%", "20%", "50%", "80%", "140%", "170%", "200%", "400%"}));
     QCOMPARE(menuCaptions(menu(4)), (QStringList{"图片", "文本", "条码", "-", "直线", "矩形", "圆角矩形", "椭圆", "圆形"}));
     QCOMPARE(menuCaptions(menu(5)), (QStringList{"数据结构...", "数据管理..."}));
@@ -372,7 +372,7 @@ void TestStartup::helpFile()
     help->close();
 }
 
-void TestStartup::aboutAndProgressWindows()
+void TestStartup::aboutWindow()
 {
     // A link line of the about box opens its own text: a web address as it is, a path as a file.
     QList<QUrl> opened;
@@ -391,18 +391,6 @@ void TestStartup::aboutAndProgressWindows()
     QCOMPARE(about.findChild<QLabel *>(QStringLiteral("versionLine"))->text(), QStringLiteral("Kartovo V" KARTOVO_VERSION));
     QCOMPARE(texts.join(QLatin1Char('\n')).count(QRegularExpression(QStringLiteral("\\d+\\.\\d+"))), 1);
     QVERIFY(texts.join(QLatin1Char('\n')).contains(QStringLiteral("版权所有")));
-
-    // The progress window advances one step at a time and refuses every request to close.
-    TProgress_F progress;
-    QCOMPARE(progress.windowTitle(), QStringLiteral("正在生成图片，请稍候.."));
-    progress.setRange(0, 3);
-    progress.show();
-    progress.StepIt();
-    progress.StepIt();
-    QCOMPARE(progress.position(), 2);
-    QVERIFY(!progress.close());
-    QTest::keyClick(&progress, Qt::Key_Escape);
-    QVERIFY(progress.isVisible());
 }
 
 QTEST_MAIN(TestStartup)

@@ -8,31 +8,15 @@
 #include "designer/editframe_U.h"
 #include "document/CardObjects.h"
 #include "document/Editor_U.h"
-#include "widgets/Dialogs.h"
+#include "support/TestSupport.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-// A program folder of its own and a person who reads every message box.
-struct Fixture
+// A program folder of its own and a person who reads every message box (and answers Yes).
+struct Fixture : ProgramFolder, MessageRecorder
 {
-    Fixture()
-    {
-        paths::setProgramFolder(dir.path());
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            messages.append(m.text);
-            return true;
-        });
-    }
-    ~Fixture()
-    {
-        Dialogs::setHandler({});
-        paths::setProgramFolder(QString());
-    }
-    QTemporaryDir dir;
-    QStringList messages;
 };
 
 inline PageView *view(TMain_F &w)

@@ -1,24 +1,21 @@
 // What the inspector tests share.
 #pragma once
 
-#include "widgets/Dialogs.h"
-
-#include <QStringList>
+#include "support/TestSupport.h"
 
 // Error boxes, and the notes that refuse a typed value.
-struct ErrorLog
+struct ErrorLog : MessageRecorder
 {
-    ErrorLog()
+    QStringList errors() const { return of(Dialogs::Kind::Error); }
+    QStringList notes() const { return of(Dialogs::Kind::Information); }
+
+private:
+    QStringList of(Dialogs::Kind kind) const
     {
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            if (m.kind == Dialogs::Kind::Error)
-                errors << m.text;
-            else if (m.kind == Dialogs::Kind::Information)
-                notes << m.text;
-            return true;
-        });
+        QStringList list;
+        for (const Dialogs::Message &m : messages)
+            if (m.kind == kind)
+                list << m.text;
+        return list;
     }
-    ~ErrorLog() { Dialogs::setHandler({}); }
-    QStringList errors;
-    QStringList notes;
 };

@@ -127,7 +127,7 @@ void TestInspector::millimetres()
     typeInto(inspector, Grid::TextGrid, width, QStringLiteral("ab"));
     QCOMPARE(text->Width, 243);
     QCOMPARE(inspector.value(Grid::TextGrid, width), QStringLiteral("85.72500"));
-    QCOMPARE(log.notes, QStringList{QStringLiteral("“宽度（毫米）”不是有效的数值：“ab”，请重新输入！")});
+    QCOMPARE(log.notes(), QStringList{QStringLiteral("“宽度（毫米）”不是有效的数值：“ab”，请重新输入！")});
 
     // Typing into the caption follows every keystroke.
     typeInto(inspector, Grid::TextGrid, tr("文本"), QStringLiteral("Li Si"));
@@ -179,7 +179,7 @@ void TestInspector::numberRows()
     const QByteArray pageBefore = page.SaveContent();
     const QSize sizeBefore(page.Width, page.Height);
     typeInto(inspector, which, key, typed);
-    QCOMPARE(log.notes, QStringList{message});
+    QCOMPARE(log.notes(), QStringList{message});
     QCOMPARE(inspector.value(which, key), before);
     QCOMPARE(page.SaveContent(), pageBefore);
     QCOMPARE(QSize(page.Width, page.Height), sizeBefore);
@@ -275,9 +275,9 @@ void TestInspector::rejectedBarcodeValue()
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("12a"));
     QCOMPARE(bar->BarCode(), QStringLiteral("12"));
     QCOMPARE(inspector.value(Grid::BarcodeGrid, tr("值")), QStringLiteral("12"));
-    QCOMPARE(log.notes.size(), 1);
-    QVERIFY(log.notes.first().startsWith(QStringLiteral("“值”无法使用：")));
-    QVERIFY(log.notes.first().contains(QStringLiteral("12a")));
+    QCOMPARE(log.notes().size(), 1);
+    QVERIFY(log.notes().first().startsWith(QStringLiteral("“值”无法使用：")));
+    QVERIFY(log.notes().first().contains(QStringLiteral("12a")));
 
     // Nothing of it comes back on an unrelated edit.
     pick(inspector, Grid::BarcodeGrid, tr("隐藏"), tr("是"));
@@ -286,8 +286,8 @@ void TestInspector::rejectedBarcodeValue()
 
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("345"));
     QCOMPARE(bar->BarCode(), QStringLiteral("345"));
-    QCOMPARE(log.notes.size(), 1);
-    QVERIFY(log.errors.isEmpty());
+    QCOMPARE(log.notes().size(), 1);
+    QVERIFY(log.errors().isEmpty());
 
     // An EAN-13 value of the wrong length or check digit is refused the same way.
     pick(inspector, Grid::BarcodeGrid, tr("类型"), barcode::displayName(barcode::bcCodeEAN13));
@@ -295,7 +295,7 @@ void TestInspector::rejectedBarcodeValue()
     const QString ean = bar->BarCode();
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QStringLiteral("590123412345X"));
     QCOMPARE(bar->BarCode(), ean);
-    QCOMPARE(log.notes.size(), 2);
+    QCOMPARE(log.notes().size(), 2);
 }
 
 void TestInspector::lockAndHiddenRows()
@@ -367,14 +367,14 @@ void TestInspector::twoDimensionalCodeRows()
     inspector.grid(Grid::BarcodeGrid)->item(inspector.rowOf(Grid::BarcodeGrid, tr("组合内容")) - 1, 1)
         ->setText(QStringLiteral("{姓名} {工号}"));
     QCOMPARE(bar->Pattern, QStringLiteral("{姓名} {工号}"));
-    QVERIFY(log.errors.isEmpty());
+    QVERIFY(log.errors().isEmpty());
 
     // 3 058 digits are one more than a version 40 symbol holds at level H: the value is refused
     // when the cell is left, and the code keeps the value it had.
     typeInto(inspector, Grid::BarcodeGrid, tr("值"), QString(3058, QLatin1Char('7')));
     QCOMPARE(bar->BarCode(), QStringLiteral("123"));
-    QCOMPARE(log.notes.size(), 1);
-    QVERIFY(log.errors.isEmpty());
+    QCOMPARE(log.notes().size(), 1);
+    QVERIFY(log.errors().isEmpty());
 }
 
 void TestInspector::enumerationsAndDefaults()
@@ -404,7 +404,7 @@ void TestInspector::enumerationsAndDefaults()
     // A number that does not parse is refused; the property keeps its value.
     typeInto(inspector, Grid::BarcodeGrid, tr("比率"), QStringLiteral("x"));
     QCOMPARE(bar->Ratio, 2.0);
-    QCOMPARE(log.notes.size(), 1);
+    QCOMPARE(log.notes().size(), 1);
     typeInto(inspector, Grid::BarcodeGrid, tr("系数"), QStringLiteral("3"));
     QCOMPARE(bar->Modul, 3);
 
@@ -415,7 +415,7 @@ void TestInspector::enumerationsAndDefaults()
     // Whole degrees only.
     typeInto(inspector, Grid::ImageGrid, tr("旋转角度"), QStringLiteral("45.5"));
     QCOMPARE(image->Angle, 90.0);
-    QCOMPARE(log.notes.size(), 2);
+    QCOMPARE(log.notes().size(), 2);
     QCOMPARE(inspector.value(Grid::ImageGrid, tr("适应方式")), tr("拉伸"));
     pick(inspector, Grid::ImageGrid, tr("适应方式"), tr("填满（按人脸裁剪）"));
     QCOMPARE(image->FitMode, int(fmFillFace));
@@ -459,7 +459,7 @@ void TestInspector::lockThroughMainWindow()
         pick(inspector, Grid::ShapeGrid, tr("锁定"), tr("否"));
         QCOMPARE(shape->Tag, 0);
         QCOMPARE(w.designer()->limitCount(), 0);
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.errors().isEmpty());
         w.setModified(false);
     }
     paths::setProgramFolder(QString());
@@ -514,7 +514,7 @@ void TestInspector::editsAreUndoSteps()
         w.action(QStringLiteral("atUndoCmd"))->trigger();
         QCOMPARE(page->Width, pageWidth);
         QCOMPARE(inspector.value(Grid::PageGrid, tr("宽度（毫米）")), QStringLiteral("209.90277"));
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.errors().isEmpty());
         w.setModified(false);
     }
     paths::setProgramFolder(QString());
@@ -585,14 +585,14 @@ void TestInspector::modifiedMark()
         QCOMPARE(w.isModified(), modified);
         QCOMPARE(w.isWindowModified(), modified);
         if (note.isEmpty()) {
-            QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(QLatin1Char('\n'))));
+            QVERIFY2(log.notes().isEmpty(), qPrintable(log.notes().join(QLatin1Char('\n'))));
         } else {
-            QCOMPARE(log.notes.size(), 1);
-            QVERIFY2(log.notes.first().contains(note), qPrintable(log.notes.first()));
+            QCOMPARE(log.notes().size(), 1);
+            QVERIFY2(log.notes().first().contains(note), qPrintable(log.notes().first()));
             QCOMPARE(obj->bounds(), before);
             QCOMPARE(inspector.value(grid, key), shown);
         }
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.errors().isEmpty());
         w.setModified(false);
     }
     paths::setProgramFolder(QString());
@@ -631,7 +631,7 @@ void TestInspector::noGridOutlivesItsPage()
         QCOMPARE(w.statusText(2), QString());
         QCOMPARE(w.inspector()->currentGridKind(), Grid::PageGrid);
         QCOMPARE(w.inspector()->currentObject(), nullptr);
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.errors().isEmpty());
     }
     paths::setProgramFolder(QString());
 }

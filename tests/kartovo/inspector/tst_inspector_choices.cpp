@@ -12,10 +12,6 @@
 #include "document/Editor_U.h"
 #include "document/TemplateDocument.h"
 
-#include "app/SampleRecord.h"
-#include "store/ClientDataSet.h"
-
-#include <QTemporaryDir>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
@@ -34,7 +30,6 @@ private slots:
     void patternFieldCheck_data();
     void patternFieldCheck();
     void pageShowsFieldValues();
-    void pageShowsTheSampleRecord();
 };
 
 // The type row's list: every symbology once under its heading, each name whole at the list's
@@ -88,8 +83,8 @@ void TestInspectorChoices::barcodeTypeList()
     QCOMPARE(completer->completionCount(), 6);
     combo->lineEdit()->setText(QStringLiteral("QR 码"));
     QCOMPARE(bar->BarType, int(barcode::bcQRCode));
-    QVERIFY(log.errors.isEmpty());
-    QVERIFY(log.notes.isEmpty());
+    QVERIFY(log.errors().isEmpty());
+    QVERIFY(log.notes().isEmpty());
 
     // Left with a text that names no type: refused, and the edit goes back to the type the
     // row showed when it was opened.
@@ -99,7 +94,7 @@ void TestInspectorChoices::barcodeTypeList()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bar->BarType, int(barcode::bcCode39));
     QCOMPARE(inspector.value(Grid::BarcodeGrid, QStringLiteral("类型")), QStringLiteral("Code 39"));
-    QCOMPARE(log.notes, QStringList{QStringLiteral("“类型”中没有“qr”，请从列表中选择。")});
+    QCOMPARE(log.notes(), QStringList{QStringLiteral("“类型”中没有“qr”，请从列表中选择。")});
 }
 
 void TestInspectorChoices::patternFieldCheck_data()
@@ -160,14 +155,14 @@ void TestInspectorChoices::patternFieldCheck()
 
     if (note.isEmpty()) {
         QCOMPARE(obj->Pattern, typed);
-        QVERIFY2(log.notes.isEmpty(), qPrintable(log.notes.join(QLatin1Char('\n'))));
+        QVERIFY2(log.notes().isEmpty(), qPrintable(log.notes().join(QLatin1Char('\n'))));
     } else {
         QCOMPARE(obj->Pattern, QStringLiteral("{工号}"));
         QCOMPARE(inspector.value(grid, QStringLiteral("组合内容")), QStringLiteral("{工号}"));
-        QCOMPARE(log.notes.size(), 1);
-        QVERIFY2(log.notes.first().startsWith(note), qPrintable(log.notes.first()));
+        QCOMPARE(log.notes().size(), 1);
+        QVERIFY2(log.notes().first().startsWith(note), qPrintable(log.notes().first()));
     }
-    QVERIFY(log.errors.isEmpty());
+    QVERIFY(log.errors().isEmpty());
 }
 
 namespace {
@@ -208,38 +203,6 @@ void TestInspectorChoices::pageShowsFieldValues()
     QCOMPARE(shown(*bound), asBound);
     QVERIFY(shown(*plain) != asBound);
     QCOMPARE(static_cast<TAALabel *>(composed->objectAt(0))->Caption, QStringLiteral("新建文本"));
-}
-
-// With a table beside the template, the page shows its first record's values; a field the
-// table lacks (or leaves empty) shows its name.
-void TestInspectorChoices::pageShowsTheSampleRecord()
-{
-    QTemporaryDir dir;
-    ClientDataSet table;
-    table.addFieldDef(QStringLiteral("姓名"), FieldType::ftString, 20);
-    table.addFieldDef(QStringLiteral("工号"), FieldType::ftString, 20);
-    table.createDataSet();
-    table.appendRow({QStringLiteral("张三"), QStringLiteral("1001")});
-    table.appendRow({QStringLiteral("李四"), QStringLiteral("1002")});
-    table.saveToFile(dir.filePath(QStringLiteral("人员.DBF")));
-    SampleRecord sample;
-    sample.setTableFolder(dir.path() + QLatin1Char('/'));
-    QCOMPARE(sample.fieldText(QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("张三")));
-    QCOMPARE(sample.fieldText(QStringLiteral("部门")), std::optional<QString>(QStringLiteral("【部门】")));
-
-    auto composed = pageWith(QStringLiteral("新建文本"), QString(), QStringLiteral("{姓名}（{工号}）{部门}"));
-    PageView view(composed.get());
-    view.setFieldText([&](const QString &field) { return sample.fieldText(field); });
-    view.refresh();
-    auto expected = pageWith(QStringLiteral("张三（1001）【部门】"), QString(), QString());
-    PageView plain(expected.get());
-    plain.refresh();
-    QCOMPARE(view.grab().toImage(), plain.grab().toImage());
-
-    // No table: the names.
-    SampleRecord none;
-    none.setTableFolder(QString());
-    QCOMPARE(none.fieldText(QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("【姓名】")));
 }
 
 QTEST_MAIN(TestInspectorChoices)

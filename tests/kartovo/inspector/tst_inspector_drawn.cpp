@@ -219,14 +219,14 @@ void TestInspectorDrawnRows::pictureRowLoadsTheChosenFile()
 
     choose(good);
     QCOMPARE(img->Picture.bytes(), goodBytes);
-    QVERIFY(log.errors.isEmpty());
+    QVERIFY(log.errors().isEmpty());
 
     choose(bad);
-    QCOMPARE(log.errors.size(), 1);
+    QCOMPARE(log.errors().size(), 1);
     QCOMPARE(img->Picture.bytes(), goodBytes);
 
     choose(QString());
-    QCOMPARE(log.errors.size(), 1);
+    QCOMPARE(log.errors().size(), 1);
     QCOMPARE(img->Picture.bytes(), goodBytes);
 }
 

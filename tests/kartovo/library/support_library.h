@@ -1,10 +1,9 @@
 // A throw-away program folder with "template" and "table", and a recorder that answers the
-// library's message boxes the way a person would.
+// library's message boxes the way a person would (Yes, unless answers says otherwise).
 #pragma once
 
 #include "support/TestSupport.h"
 
-#include "widgets/Dialogs.h"
 #include "common/Paths.h"
 #include "document/TemplateFile.h"
 #include "library/LibraryTree.h"
@@ -13,47 +12,23 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <QFile>
-#include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
-class LibraryFolder
+class LibraryFolder : public ProgramFolder, public MessageRecorder
 {
 public:
     LibraryFolder()
     {
-        paths::setProgramFolder(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("template"));
-        QDir(dir.path()).mkpath(QStringLiteral("table"));
-        Dialogs::setHandler([this](const Dialogs::Message &m) {
-            messages.append(m);
-            return answer;
-        });
-    }
-    ~LibraryFolder()
-    {
-        Dialogs::setHandler({});
-        paths::setProgramFolder(QString());
+        mkdir(QStringLiteral("template"));
+        mkdir(QStringLiteral("table"));
     }
 
-    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const { return file(relative); }
     bool exists(const QString &relative) const { return QFileInfo::exists(path(relative)); }
-    void mkdir(const QString &relative) const { QDir(dir.path()).mkpath(relative); }
-    void touch(const QString &relative, const QByteArray &bytes = "x") const
-    {
-        mkdir(QFileInfo(relative).path());
-        QFile f(path(relative));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-    }
-    QByteArray bytes(const QString &relative) const
-    {
-        QFile f(path(relative));
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-
+    void mkdir(const QString &relative) const { QDir(path(QString())).mkpath(relative); }
+    void touch(const QString &relative, const QByteArray &bytes = "x") const { writeBytes(path(relative), bytes); }
+    QByteArray bytes(const QString &relative) const { return readBytes(path(relative)); }
     // A template with one page holding content and a field list, as the designer saves it.
     TemplateFile writeTemplate(const QString &relative) const
     {
@@ -78,17 +53,7 @@ public:
         return t;
     }
 
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const Dialogs::Message &m : messages)
-            texts.append(m.text);
-        return texts;
-    }
-
-    QTemporaryDir dir;
-    QList<Dialogs::Message> messages;
-    bool answer = true;
+    QStringList messageTexts() const { return texts(); }
 };
 
 // The nodes below the root as "A/x:2" (path of texts : kind), sorted, since the file system

@@ -147,7 +147,7 @@ void TestTemplateManage::refusedTypeNames()
     QVERIFY(dlg.PendingNode);
     QCOMPARE(QDir(m_folder->path(QStringLiteral("template"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{});
-    QCOMPARE(QDir(m_folder->dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_folder->path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{"table", "template"}));
 }
 
@@ -191,7 +191,7 @@ void TestTemplateManage::deleteLeavesTableFolders()
 
     TTemplateManage_F &dlg = openManager();
     QVERIFY(selectNode(dlg.TreeView1, node));
-    m_folder->answer = false;
+    m_folder->answers = {false};
     click(dlg.ToolButton8);
     QCOMPARE(m_folder->messages.size(), 1);
     QCOMPARE(m_folder->messages.first().kind, Dialogs::Kind::Question);
@@ -201,7 +201,6 @@ void TestTemplateManage::deleteLeavesTableFolders()
         QVERIFY2(m_folder->exists(f), qPrintable(f));
     QVERIFY(findNode(dlg.TreeView1, node));
 
-    m_folder->answer = true;
     click(dlg.ToolButton8);
     for (const QString &f : gone)
         QVERIFY2(!m_folder->exists(f), qPrintable(f));

@@ -1,6 +1,7 @@
 // "矢量输出" in the designer's print: to a PDF file the cards are text, paths and the photos'
 // own bytes (read back with pdftotext and pdfimages); without it the cards stay pictures; and
 // on a printer the filled pages are painted on the printer's thread as if painted directly.
+#include "support/TestFiles.h"
 #include "support_print.h"
 
 #include "core/output_report/support_Poppler.h"
@@ -34,12 +35,6 @@
 namespace {
 
 const char *const kNames[] = {"王小明", "李四", "张三"};
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A page of 480 x 288 pixels at 300 dpi: the name as text and the photo, both bound.
 QByteArray cardContent()
@@ -205,9 +200,9 @@ void TestPrintVector::printFromDesigner()
         poppler::run(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, out.filePath(QStringLiteral("img"))});
         QList<QByteArray> embedded, originals;
         for (const QString &name : QDir(out.path()).entryList({QStringLiteral("img-*.jpg")}, QDir::Files))
-            embedded << readAll(out.filePath(name));
+            embedded << readBytes(out.filePath(name));
         for (const QString &photo : std::as_const(m_photos))
-            originals << readAll(photo);
+            originals << readBytes(photo);
         std::sort(embedded.begin(), embedded.end());
         std::sort(originals.begin(), originals.end());
         QVERIFY(embedded == originals);
