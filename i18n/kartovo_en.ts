@@ -856,7 +856,7 @@
     <name>PdfFile</name>
     <message>
         <location filename="../src/core/output/PdfFile.cpp" line="+38"/>
-        <location filename="../src/core/output/ReportBuild.cpp" line="+305"/>
+        <location filename="../src/core/output/ReportBuild.cpp" line="+311"/>
         <source>无法写入 PDF 文件 &quot;%1&quot;：%2</source>
         <translation>Cannot write the PDF file &quot;%1&quot;: %2</translation>
     </message>
@@ -904,7 +904,7 @@
         <translation>Field &apos;%1&apos; not found</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+109"/>
         <source>无法生成图片 &quot;%1&quot;：%2</source>
         <translation>Cannot create the picture &quot;%1&quot;: %2</translation>
     </message>
@@ -914,7 +914,7 @@
         <translation>Cannot create the folder &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="-102"/>
+        <location line="-109"/>
         <source>数据表“%1”没有份数字段“%2”。</source>
         <translation>The table &quot;%1&quot; has no copies field &quot;%2&quot;.</translation>
     </message>
@@ -1103,7 +1103,7 @@
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+123"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="+126"/>
         <source>仍然打印</source>
         <translation>Print Anyway</translation>
     </message>
@@ -1126,7 +1126,7 @@
         <translation>Print %1 columns × %2 rows</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+172"/>
         <source>打印 - 页面“%1”%2 - 数据表“%3”</source>
         <translation>Print - page &quot;%1&quot;%2 - table &quot;%3&quot;</translation>
     </message>
@@ -1163,6 +1163,278 @@
         <location line="+7"/>
         <source>请求中没有要打印的数据表。</source>
         <translation>The request names no table to print.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintLog</name>
+    <message>
+        <location filename="../src/core/printlog/PrintedRecords.cpp" line="+134"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+147"/>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>开始</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>方式</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>模板</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>页面</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>反面</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>数据表</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+1"/>
+        <source>输出到</source>
+        <translation>Output to</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>证件</source>
+        <translation>Cards</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>已送出</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>还剩</source>
+        <translation>To go</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+0"/>
+        <source>原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>进行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+12"/>
+        <source>打印机</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+1"/>
+        <source>PDF 文件</source>
+        <translation>PDF file</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="+1"/>
+        <source>图片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <location filename="../src/core/printlog/PrintLog.cpp" line="+144"/>
+        <source>无法打开打印记录“%1”：它不是一个文件</source>
+        <translation>Cannot open the print log &quot;%1&quot;: it is not a file</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>无法建立打印记录“%1”：不能建立文件夹“%2”</source>
+        <translation>Cannot create the print log &quot;%1&quot;: the folder &quot;%2&quot; cannot be created</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法写入打印记录“%1”：文件是只读的</source>
+        <translation>Cannot write the print log &quot;%1&quot;: the file is read-only</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>这不是 Kartovo 的打印记录</source>
+        <translation>this is not a Kartovo print log</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印记录“%1”是更新版本的 Kartovo 写的，本版本不能使用它。</source>
+        <translation>The print log &quot;%1&quot; was written by a newer version of Kartovo; this version cannot use it.</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>打印记录“%1”已损坏（%2），也无法把它移开。请把它移到别处保留，然后再试。</source>
+        <translation>The print log &quot;%1&quot; is damaged (%2) and cannot be moved aside. Move it somewhere else to keep it, then try again.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>打印记录“%1”已损坏（%2）。它已改名为“%3”保留，没有被改写；再次打印时会建立新的打印记录。</source>
+        <translation>The print log &quot;%1&quot; is damaged (%2). It has been renamed &quot;%3&quot; and kept as it was, not overwritten; the next print starts a new print log.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法写入打印记录“%1”：磁盘已满</source>
+        <translation>Cannot write the print log &quot;%1&quot;: the disk is full</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>无法写入打印记录“%1”：%2（文件夹没有写入权限、磁盘已满或文件是只读的）</source>
+        <translation>Cannot write the print log &quot;%1&quot;: %2 (the folder is not writable, the disk is full or the file is read-only)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>打印记录“%1”正被其他程序长时间占用，请稍后再试</source>
+        <translation>The print log &quot;%1&quot; has been held by another program for a long time; try again later</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>打印记录“%1”出错：%2</source>
+        <translation>Error in the print log &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+185"/>
+        <source>程序中断</source>
+        <translation>the program was interrupted</translation>
+    </message>
+    <message>
+        <location filename="../src/core/printlog/PrintLogQuery.cpp" line="-15"/>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/core/printlog/RecordKeys.cpp" line="+64"/>
+        <source>记录号</source>
+        <translation>Record no.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>标识</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>内容</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>份数</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>重印自</source>
+        <translation>Reprint of</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>用户</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>电脑</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>未确认（程序在送出时中断）</source>
+        <translation>Unconfirmed (the program was interrupted while sending)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>成功</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>补办</source>
+        <translation>Replacement</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>损坏</source>
+        <translation>Damaged</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>信息变更</source>
+        <translation>Details changed</translation>
+    </message>
+    <message>
+        <location filename="../src/core/printlog/RecordKeys.cpp" line="+48"/>
+        <source>记录号=%1</source>
+        <translation>record no.=%1</translation>
+    </message>
+    <message>
+        <location filename="../src/core/printlog/RunLog.cpp" line="+114"/>
+        <location line="+55"/>
+        <source>打印没有完成</source>
+        <translation>the print did not finish</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+76"/>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>输出没有完成</source>
+        <translation>the export did not finish</translation>
     </message>
 </context>
 <context>
@@ -1218,12 +1490,12 @@
         <translation>The back &quot;%1&quot; (%2 × %3 mm) is not the size of the front &quot;%4&quot; (%5 × %6 mm): the back cards would not land exactly behind the front cards.</translation>
     </message>
     <message>
-        <location filename="../src/printer/PrintRunPrinter.cpp" line="+42"/>
+        <location filename="../src/printer/PrintRunPrinter.cpp" line="+71"/>
         <source>无法打开打印机 &quot;%1&quot;</source>
         <translation>Cannot open the printer &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+10"/>
         <source>打印机 &quot;%1&quot; 没有完成打印</source>
         <translation>The printer &quot;%1&quot; did not finish printing</translation>
     </message>
@@ -1237,6 +1509,16 @@
         <source>数据表“%1”没有份数字段“%2”。</source>
         <translation>The table &quot;%1&quot; has no copies field &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <location filename="../src/printer/PrintRunPrinter.cpp" line="-33"/>
+        <source>打印记录无法写入</source>
+        <translation>the print log cannot be written</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>打印机没有完成打印</source>
+        <translation>the printer did not finish the print</translation>
+    </message>
 </context>
 <context>
     <name>PrintRunOptionsDialog</name>
@@ -1246,7 +1528,7 @@
         <translation>Print Options</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>全部（%1 条）</source>
         <translation>All (%1 records)</translation>
     </message>
@@ -1344,6 +1626,54 @@
         <location line="+2"/>
         <source>组合内容中的计数 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续；只有真正打印出来的证件才用掉编号</source>
         <translation>The counters {计数:start,step,digits} of composed content go on from the last number printed for this template and page; only cards really printed use up numbers</translation>
+    </message>
+    <message>
+        <location filename="../src/kartovo/printing/PrintLogOptions.cpp" line="+50"/>
+        <source>继续上次未完成的打印（还有 %1 张；第 %2 次打印，%3 停止%4）</source>
+        <translation>Continue the last unfinished print (%1 cards to go; print run %2 stopped %3%4)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>；%1 条记录已不在数据表中</source>
+        <translation>; %1 records are no longer in the table</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>打印记录按这个字段认出每条记录（默认是第一个各条记录的值都不相同的字段）</source>
+        <translation>The print log tells the records apart by this field (by default the first field whose values all differ)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>记录标识：</source>
+        <translation>Record key:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>只打印未打印的记录（%1 条）</source>
+        <translation>Only the records not printed yet (%1)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>这个数据表在这个页面上没有未打印的记录。</source>
+        <translation>Every record of this table has been printed on this page.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>上次未完成的打印还没有送出的证件，已经都不在数据表中了。</source>
+        <translation>None of the cards the last unfinished print still had to go are in the table any more.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintedColumn</name>
+    <message>
+        <location filename="../src/tabulix/PrintedColumn.cpp" line="+42"/>
+        <source>已打印</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>打印记录中这条记录最近一次打印的时间（打印了几次）</source>
+        <translation>When the print log last saw this record printed (and how often)</translation>
     </message>
 </context>
 <context>
@@ -2851,24 +3181,24 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+235"/>
+        <location line="+238"/>
         <location line="+116"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="-350"/>
+        <location line="-353"/>
         <source>模板另存...</source>
         <translation>Save Template As...</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+257"/>
+        <location line="+260"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="-256"/>
+        <location line="-259"/>
         <source>新建页...</source>
         <translation>New Page...</translation>
     </message>
@@ -2884,41 +3214,41 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+246"/>
+        <location line="+249"/>
         <source>撤消</source>
         <translation>Undo</translation>
     </message>
     <message>
-        <location line="-245"/>
+        <location line="-248"/>
         <source>重做</source>
         <translation>Redo</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+245"/>
+        <location line="+248"/>
         <source>剪切</source>
         <translation>Cut</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+245"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+245"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>粘贴</source>
         <translation>Paste</translation>
     </message>
     <message>
-        <location line="-244"/>
-        <location line="+245"/>
+        <location line="-247"/>
+        <location line="+248"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-244"/>
+        <location line="-247"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -2929,14 +3259,14 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+241"/>
+        <location line="+244"/>
         <location filename="../src/kartovo/app/MainCommands.cpp" line="+220"/>
         <location line="+29"/>
         <source>锁定</source>
         <translation>Lock</translation>
     </message>
     <message>
-        <location line="-240"/>
+        <location line="-243"/>
         <source>对齐网格</source>
         <translation>Align to Grid</translation>
     </message>
@@ -2962,18 +3292,18 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+219"/>
+        <location line="+222"/>
         <source>放大</source>
         <translation>Zoom In</translation>
     </message>
     <message>
-        <location line="-218"/>
-        <location line="+220"/>
+        <location line="-221"/>
+        <location line="+223"/>
         <source>缩小</source>
         <translation>Zoom Out</translation>
     </message>
     <message>
-        <location line="-219"/>
+        <location line="-222"/>
         <source>默认大小</source>
         <translation>Actual Size</translation>
     </message>
@@ -3018,7 +3348,7 @@
         <translation>Export Pictures...</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>帮助说明</source>
         <translation>User Guide</translation>
     </message>
@@ -3029,41 +3359,41 @@
     </message>
     <message>
         <location line="+21"/>
-        <location line="+190"/>
+        <location line="+192"/>
         <source>选择</source>
         <translation>Select</translation>
     </message>
     <message>
-        <location line="-189"/>
-        <location line="+190"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>图片</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="-189"/>
-        <location line="+190"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>文本</source>
         <translation>Text</translation>
     </message>
     <message>
-        <location line="-189"/>
-        <location line="+190"/>
+        <location line="-191"/>
+        <location line="+192"/>
         <source>条码</source>
         <translation>Barcode</translation>
     </message>
     <message>
-        <location line="-189"/>
+        <location line="-191"/>
         <source>直线</source>
         <translation>Line</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+190"/>
+        <location line="+192"/>
         <source>矩形</source>
         <translation>Rectangle</translation>
     </message>
     <message>
-        <location line="-189"/>
+        <location line="-191"/>
         <source>圆角矩形</source>
         <translation>Rounded Rectangle</translation>
     </message>
@@ -3128,7 +3458,7 @@
         <translation>Print</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>帮助</source>
         <translation>Help</translation>
     </message>
@@ -3236,7 +3566,7 @@
         <translation>Kartovo is busy; print again later.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+28"/>
         <location filename="../src/kartovo/app/MainTemplate.cpp" line="-2"/>
         <location line="+9"/>
         <source>第一页</source>
@@ -3331,11 +3661,16 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <source>查找记录</source>
         <translation>Find Record</translation>
     </message>
+    <message>
+        <location filename="../src/kartovo/app/Main_U.cpp" line="-454"/>
+        <source>打印记录...</source>
+        <translation>Print log...</translation>
+    </message>
 </context>
 <context>
     <name>TMakePicture_F</name>
     <message>
-        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+36"/>
+        <location filename="../src/kartovo/printing/MakePicture_U.cpp" line="+38"/>
         <source>生成图片</source>
         <translation>Export Pictures</translation>
     </message>
@@ -3395,7 +3730,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>There is no table!</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>图片输出已取消，已生成 %1 张图片。</source>
         <translation>Picture export cancelled; %1 pictures were created.</translation>
     </message>
@@ -3405,7 +3740,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Pictures exported successfully!</translation>
     </message>
     <message>
-        <location line="-175"/>
+        <location line="-176"/>
         <source>每条记录按这个字段的值输出几个图片，0 为不输出该记录；第 2 个起文件名后加“_2”、“_3”…</source>
         <translation>Each record is written as many times as this field says, 0 leaves the record out; from the second on the file name ends in &quot;_2&quot;, &quot;_3&quot; ...</translation>
     </message>
@@ -3632,7 +3967,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Close preview</translation>
     </message>
     <message>
-        <location line="+161"/>
+        <location line="+165"/>
         <source>数据表：%1（%2 条记录）</source>
         <translation>Table: %1 (%2 records)</translation>
     </message>
@@ -3662,21 +3997,136 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>%1 columns × %2 rows</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+44"/>
+        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+55"/>
         <source>无法开始打印。</source>
         <translation>Printing cannot start.</translation>
     </message>
     <message>
         <location filename="../src/kartovo/printing/PrinterRelay.cpp" line="+243"/>
         <location line="+13"/>
-        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+12"/>
+        <location filename="../src/kartovo/printing/PrintRunExecute.cpp" line="+18"/>
         <source>打印失败。</source>
         <translation>Printing failed.</translation>
     </message>
     <message>
-        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-122"/>
+        <location filename="../src/kartovo/printing/PrintCommands.cpp" line="-144"/>
         <source>没有数据，不能预览！</source>
         <translation>There is no data to preview!</translation>
+    </message>
+</context>
+<context>
+    <name>TPrintLog_F</name>
+    <message>
+        <location filename="../src/kartovo/printing/PrintLog_U.cpp" line="+74"/>
+        <source>打印记录</source>
+        <translation>Print log</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>日期：</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>查找：标识、姓名、文件、原因、用户……</source>
+        <translation>Find: key, name, file, reason, user...</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>模板：</source>
+        <translation>Template:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>数据表：</source>
+        <translation>Table:</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+18"/>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>另存为 CSV...</source>
+        <translation>Save as CSV...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>重新打印...</source>
+        <translation>Print again...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <location line="+1"/>
+        <source>（全部）</source>
+        <translation>(all)</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>共 %1 条记录</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>另存为 CSV</source>
+        <translation>Save as CSV</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>打印记录.csv</source>
+        <translation>print-log.csv</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>请先选中要重新打印的记录。</source>
+        <translation>Select the entries to print again first.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>一次只能重新打印同一模板、同一数据表、同一页面的记录。</source>
+        <translation>Only entries of one template, one table and one page can be printed again together.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>找不到模板“%1”，无法重新打印。</source>
+        <translation>The template &quot;%1&quot; cannot be found; nothing can be printed again.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>选中的记录已不在数据表“%1”中，无法重新打印。</source>
+        <translation>The selected records are no longer in the table &quot;%1&quot;; they cannot be printed again.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 条记录已不在数据表中（%2），是否只重新打印其余 %3 条？</source>
+        <translation>%1 records are no longer in the table (%2). Print only the other %3 again?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>重新打印</source>
+        <translation>Print again</translation>
     </message>
 </context>
 <context>
@@ -3685,6 +4135,29 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <location filename="../src/widgets/Progress_U.cpp" line="+16"/>
         <source>正在生成图片，请稍候..</source>
         <translation>Creating pictures, please wait..</translation>
+    </message>
+</context>
+<context>
+    <name>TReprintReason_F</name>
+    <message>
+        <location filename="../src/kartovo/printing/ReprintReason_U.cpp" line="+18"/>
+        <source>重新打印</source>
+        <translation>Print again</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>重新打印 %1 张证件的原因：</source>
+        <translation>Why are %1 cards printed again?</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>其他：</source>
+        <translation>Other:</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>请填写重新打印的原因。</source>
+        <translation>Enter the reason for printing again.</translation>
     </message>
 </context>
 <context>
@@ -4076,13 +4549,13 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
 <context>
     <name>TXLSheetDesigner</name>
     <message>
-        <location filename="../src/tabulix/XLSheet_U.cpp" line="+54"/>
+        <location filename="../src/tabulix/XLSheet_U.cpp" line="+55"/>
         <source>数据编辑</source>
         <translation>Data Editor</translation>
     </message>
     <message>
         <location line="+34"/>
-        <location filename="../src/tabulix/XLSheetTables.cpp" line="+226"/>
+        <location filename="../src/tabulix/XLSheetTables.cpp" line="+227"/>
         <source>新建表</source>
         <translation>New Table</translation>
     </message>
@@ -4151,20 +4624,20 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
     </message>
     <message>
         <location line="+1"/>
-        <location line="+193"/>
+        <location line="+199"/>
         <location filename="../src/tabulix/XLSheetTables.cpp" line="+116"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="-191"/>
+        <location line="-197"/>
         <location line="+1"/>
-        <location line="+191"/>
+        <location line="+197"/>
         <source>删除单元格</source>
         <translation>Delete Cells</translation>
     </message>
     <message>
-        <location line="-190"/>
+        <location line="-196"/>
         <source>全选</source>
         <translation>Select All</translation>
     </message>
@@ -4194,7 +4667,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Import Data</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>打印选中的记录...</source>
         <translation>Print Selected Records...</translation>
     </message>
@@ -4249,7 +4722,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Field:</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+63"/>
         <source>文件(&amp;F)</source>
         <translation>&amp;File</translation>
     </message>
@@ -4274,7 +4747,7 @@ Overwrite it with the current template? (Choose &quot;No&quot; to keep a copy wi
         <translation>Toolbar</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+112"/>
         <source>无法创建文件夹“%1”</source>
         <translation>Cannot create the folder &quot;%1&quot;</translation>
     </message>
@@ -4353,6 +4826,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
     </message>
     <message>
         <location filename="../src/tabulix/XLSheetPrint.cpp" line="-18"/>
+        <location filename="../src/tabulix/XLSheetPrinted.cpp" line="+73"/>
         <source>没有打开的数据表。</source>
         <translation>No data table is open.</translation>
     </message>
@@ -4462,7 +4936,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="-371"/>
+        <location line="-378"/>
         <source>网格线 开/关</source>
         <translation>Grid Lines On / Off</translation>
     </message>
@@ -4475,6 +4949,31 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <location line="+2"/>
         <source>持续编辑 开/关</source>
         <translation>Permanent Edit On / Off</translation>
+    </message>
+    <message>
+        <location line="-16"/>
+        <source>选择未打印的记录</source>
+        <translation>Select records not printed</translation>
+    </message>
+    <message>
+        <location filename="../src/tabulix/XLSheetPrinted.cpp" line="-22"/>
+        <source>%1：最近一次打印于 %2，共打印 %3 次</source>
+        <translation>%1: last printed %2, printed %3 times</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1（%2 次）</source>
+        <translation>%1 (%2 times)</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>这个数据表的记录都已打印过。</source>
+        <translation>Every record of this table has been printed.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>已选中 %1 条未打印的记录</source>
+        <translation>%1 records not printed are selected</translation>
     </message>
 </context>
 <context>
@@ -5272,7 +5771,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>--format must be csv or json</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="+48"/>
+        <location filename="../src/cli/CmdExport.cpp" line="+49"/>
         <source>--format 只能是 jpg 或 bmp</source>
         <translation>--format must be jpg or bmp</translation>
     </message>
@@ -5320,7 +5819,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>Exporting pictures</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>已输出 %1 个图片（%2 条记录）到 %3</source>
         <translation>Wrote %1 pictures (%2 records) to %3</translation>
     </message>
@@ -5388,7 +5887,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>Imported %1 records into table &quot;%2&quot;</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="+84"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="+93"/>
         <source>请给出 --pdf 或 --printer 之一</source>
         <translation>give one of --pdf or --printer</translation>
     </message>
@@ -5398,7 +5897,74 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>page &quot;%1&quot; has no saved content yet</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="+2"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="-30"/>
+        <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+                        [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
+                        [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
+                        [--copies-field FIELD] [--continue-count] [--vector] [--strict]
+                        [--unprinted | --resume RUN] [--reason TEXT]
+把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
+间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。
+  --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）
+  --start-slot  第一张证件放在第一页的第 N 个位置（从 1 起，逐行从左到右），用于已用过一部分的卡纸
+  --offset      本次打印整体偏移 X,Y 毫米（校准打印机，正数向右、向下）
+  --scale       本次打印整体缩放 X,Y 百分比（校准打印机，100 为不缩放）
+  --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后
+  --turn        纸张翻面的方式：long 沿长边翻（默认；纵向纸左右互换，横向纸上下互换），short 沿短边翻
+  --copies      每张纸打印 N 份（逐份打印整个范围）
+  --copies-field 每条记录按该字段的值打印几张证件（0 为不打印该记录），每张证件单独计数
+  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续，
+                只有真正输出的证件才用掉编号
+  --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式
+  --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
+  --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束
+  --unprinted   只打印该页面还没有打印过的记录（按打印记录；可与 --records 同用）
+  --resume      继续打印记录中停下的运行 RUN 还没有送出的证件（模板、数据表、页面取自该运行）
+  --reason      重新打印的原因（如 补办、损坏、信息变更），记入打印记录
+每张送出的证件记入程序文件夹的打印记录（见 kartovo-cli log）。</source>
+        <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
+                         (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
+                         [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
+                         [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
+                         [--copies-field FIELD] [--continue-count] [--vector] [--strict]
+                         [--unprinted | --resume RUN] [--reason TEXT]
+Merges the records of the table into the page (the first page by default), lays the cards out on
+A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
+prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.
+  --records     print only these records (record numbers from 1 and ranges, e.g. 5-20,31)
+  --start-slot  put the first card in slot N of the first sheet (from 1, row by row from left to
+                right), for a partly used sheet of cards
+  --offset      shift this whole print run by X,Y millimetres (printer calibration; positive
+                values move right and down)
+  --scale       scale this whole print run by X,Y percent (printer calibration; 100 means no
+                scaling)
+  --back        two-sided: after each front sheet print a sheet of this page as the back; each
+                back card lands behind its front card
+  --turn        how the sheet is turned over: long flips on the long edge (the default; left and
+                right swap on portrait paper, top and bottom on landscape), short on the short edge
+  --copies      print the whole range N times
+  --copies-field print each record as many cards as this field says (0 leaves it out); every
+                card is counted on its own
+  --continue-count the counters {计数:start,step,digits} of composed content go on from the last
+                number printed for this template and page; only cards really written use up numbers
+  --paper       the paper (A4, A5, B5, Letter and so on; A4 by default); --landscape turns it.
+                When the paper cannot hold the card layout nothing is printed and the layout that
+                fits is named
+  --vector      vector output: text stays searchable text, barcodes, lines and shapes are vectors,
+                pictures are embedded once at their own resolution
+  --strict      check all records first (as kartovo-cli check does); when there are problems,
+                print nothing, list the problems and end with exit code 3
+  --unprinted   print only the records not yet printed on the page (by the print log; may be
+                combined with --records)
+  --resume      print the cards that the stopped run RUN of the print log did not get out (template,
+                table and pages are taken from that run)
+  --reason      why the cards are printed again (e.g. replacement, damaged, details changed), noted in
+                the print log
+Every card that goes out is noted in the program folder&apos;s print log (see kartovo-cli log).</translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>--turn 只和 --back 一起使用</source>
         <translation>--turn is used only together with --back</translation>
     </message>
@@ -5408,7 +5974,7 @@ Writes all records of a table to standard output (CSV with a header row, or a JS
         <translation>--turn must be long or short</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+77"/>
         <source>检查发现 %1 个问题，没有打印</source>
         <translation>the check found %1 problems; nothing was printed</translation>
     </message>
@@ -5480,7 +6046,44 @@ from such JSON (an existing file is replaced).</translation>
         <translation>template must be followed by export or import</translation>
     </message>
     <message>
-        <location filename="../src/cli/main.cpp" line="+89"/>
+        <location filename="../src/cli/main.cpp" line="+22"/>
+        <source>用法: kartovo-cli &lt;命令&gt; [选项]
+
+命令:
+  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
+  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）
+  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）
+  log       把打印记录（每张送出的证件一条）按 CSV 写到标准输出，可按日期、模板、数据表和文字筛选
+  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表
+  dump      把数据表的记录输出为 CSV 或 JSON
+  template  模板与 JSON 互相转换 (export / import)
+
+每个命令的选项: kartovo-cli &lt;命令&gt; --help
+界面语言: --lang en|zh_CN (默认随系统区域设置)
+成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，
+check 或 --strict 发现问题为 3)。</source>
+        <translation>Usage: kartovo-cli &lt;command&gt; [options]
+
+Commands:
+  export    writes every record of a table as pictures (jpg/bmp), by a template
+  print     prints cards with the page&apos;s print layout to a PDF file or a printer (optional:
+            records, start slot, calibration, two-sided, vector output)
+  check     checks every record before printing or export and lists the problems as CSV
+            (exit code 3 when there are problems)
+  log       writes the print log (one line per card that went out) as CSV to standard output,
+            filtered by date, template, table and text
+  import    imports records into a table from a picture folder, an Excel/OpenDocument/CSV
+            workbook or a database
+  dump      writes the records of a table as CSV or JSON
+  template  converts a template to JSON and back (export / import)
+
+Options of each command: kartovo-cli &lt;command&gt; --help
+Interface language: --lang en|zh_CN (by default the system locale&apos;s)
+Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a
+usage error, 3 when check or --strict finds problems).</translation>
+    </message>
+    <message>
+        <location line="+70"/>
         <source>未知命令 %1</source>
         <translation>unknown command %1</translation>
     </message>
@@ -5517,7 +6120,7 @@ it) that cannot hold the page&apos;s card layout, and a back of another size tha
 listed too (record &quot;all&quot;).</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdExport.cpp" line="-85"/>
+        <location filename="../src/cli/CmdExport.cpp" line="-86"/>
         <source>用法: kartovo-cli export --template FILE.tml --table NAME --out DIR
                          [--pages P1,P2] [--format jpg|bmp] [--name-field FIELD]
                          [--threads N] [--program-folder DIR] [--records 5-20,31]
@@ -5548,61 +6151,7 @@ A table imported from a picture folder is written in the sub-folder structure of
             when there are problems, write nothing, list the problems and end with exit code 3</translation>
     </message>
     <message>
-        <location filename="../src/cli/CmdPrint.cpp" line="-104"/>
-        <source>用法: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
-                        (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
-                        [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
-                        [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
-                        [--copies-field FIELD] [--continue-count] [--vector] [--strict]
-把数据表的记录合并到页面（默认第一页），按该页面的证件打印样式（行数、列数、证件大小、
-间距、页偏移）排到 A4 纸上，打印到 PDF 文件或指定的打印机。证件按页面的完整分辨率输出。
-  --records     只打印这些记录（从 1 起的记录号和范围，如 5-20,31）
-  --start-slot  第一张证件放在第一页的第 N 个位置（从 1 起，逐行从左到右），用于已用过一部分的卡纸
-  --offset      本次打印整体偏移 X,Y 毫米（校准打印机，正数向右、向下）
-  --scale       本次打印整体缩放 X,Y 百分比（校准打印机，100 为不缩放）
-  --back        双面：每页正面之后打印一页该页面的反面，反面证件落在正面证件的背后
-  --turn        纸张翻面的方式：long 沿长边翻（默认；纵向纸左右互换，横向纸上下互换），short 沿短边翻
-  --copies      每张纸打印 N 份（逐份打印整个范围）
-  --copies-field 每条记录按该字段的值打印几张证件（0 为不打印该记录），每张证件单独计数
-  --continue-count 组合内容中的 {计数:起始,步长,位数} 接着本模板本页面上次打印的编号继续，
-                只有真正输出的证件才用掉编号
-  --paper       纸张（A4、A5、B5、Letter 等，默认 A4）；--landscape 横向。纸张放不下证件样式时不打印，并说明放得下的样式
-  --vector      矢量输出：文字为可搜索的文字，条码、线条和形状为矢量，图片按原分辨率嵌入一次
-  --strict      先检查全部记录（同 kartovo-cli check），有问题时不打印，列出问题并以退出码 3 结束</source>
-        <translation>Usage: kartovo-cli print --template FILE.tml --table NAME [--page NAME]
-                         (--pdf FILE | --printer NAME) [--threads N] [--program-folder DIR]
-                         [--records 5-20,31] [--start-slot N] [--offset X,Y] [--scale X,Y]
-                         [--back NAME [--turn long|short]] [--copies N] [--paper A4 [--landscape]]
-                         [--copies-field FIELD] [--continue-count] [--vector] [--strict]
-Merges the records of the table into the page (the first page by default), lays the cards out on
-A4 sheets with the page&apos;s card print layout (rows, columns, card size, spacing, page offset) and
-prints them to a PDF file or the named printer. Cards are printed at the page&apos;s full resolution.
-  --records     print only these records (record numbers from 1 and ranges, e.g. 5-20,31)
-  --start-slot  put the first card in slot N of the first sheet (from 1, row by row from left to
-                right), for a partly used sheet of cards
-  --offset      shift this whole print run by X,Y millimetres (printer calibration; positive
-                values move right and down)
-  --scale       scale this whole print run by X,Y percent (printer calibration; 100 means no
-                scaling)
-  --back        two-sided: after each front sheet print a sheet of this page as the back; each
-                back card lands behind its front card
-  --turn        how the sheet is turned over: long flips on the long edge (the default; left and
-                right swap on portrait paper, top and bottom on landscape), short on the short edge
-  --copies      print the whole range N times
-  --copies-field print each record as many cards as this field says (0 leaves it out); every
-                card is counted on its own
-  --continue-count the counters {计数:start,step,digits} of composed content go on from the last
-                number printed for this template and page; only cards really written use up numbers
-  --paper       the paper (A4, A5, B5, Letter and so on; A4 by default); --landscape turns it.
-                When the paper cannot hold the card layout nothing is printed and the layout that
-                fits is named
-  --vector      vector output: text stays searchable text, barcodes, lines and shapes are vectors,
-                pictures are embedded once at their own resolution
-  --strict      check all records first (as kartovo-cli check does); when there are problems,
-                print nothing, list the problems and end with exit code 3</translation>
-    </message>
-    <message>
-        <location line="+55"/>
+        <location filename="../src/cli/CmdPrint.cpp" line="-70"/>
         <source>--copies-field 需要一个字段名</source>
         <translation>--copies-field needs a field name</translation>
     </message>
@@ -5658,40 +6207,6 @@ holder.</translation>
         <translation>table &quot;%1&quot; refreshed from the database: %2 records</translation>
     </message>
     <message>
-        <location filename="../src/cli/main.cpp" line="-69"/>
-        <source>用法: kartovo-cli &lt;命令&gt; [选项]
-
-命令:
-  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)
-  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）
-  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）
-  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表
-  dump      把数据表的记录输出为 CSV 或 JSON
-  template  模板与 JSON 互相转换 (export / import)
-
-每个命令的选项: kartovo-cli &lt;命令&gt; --help
-界面语言: --lang en|zh_CN (默认随系统区域设置)
-成功时退出码为 0；出错时在标准错误输出一行说明，退出码非 0 (用法错误为 2，
-check 或 --strict 发现问题为 3)。</source>
-        <translation>Usage: kartovo-cli &lt;command&gt; [options]
-
-Commands:
-  export    writes every record of a table as pictures (jpg/bmp), by a template
-  print     prints cards with the page&apos;s print layout to a PDF file or a printer (optional:
-            records, start slot, calibration, two-sided, vector output)
-  check     checks every record before printing or export and lists the problems as CSV
-            (exit code 3 when there are problems)
-  import    imports records into a table from a picture folder, an Excel/OpenDocument/CSV
-            workbook or a database
-  dump      writes the records of a table as CSV or JSON
-  template  converts a template to JSON and back (export / import)
-
-Options of each command: kartovo-cli &lt;command&gt; --help
-Interface language: --lang en|zh_CN (by default the system locale&apos;s)
-Exit code 0 on success; on an error one line on standard error and a non-zero exit code (2 for a
-usage error, 3 when check or --strict finds problems).</translation>
-    </message>
-    <message>
         <location filename="../src/cli/CmdImportDb.cpp" line="-82"/>
         <source>连接“%1”的密码：</source>
         <translation>Password of connection &quot;%1&quot;:</translation>
@@ -5730,6 +6245,91 @@ usage error, 3 when check or --strict finds problems).</translation>
         <location line="+1"/>
         <source>无</source>
         <translation>none</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdPrint.cpp" line="-31"/>
+        <source>--resume 不能和 --unprinted 或 --records 一起使用</source>
+        <translation>--resume cannot be used with --unprinted or --records</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>没有未打印的记录，没有打印</source>
+        <translation>no records are left unprinted; nothing printed</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>警告：记录 %1 已不在数据表中，跳过</source>
+        <translation>warning: record %1 is no longer in the table; left out</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>运行 %1 没有还要打印的证件</source>
+        <translation>run %1 has no cards left to print</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CliPrintLog.cpp" line="+25"/>
+        <source>不知道打印记录在哪个程序文件夹：请用 --program-folder 指定</source>
+        <translation>which program folder holds the print log is not known: name it with --program-folder</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>程序文件夹 &quot;%1&quot; 不存在</source>
+        <translation>the program folder &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>--resume 需要打印记录中的运行编号（正整数）</source>
+        <translation>--resume needs the number of a run in the print log (a positive whole number)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>打印记录中没有运行 %1</source>
+        <translation>the print log has no run %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>运行 %1 是输出图片，不是打印</source>
+        <translation>run %1 is a picture export, not a print</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>运行 %1 还在进行中</source>
+        <translation>run %1 is still running</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/CmdLog.cpp" line="+28"/>
+        <source>选项 %1 需要日期，如 2024-09-01</source>
+        <translation>option %1 needs a date, e.g. 2024-09-01</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>用法: kartovo-cli log [--program-folder DIR] [--template NAME|FILE.tml] [--table NAME]
+                      [--from 2024-09-01] [--to 2024-09-30] [--text TEXT] [--run N] [--runs]
+把程序文件夹的打印记录（每张送出的证件一条）按 CSV 写到标准输出，从早到晚。
+  --template  只列这个模板（名称或模板文件）的记录；给出模板文件时也由它找到程序文件夹
+  --table     只列这个数据表的记录
+  --from/--to 只列这段日期（含两端）的记录
+  --text      只列含有这段文字（标识、姓名等内容、文件、原因、用户……）的记录
+  --run       只列这次运行的记录（运行编号见 CSV 的“运行”列）
+  --runs      改为每次运行一行：状态、证件数、已送出和还剩的张数（停止的运行可用 print --resume 继续）</source>
+        <translation>Usage: kartovo-cli log [--program-folder DIR] [--template NAME|FILE.tml] [--table NAME]
+                       [--from 2024-09-01] [--to 2024-09-30] [--text TEXT] [--run N] [--runs]
+Writes the print log of the program folder (one line per card that went out) as CSV to standard
+output, oldest first.
+  --template  only this template&apos;s entries (a name or the template file); a template file also
+              names the program folder
+  --table     only this table&apos;s entries
+  --from/--to only the entries of these dates (both included)
+  --text      only the entries holding this text (key, name and other values, file, reason,
+              user...)
+  --run       only the entries of this run (the run numbers are in the CSV&apos;s &quot;Run&quot; column)
+  --runs      one line per run instead: its state, its cards, how many went out and how many are
+              to go (a stopped run is continued with print --resume)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>多余的参数 %1</source>
+        <translation>unexpected argument %1</translation>
     </message>
 </context>
 </TS>

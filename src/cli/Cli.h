@@ -65,3 +65,4 @@ int RunExport(const QStringList &args);
 int RunPrint(const QStringList &args);
 int RunImport(const QStringList &args);
 int RunCheck(const QStringList &args);
+int RunLog(const QStringList &args);

@@ -7,6 +7,7 @@
 #include "output/PictureExport.h"
 #include "output/PrintCheck.h"
 #include "output/SheetPlacement.h"
+#include "printlog/RunLog.h"
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,8 @@ int RunExport(const QStringList &args)
     request.progress = [&](int done, int total) { progress.update(done, total); };
     MergeWarnings warnings;
     request.mergeProblem = [&](int row, const QString &message) { warnings.add(row, message); };
-    const PictureExportResult result = ExportPictures(request);
+    // Every picture written is noted in the program folder's print log.
+    const PictureExportResult result = ExportPicturesLogged(request, t.path);
     warnings.print();
     PrintLine(stderr, tr("已输出 %1 个图片（%2 条记录）到 %3").arg(result.cardsWritten).arg(request.rows.empty() ? result.records : int(request.rows.size())).arg(request.exportFolder));
     return 0;

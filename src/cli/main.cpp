@@ -26,6 +26,7 @@ void usage(FILE *stream)
         "  export    按模板把数据表的每条记录输出为图片 (jpg/bmp)\n"
         "  print     按页面的打印样式把证件打印到 PDF 文件或打印机（可选记录、起始位置、校准、双面、矢量）\n"
         "  check     打印或输出前检查每条记录，把问题按 CSV 列出（有问题时退出码为 3）\n"
+        "  log       把打印记录（每张送出的证件一条）按 CSV 写到标准输出，可按日期、模板、数据表和文字筛选\n"
         "  import    从图片文件夹、Excel/OpenDocument/CSV 工作簿或数据库导入记录到数据表\n"
         "  dump      把数据表的记录输出为 CSV 或 JSON\n"
         "  template  模板与 JSON 互相转换 (export / import)\n"
@@ -86,6 +87,8 @@ int main(int argc, char *argv[])
             return RunCheck(args);
         if (command == QLatin1String("import"))
             return RunImport(args);
+        if (command == QLatin1String("log"))
+            return RunLog(args);
         throw UsageError(tr("未知命令 %1").arg(command));
     } catch (const UsageError &e) {
         PrintLine(stderr, QStringLiteral("kartovo-cli: ") + e.message + tr("（见 kartovo-cli --help）"));

@@ -4,6 +4,8 @@
 
 #include "output/PrintRun.h"
 
+class PrintRunLog;
+class QPainter;
 class QPrinter;
 
 // Sets printer up as the run asks. A printer name given by the run replaces the printer's
@@ -13,7 +15,13 @@ void SetUpPrinterForRun(QPrinter &printer, const PrintRun &run, bool keepPrinter
 // The run's paper, device copies, collation and side range as the printer (or its dialog)
 // now says: what a person chose in the print dialog goes back into the run.
 void TakePrinterChoices(PrintRun &run, const QPrinter &printer);
-// Paints the run on printer on the calling thread; the job handed to the print system counts
-// its cards (LoadedPrintRun::recordWritten). Throws KartovoError when the printer cannot be
-// opened or does not finish.
+// Paints the run on printer on the calling thread, noted in the print log of the run's program
+// folder (none when it is empty); the job handed to the print system counts its cards
+// (LoadedPrintRun::recordWritten). Throws KartovoError when the log cannot be written (before
+// anything is painted), the printer cannot be opened or does not finish.
 SheetPrintResult PrintRunToPrinter(LoadedPrintRun &loaded, QPrinter &printer, SheetPrintOptions options = {});
+// Ends the job painted on printer: the cards painted are marked in log (when given) first, and
+// confirmed once the print system has the job. False when the printer did not finish. Throws
+// KartovoError when the log cannot take the cards (the job is then called off where the print
+// system allows it).
+bool EndLoggedJob(QPainter &painter, QPrinter &printer, PrintRunLog *log);

@@ -73,6 +73,7 @@ void TXLSheetDesigner::loadTable(int index)
     selectTableSilently(index);
     Grid->moveTo(0, 0);
     FindCol = FindRow = -1;
+    refreshPrinted();
 }
 
 TXLSheetDesigner::SaveOutcome TXLSheetDesigner::saveLoaded()

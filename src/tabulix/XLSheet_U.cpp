@@ -4,6 +4,7 @@
 #include "InputBoxes.h"
 #include "LoadData_U.h"
 #include "PhotoThumbnails.h"
+#include "PrintedColumn.h"
 #include "SheetView.h"
 #include "common/ProgramFolder.h"
 #include "widgets/Icons.h"
@@ -111,6 +112,7 @@ void TXLSheetDesigner::buildActions()
     makeAction("AFRowDefHeight", tr("行高度..."), &TXLSheetDesigner::AFRowDefHeight);
     makeAction("AFColDefWidth", tr("列宽度..."), &TXLSheetDesigner::AFColDefWidth);
     makeAction("myLoadData", tr("导入数据"), &TXLSheetDesigner::myLoadDataExecute);
+    makeAction("mySelectUnprinted", tr("选择未打印的记录"), &TXLSheetDesigner::mySelectUnprintedExecute);
     QAction *print = makeAction("myPrintSelected", tr("打印选中的记录..."), &TXLSheetDesigner::myPrintSelectedExecute);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setToolTip(tr("在 Kartovo 中打印选中的行的证件 (Ctrl+P)"));
@@ -187,7 +189,12 @@ void TXLSheetDesigner::buildLayout()
     Grid->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
     Grid->fitTitleColumn();
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    right->addWidget(Grid, 1);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->setSpacing(0);
+    gridRow->addWidget(Grid, 1);
+    Printed = new PrintedColumn(Grid, central);
+    gridRow->addWidget(Printed);
+    right->addLayout(gridRow, 1);
     setCentralWidget(central);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
@@ -240,7 +247,7 @@ void TXLSheetDesigner::buildMenus()
     edit->addAction(act("myUndo"));
     edit->addAction(act("myClear"));
     edit->addSeparator();
-    for (const char *n : {"XLCut", "XLCopy", "XLPaste", "XLDelete", "XLSelectAll"})
+    for (const char *n : {"XLCut", "XLCopy", "XLPaste", "XLDelete", "XLSelectAll", "mySelectUnprinted"})
         edit->addAction(act(n));
     edit->addSeparator();
     edit->addAction(act("XLInsertRows"));
@@ -300,6 +307,8 @@ void TXLSheetDesigner::buildMenus()
     SelectionMenu->addSeparator();
     SelectionMenu->addAction(act("myUndo"));
     SelectionMenu->addAction(act("myClear"));
+    SelectionMenu->addSeparator();
+    SelectionMenu->addAction(act("mySelectUnprinted"));
 }
 
 void TXLSheetDesigner::FormCreate()

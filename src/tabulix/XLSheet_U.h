@@ -5,8 +5,10 @@
 #include "common/FileLock.h"
 #include "common/FileStamp.h"
 #include "data/TableFields.h"
+#include "printlog/PrintedRecords.h"
 #include "store/ClientDataSet.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <QStringList>
@@ -24,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class PhotoThumbnails;
+class PrintedColumn;
 class SheetView;
 class TableSheetModel;
 
@@ -67,6 +70,10 @@ public:
     // designer counts them): wholly empty rows are no records. The rows stand for the file
     // only while nothing is modified.
     std::vector<int> selectedFileRecords() const;
+    // "已打印" beside the grid, from the print log (XLSheetPrinted.cpp).
+    PrintedColumn *printedColumn() const { return Printed; }
+    // Reads the print log again for the loaded table.
+    void refreshPrinted();
 
 public slots:
     void SetTableFolder(const QString &folder);
@@ -95,9 +102,13 @@ public slots:
     void AFRowDefHeight();
     void AFColDefWidth();
     void myPrintSelectedExecute();
+    // "选择未打印的记录": the rows whose record the print log has no print of.
+    void mySelectUnprintedExecute();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Coming back to the window (from a print in the designer) reads the print log again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
@@ -148,6 +159,13 @@ private:
     bool Modified = false;
     bool m_listUpdating = false;
     ProcessLauncher m_launchProcess;
+    // The loaded table's prints by record key, and the field the key is read from ("" the
+    // record number).
+    QHash<QString, PrintedMark> m_printed;
+    QString m_keyField;
+    QString m_printLogError;   // the last failure to read the print log, said once
+    // The print log's key of a grid row; empty for a row without one.
+    QString printedKeyOfRow(int row) const;
 
     QListWidget *ListBox1 = nullptr;
     QWidget *pnl_Find = nullptr;
@@ -157,6 +175,7 @@ private:
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     SheetView *Grid = nullptr;
+    PrintedColumn *Printed = nullptr;
     QComboBox *cb_Zoom = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QMenu *SelectionMenu = nullptr;

@@ -342,20 +342,31 @@ void TestHostileOutputs::picturePathsNamingDevices()
     verifyEarlierOutputsUnchanged();
 }
 
-// RLIMIT_FSIZE stands in for a disk that fills: writing the PDF fails part-way, the run says
-// so naming the file, and the earlier PDF is whole.
+// RLIMIT_FSIZE stands in for a disk that fills: writing the PDF fails part-way (the print log,
+// a much smaller file, still takes the run), the run says so naming the file, and the earlier
+// PDF is whole. A disk too full even for the print log stops the run before it starts.
 void TestHostileOutputs::diskFillsDuringPrint()
 {
-    const Run r = cli({QStringLiteral("print"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
-                       QStringLiteral("员工名单"), QStringLiteral("--pdf"), m_pdf},
-                      [] {
-                          std::signal(SIGXFSZ, SIG_IGN);
-                          const rlimit limit{4096, 4096};
-                          setrlimit(RLIMIT_FSIZE, &limit);
-                      });
-    QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("\"%1\"").arg(m_pdf)), qPrintable(r.err));
-    verifyEarlierOutputsUnchanged();
+    // Forty copies make the PDF much larger than the log.
+    const QStringList print{QStringLiteral("print"), QStringLiteral("--template"), m_template, QStringLiteral("--table"),
+                            QStringLiteral("员工名单"), QStringLiteral("--copies"), QStringLiteral("40")};
+    const QString scratch = m_dir.filePath(QStringLiteral("scratch.pdf"));
+    QCOMPARE(cli(print + QStringList{QStringLiteral("--pdf"), scratch}).code, 0);
+    const qint64 half = QFileInfo(scratch).size() / 2;
+    QFile::remove(scratch);
+    const qint64 logSize = QFileInfo(m_prog + QStringLiteral("/cfg/PrintLog.db")).size();
+    QVERIFY2(half > 2 * logSize, qPrintable(QStringLiteral("PDF %1, log %2").arg(2 * half).arg(logSize)));
+    for (const qint64 room : {half, qint64(4096)}) {
+        const Run r = cli(print + QStringList{QStringLiteral("--pdf"), m_pdf}, [room] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(room), rlim_t(room)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        QCOMPARE(r.code, 1);
+        const QString named = room == half ? QStringLiteral("\"%1\"").arg(m_pdf) : QStringLiteral("打印记录");
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        verifyEarlierOutputsUnchanged();
+    }
 }
 
 // A print killed while it writes leaves the PDF of the earlier run whole at the target.

@@ -177,6 +177,13 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
     }
     for (size_t i = 0; i < jobs.size(); ++i)
         jobs[i].write = lastJobOfPath.value(jobs[i].path) == int(i);
+    if (request.beforeWriting) {
+        std::vector<ExportedCard> planned;
+        for (const ExportJob &job : jobs)
+            if (job.write)
+                planned.push_back({job.row, chosen[size_t(job.page)]->sName, job.path});
+        request.beforeWriting(planned);
+    }
     // What killed exports left beside their pictures goes before this run adds its own.
     QSet<QString> outputFolders;
     for (const ExportJob &job : jobs)
@@ -229,7 +236,10 @@ PictureExportResult ExportPictures(const PictureExportRequest &request)
         wroteJob[size_t(i)] = 1;
         ++written;
     };
+    int cardsTaken = 0;
     const auto take = [&](int i) {
+        if (jobs[size_t(i)].write && request.cardsWritten)
+            request.cardsWritten(++cardsTaken);
         if (request.mergeProblem)
             for (const QString &m : std::as_const(problems[size_t(i)]))
                 request.mergeProblem(jobs[size_t(i)].row, m);

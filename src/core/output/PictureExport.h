@@ -23,6 +23,14 @@ QString ExportSubFolder(const QString &fullPath, const QString &root);
 // single page stays empty (the file is then named by its extension alone).
 QString ExportFileName(const QString &value, const QString &pageName, bool withPageName);
 
+// A picture the export is about to write: its record (0-based), page and file.
+struct ExportedCard
+{
+    int row = 0;
+    QString page;
+    QString path;
+};
+
 struct PictureExportRequest
 {
     std::vector<PageRecord> pages;   // the template's page records, in stored order
@@ -49,6 +57,11 @@ struct PictureExportRequest
     // On the calling thread, for each object the merge left as designed (a picture that cannot
     // be read, a value the barcode refuses): the table's row and the reason.
     std::function<void(int row, const QString &message)> mergeProblem;
+    // On the calling thread, before the first file is written: every picture the export will
+    // write, in the order it writes them. An exception from it stops the export there.
+    std::function<void(const std::vector<ExportedCard> &cards)> beforeWriting;
+    // On the calling thread, in order: the first `written` of those pictures are on disk.
+    std::function<void(int written)> cardsWritten;
 };
 
 struct PictureExportResult

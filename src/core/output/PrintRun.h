@@ -63,6 +63,10 @@ struct PrintRun
     // The device pages (sheet sides, 1-based, as the print dialog and the preview count them:
     // front, back, front, back... on a two-sided run); empty: all of them.
     SheetRange sides{1, 0};
+    // For the print log: why the cards are printed again (empty: no reason given) and the run
+    // this one continues (0: none).
+    QString reason;
+    qint64 resumes = 0;
 
     QPageLayout paperLayout() const;
     // Report units of the paper as the sheets lie on it (orientation applied).

@@ -40,6 +40,7 @@ std::vector<int> slice(const std::vector<int> &rows, const CardSpan &span)
 // A card ready to paint: a picture, or the filled page itself on the vector path.
 struct Painted
 {
+    int row = 0;
     QRectF rect;
     QImage image;
     std::shared_ptr<TEditor_F> page;
@@ -209,8 +210,11 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                 if (!heldSide[side])
                     continue;
                 startPage();
-                for (const Painted &p : held[side])
+                for (const Painted &p : held[side]) {
                     paintCard(painter, toDevice, p, source.imageLedger, options);
+                    if (options.cardPainted)
+                        options.cardPainted({p.row, r, side});
+                }
                 result.cards += int(held[side].size());
                 if (options.progress)
                     options.progress(result.cards, total);
@@ -248,11 +252,13 @@ SheetPrintResult PrintSheets(QPainter &painter, QPagedPaintDevice &device, const
                     startPage();
                     currentSheet = place.sheet;
                 }
-                Painted p{QRectF(place.rect), std::move(card.image), std::move(card.page)};
+                Painted p{card.row, QRectF(place.rect), std::move(card.image), std::move(card.page)};
                 if (side == 1)
                     p.rect = BackRect(p.rect, paper, source.turn);
                 paintCard(painter, toDevice, p, source.imageLedger, options);
                 ++result.cards;
+                if (options.cardPainted)
+                    options.cardPainted({card.row, pass, side});
                 if (repeats > 1) {
                     held[side].push_back(std::move(p));
                     heldSide[side] = true;
@@ -311,9 +317,12 @@ SheetPrintResult PrintSheetsToPdf(const QString &path, const QPageLayout &paper,
     SheetPrintResult result = PrintSheets(painter, writer, source, options);
     if (!painter.end())
         throw failed();
-    if (!result.cancelled)
+    if (!result.cancelled) {
+        if (options.beforeCommit)
+            options.beforeCommit(result);
         pdf.commit();
-    else
+    } else {
         result.written.clear();   // the file was left as it was: no card reached it
+    }
     return result;
 }

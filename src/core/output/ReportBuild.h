@@ -79,6 +79,17 @@ SheetRange ClampSheets(const SheetSource &source, std::int64_t first, std::int64
 // Returns the number of sheets added.
 int BuildPreviewSheets(Report &report, const SheetSource &source, std::int64_t first, std::int64_t last);
 
+struct SheetPrintResult;
+
+// A card painted by a run: its record (0-based), which copy (0-based) and which side (0 the
+// front, 1 the back).
+struct PaintedCard
+{
+    int row = 0;
+    int copy = 0;
+    int side = 0;
+};
+
 struct SheetPrintOptions
 {
     std::int64_t first = 1;   // sheets, 1-based, inclusive
@@ -100,6 +111,13 @@ struct SheetPrintOptions
     // made on one thread and painted on the thread that owns the printer.
     std::function<void(std::shared_ptr<const TEditor_F> page, const QRectF &bounds, const QTransform &toDevice)>
         handOverCard;
+    // Once every card is painted and before the output is committed (a PDF renamed into place;
+    // a printer's job ended by whoever drives the printer), with what was painted. An exception
+    // from it keeps the output from being committed.
+    std::function<void(const SheetPrintResult &painted)> beforeCommit;
+    // On the thread that runs the print, for every card as it is painted (each copy and side),
+    // in order.
+    std::function<void(const PaintedCard &card)> cardPainted;
 };
 
 struct SheetPrintResult

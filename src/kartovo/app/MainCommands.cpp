@@ -346,6 +346,6 @@ void TMain_F::atOutputPictureExecute()
 {
     TMakePicture_F dialog(m_document->pageRecords(), m_document->isNew() ? QString() : m_document->tableFolder(),
                           paths::programFolder(), this);
-    dialog.TemplatePath = m_document->path();
+    dialog.TemplatePath = m_document->isNew() ? QString() : m_document->path();
     dialog.exec();
 }

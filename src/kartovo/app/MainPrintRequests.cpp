@@ -44,20 +44,25 @@ void TMain_F::printFromRequest(const StartPrintRequest &request)
         showNormal();
     raise();
     activateWindow();
-    const PrintPreset preset{request.tableName, request.records};
-    const QString wanted = QFileInfo(request.templatePath).canonicalFilePath();
+    const PrintPreset preset{request.tableName, request.records, {}, {}};
+    printTemplate(request.templatePath, preset);
+}
+
+void TMain_F::printTemplate(const QString &templatePath, const PrintPreset &preset)
+{
+    const QString wanted = QFileInfo(templatePath).canonicalFilePath();
     if (!m_document->isNew() && !wanted.isEmpty() && QFileInfo(m_document->path()).canonicalFilePath() == wanted) {
         runCommand([this, &preset] { ChooseAndPrint(printSource(), preset); });
         return;
     }
     // Another template: it is read as saved, to print only, beside the open one, which the
     // request must not replace (nor ask about its unsaved changes).
-    runCommand([this, &request, &preset] {
+    runCommand([this, &templatePath, &preset] {
         TemplateDocument other;
         try {
-            other.load(request.templatePath, paths::programFolder(), tr("第一页"), TemplateDocument::Access::PrintOnly);
+            other.load(templatePath, paths::programFolder(), tr("第一页"), TemplateDocument::Access::PrintOnly);
         } catch (const KartovoError &e) {
-            throw KartovoError(tr("无法打开模板“%1”：\n%2").arg(QDir::toNativeSeparators(request.templatePath), e.message()));
+            throw KartovoError(tr("无法打开模板“%1”：\n%2").arg(QDir::toNativeSeparators(templatePath), e.message()));
         }
         PrintSource source;
         source.parent = this;

@@ -186,6 +186,7 @@ void TMain_F::createActions()
         {"atPrint", tr("打印..."), &TMain_F::atPrintExecute, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"atPreview", tr("打印预览..."), &TMain_F::atPreviewExecute, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
         {"atOutputPicture", tr("输出图片..."), &TMain_F::atOutputPictureExecute, {}},
+        {"atPrintLog", tr("打印记录..."), &TMain_F::atPrintLogExecute, {}},
         {"atHelp", tr("帮助说明"), &TMain_F::atHelpExecute, QKeySequence(Qt::Key_F1)},
         {"atAbout", tr("关于..."), &TMain_F::atAboutExecute, {}},
     };
@@ -344,6 +345,8 @@ void TMain_F::createMenus()
     add(print, "atPreview");
     print->addSeparator();
     add(print, "atOutputPicture");
+    print->addSeparator();
+    add(print, "atPrintLog");
 
     QMenu *help = menuBar()->addMenu(tr("帮助"));
     add(help, "atHelp");
@@ -476,7 +479,7 @@ void TMain_F::startUp()
             // most likely has this template open, so it is read as saved, without the lock,
             // and this window closes when the print is done or cancelled. The print waits
             // until the window is up; a template that could not be read closes it at once.
-            const PrintPreset preset{m_startPrint->tableName, m_startPrint->records};
+            const PrintPreset preset{m_startPrint->tableName, m_startPrint->records, {}, {}};
             const bool opened = OpenTemplate(m_startTemplate, true);
             QMetaObject::invokeMethod(
                 this,

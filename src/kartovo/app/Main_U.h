@@ -13,6 +13,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -38,7 +39,9 @@ class TEditFrame_F;
 class TEditor_F;
 class TInspector_F;
 class CardObject;
+struct PrintPreset;
 struct PrintSource;
+class TPrintLog_F;
 
 // Where a template is to be written: a folder of the template tree (with a trailing
 // separator) and a template name.
@@ -154,6 +157,15 @@ public:
     // another template, the print reads that template's file, and the open one stays as it
     // is, unsaved changes included.
     void printFromRequest(const StartPrintRequest &request);
+    // "打印..." of templatePath with preset: the open template's own print when it is that
+    // one, else the template read as saved, beside the open one.
+    void printTemplate(const QString &templatePath, const PrintPreset &preset);
+
+    // ---- the print log (MainPrintLog.cpp) ----
+    // "打印记录...": the log window (one at a time); its "重新打印..." prints through
+    // printTemplate with the reason.
+    void atPrintLogExecute();
+    TPrintLog_F *printLogWindow() const;
 
     // ---- the record view (MainRecords.cpp) ----
     // On: the pages show the chosen record merged, as its card prints; off: the design view,
@@ -288,6 +300,7 @@ private:
     RecordBrowser *m_records = nullptr;
     RecordBar *m_recordBar = nullptr;
     PrintRequestListener *m_printRequests = nullptr;
+    QPointer<TPrintLog_F> m_printLog;
     bool m_suppressTabChange = false;
 
     DesignSurface *m_designer = nullptr;

@@ -1,4 +1,5 @@
 #include "MakePicture_U.h"
+
 #include "PrintCheck_U.h"
 
 #include "widgets/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "output/CardBatch.h"
 #include "output/PictureExport.h"
 #include "output/PrintCheck.h"
+#include "printlog/RunLog.h"
 #include "store/ClientDataSet.h"
 
 #include <QCheckBox>
@@ -218,7 +220,8 @@ void TMakePicture_F::BitBtn1Click()
     setRunning(true);
     try {
         PictureExportResult result;
-        m_work->run([&request, &result] { result = ExportPictures(request); });
+        // Every picture written is noted in the print log of the program folder.
+        m_work->run([&request, &result, this] { result = ExportPicturesLogged(request, TemplatePath); });
         setRunning(false);
         if (result.records == 0)
             return;

@@ -33,8 +33,8 @@ public:
     ~TMakePicture_F() override;
 
     int Threads = 0;   // export threads; 0: one per core
-    // The template's file: "接续上次编号" keeps the numbers beside it. Empty: the template has
-    // no file, and the numbers cannot go on.
+    // The template's file: "接续上次编号" keeps the numbers beside it, and the print log names
+    // it. Empty: the template has no file, and the numbers cannot go on.
     QString TemplatePath;
 
     // Opening: the page list (all checked), the table list and, for the first table, the

@@ -299,6 +299,8 @@ PrintRun TPreview_F::run() const
     r.copiesField = CopiesField;
     r.continueCount = ContinueCount;
     r.calibration = PrinterCalibration;
+    r.reason = m_reason;
+    r.resumes = m_resumes;
     r.vector = vectorOutput();
     r.threads = Threads;
     TakePrinterChoices(r, m_printer);
@@ -324,6 +326,8 @@ void TPreview_F::setRun(const PrintRun &run)
     setVectorOutput(run.vector);
     m_programFolder = run.programFolder;
     m_templatePath = run.templatePath;
+    m_reason = run.reason;
+    m_resumes = run.resumes;
     m_frontName = run.frontPage;
     m_backName = run.backPage;
     m_layout = run.layout;

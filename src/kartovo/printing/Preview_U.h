@@ -152,6 +152,8 @@ private:
     QByteArray m_backContent;
     QString m_programFolder;
     QString m_templatePath;
+    QString m_reason;          // for the print log (PrintRun::reason, resumes)
+    qint64 m_resumes = 0;
     QString m_frontName;
     QString m_backName;
     ClientDataSet m_table;

@@ -2,6 +2,7 @@
 
 #include "Preview_U.h"
 #include "PrintCheck_U.h"
+#include "PrintLogOptions.h"
 #include "PrintRunPrinter.h"
 #include "PrinterSettings_U.h"
 #include "ReportPrinter.h"
@@ -11,11 +12,13 @@
 
 #include "common/Error.h"
 #include "common/Paths.h"
+#include "common/ProgramFolder.h"
 #include "document/Editor_U.h"
 #include "output/CardBatch.h"
 #include "output/PrintCheck.h"
 #include "output/PrintRun.h"
 #include "output/PrintSettings.h"
+#include "printlog/PrintLog.h"
 #include "store/ClientDataSet.h"
 
 #include <QComboBox>
@@ -176,6 +179,8 @@ PrintRun buildRun(const PrintSource &source, const QString &tableFile, const QSt
     run.copies = std::max(1, options.copies);
     run.copiesField = options.copiesField;
     run.continueCount = options.continueCount;
+    run.reason = options.reason;
+    run.resumes = options.resumes;
     run.vector = options.vector.value_or(keptVector(source, settings, pageName));
     QPrinter probe(QPrinter::HighResolution);
     probe.setFullPage(true);
@@ -222,7 +227,7 @@ void ChooseAndPrint(const PrintSource &source, const PrintPreset &preset)
         if (i >= 0)
             dialog.ComboBox1()->setCurrentIndex(i);
     }
-    const QString page = last.page.isEmpty() ? source.pageCaptions.value(0) : last.page;
+    const QString page = !preset.page.isEmpty() ? preset.page : last.page.isEmpty() ? source.pageCaptions.value(0) : last.page;
     if (const int i = dialog.ComboBox2()->findText(page, Qt::MatchExactly); i >= 0)
         dialog.ComboBox2()->setCurrentIndex(i);
     if (dialog.exec() != QDialog::Accepted)
@@ -241,14 +246,31 @@ void ChooseAndPrint(const PrintSource &source, const PrintPreset &preset)
     const bool sameTable = last.table.compare(dialog.tableName(), Qt::CaseInsensitive) == 0;
     if (last.options && sameTable && last.page == dialog.pageName())
         options.setOptions(*last.options);
+    // What the print log knows of the table on this page. A log that cannot be used is said
+    // now, before anything is printed.
+    std::optional<PrintLog> log;
+    PrintLogChoices logChoices;
+    if (!source.programFolder.isEmpty()) {
+        log.emplace(source.programFolder, PrintLog::Access::Write);
+        logChoices = PrintLogChoicesFor(*log, source.templatePath, dialog.pageName(), tableFile, tableData);
+        options.setLogChoices(logChoices);
+    }
     if (!preset.records.isEmpty())
         options.setRecords(preset.records);
     if (options.exec() != QDialog::Accepted)
         return;
+    PrintRunOptions chosen = options.options();
+    if (!preset.reason.isEmpty())
+        chosen.reason = preset.reason;
+    if (log && chosen.keyField != logChoices.keyField)
+        log->setKeyField(paths::toStoredPath(QFileInfo(tableFile).absoluteFilePath(), source.programFolder), chosen.keyField);
     last.table = dialog.tableName();
     last.page = dialog.pageName();
-    last.options = options.options();
-    ShowTablePreview(source, tableFile, dialog.pageName(), options.options());
+    // A later preview starts from these choices, not as the same reprint or continuation.
+    last.options = chosen;
+    last.options->resumes = 0;
+    last.options->reason.clear();
+    ShowTablePreview(source, tableFile, dialog.pageName(), chosen);
 }
 
 void ShowTablePreview(const PrintSource &source, const QString &tableFileName, const QString &pageName,
@@ -257,6 +279,11 @@ void ShowTablePreview(const PrintSource &source, const QString &tableFileName, c
     // ".dbf" names the table files that the data editor writes as ".DBF".
     const QFileInfo named(tableFileName);
     const QString tableFile = paths::lookup(named.path(), named.fileName());
+    // A print log that cannot be written (a read-only folder, a full disk, a damaged file) is
+    // said before anything is shown.
+    if (!source.programFolder.isEmpty()) {
+        const PrintLog check(source.programFolder, PrintLog::Access::Write);
+    }
     PrintRun run = buildRun(source, tableFile, pageName, options);
     LoadedPrintRun loaded(run);
     const int records = loaded.table().recordCount();

@@ -42,6 +42,8 @@ struct PrintPreset
 {
     QString table;
     QString records;
+    QString page;     // the page to offer first (a reprint from the print log); empty: as last time
+    QString reason;   // why the cards are printed again, for the print log
 };
 
 // "打印...": table and page chosen in "选择打印数据", the records, start slot, back page and

@@ -6,6 +6,7 @@
 #include "widgets/Progress_U.h"
 
 #include "common/Error.h"
+#include "printlog/RunLog.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <optional>
 
 SheetPrintResult CarryOutPrintRun(PrintRun run, QPrinter &printer, QWidget *parent)
 {
@@ -35,24 +37,39 @@ SheetPrintResult CarryOutPrintRun(PrintRun run, QPrinter &printer, QWidget *pare
 
     SheetPrintResult result;
     if (toFile) {
-        work.run([&] { result = PrintRunToPdf(loaded, options); }, BackgroundWork::Input::Held);
+        // The print log notes the run before the file is started and its cards before the
+        // file is renamed into place.
+        work.run([&] { result = PrintRunToPdfLogged(loaded, options); }, BackgroundWork::Input::Held);
         return result;
     }
 
+    // Noted in the print log before anything is painted: a log that cannot be written stops
+    // the print here.
+    std::optional<PrintRunLog> log;
+    if (!run.programFolder.isEmpty()) {
+        log.emplace(loaded, LogOutput::Printer, printer.printerName());
+        log->attach(options);
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw KartovoError(QCoreApplication::translate("TPreview_F", "无法开始打印。"));
     // The sheets are composed on the pool thread and painted onto the printer here (on the
     // vector path the filled pages are handed over and painted here by the page painter).
     const bool copiesByDevice = printer.supportsMultipleCopies();
-    reportprint::ComposeOffThread(painter, printer, work,
-                                  [&](QPainter &p, QPagedPaintDevice &device, const reportprint::CardHandOver &handOver) {
-                                      SheetPrintOptions o = options;
-                                      if (run.vector)
-                                          o.handOverCard = handOver;
-                                      result = PrintRunOnDevice(loaded, p, device, o, copiesByDevice);
-                                  });
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
+    try {
+        reportprint::ComposeOffThread(painter, printer, work,
+                                      [&](QPainter &p, QPagedPaintDevice &device, const reportprint::CardHandOver &handOver) {
+                                          SheetPrintOptions o = options;
+                                          if (run.vector)
+                                              o.handOverCard = handOver;
+                                          result = PrintRunOnDevice(loaded, p, device, o, copiesByDevice);
+                                      });
+    } catch (...) {
+        // What reached the printer goes out when the painter ends; the log says so.
+        EndLoggedJob(painter, printer, log ? &*log : nullptr);
+        throw;
+    }
+    if (!EndLoggedJob(painter, printer, log ? &*log : nullptr))
         throw KartovoError(QCoreApplication::translate("TPreview_F", "打印失败。"));
     // The job is with the print system now: its cards carry their numbers.
     loaded.recordWritten(result);

@@ -22,6 +22,7 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
     setObjectName(QStringLiteral("PrintRunOptionsDialog"));
     setWindowTitle(tr("打印选项"));
     auto *form = new QFormLayout;
+    m_form = form;
     auto *records = new QHBoxLayout;
     m_all = new QRadioButton(tr("全部（%1 条）").arg(recordCount), this);
     auto *some = new QRadioButton(tr("记录："), this);
@@ -82,7 +83,10 @@ PrintRunOptionsDialog::PrintRunOptionsDialog(int recordCount, int cardsPerSheet,
 bool PrintRunOptionsDialog::take()
 {
     PrintRunOptions o;
-    if (!m_all->isChecked()) {
+    if (!takeLogRecords(o))
+        return false;
+    const bool fromLog = (m_unprinted && m_unprinted->isChecked()) || (m_resume && m_resume->isChecked());
+    if (!m_all->isChecked() && !fromLog) {
         try {
             o.rows = ParseRecordRange(m_range->text(), m_recordCount);
         } catch (const KartovoError &e) {
@@ -96,7 +100,7 @@ bool PrintRunOptionsDialog::take()
     o.turn = m_turn->currentIndex() == 1 ? SheetTurn::ShortEdge : SheetTurn::LongEdge;
     o.vector = m_vector->isChecked();
     o.copies = m_copies->value();
-    o.recordsText = m_all->isChecked() ? QString() : m_range->text().trimmed();
+    o.recordsText = m_all->isChecked() || fromLog ? QString() : m_range->text().trimmed();
     o.copiesField = m_copiesField->currentData().toString();
     o.continueCount = m_continueCount->isChecked();
     m_options = o;

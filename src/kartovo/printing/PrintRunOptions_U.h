@@ -9,11 +9,13 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -29,6 +31,25 @@ struct PrintRunOptions
     QString recordsText;         // the records as typed ("3,5-7"); empty: every record
     QString copiesField;         // "份数字段": each record as many cards as it says; empty: one
     bool continueCount = false;  // "接续上次编号"
+    // For the print log: the field that names the table's records ("" the record number), the
+    // stopped run the print continues (0: none) and why the cards are printed again.
+    QString keyField;
+    qint64 resumes = 0;
+    QString reason;
+};
+
+// What the print log offers for a table on a page: the field that names its records, the
+// records not printed yet, and the cards a stopped run still had to print.
+struct PrintLogChoices
+{
+    QStringList fields;          // the table's fields
+    QString keyField;            // "" the record number
+    // The records (0-based) not printed yet on the page, by a key field.
+    std::function<std::vector<int>(const QString &keyField)> unprinted;
+    qint64 resumeRun = 0;        // 0: no stopped run to continue
+    QString resumeText;          // when it stopped and why
+    std::vector<int> resumeRows; // its cards still to go, as records of the table now
+    QString resumeReason;
 };
 
 class PrintRunOptionsDialog : public QDialog
@@ -48,6 +69,9 @@ public:
     void setOptions(const PrintRunOptions &options);
 
     const PrintRunOptions &options() const { return m_options; }
+    // Offers what the print log knows: "记录标识：", "只打印未打印的记录" and, after a run
+    // that stopped, "继续上次未完成的打印" (chosen at once).
+    void setLogChoices(const PrintLogChoices &choices);
     // Reads the boxes into options(); shows why and returns false when the range is wrong.
     bool take();
 
@@ -60,8 +84,15 @@ public:
     QSpinBox *copiesBox() const { return m_copies; }
     QComboBox *copiesFieldBox() const { return m_copiesField; }
     QCheckBox *continueCountBox() const { return m_continueCount; }
+    QComboBox *keyFieldBox() const { return m_keyField; }
+    QRadioButton *unprintedRecords() const { return m_unprinted; }
+    QRadioButton *resumeRecords() const { return m_resume; }
 
 private:
+    void showUnprintedCount();
+    // The records the log choices pick; false (with the reason said) when there are none.
+    bool takeLogRecords(PrintRunOptions &o);
+
     int m_recordCount = 0;
     PrintRunOptions m_options;
     QRadioButton *m_all = nullptr;
@@ -73,4 +104,9 @@ private:
     QSpinBox *m_copies = nullptr;
     QComboBox *m_copiesField = nullptr;
     QCheckBox *m_continueCount = nullptr;
+    QFormLayout *m_form = nullptr;
+    PrintLogChoices m_log;
+    QComboBox *m_keyField = nullptr;
+    QRadioButton *m_unprinted = nullptr;
+    QRadioButton *m_resume = nullptr;
 };

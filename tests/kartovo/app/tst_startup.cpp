@@ -247,7 +247,8 @@ void TestStartup::commandTable()
     QCOMPARE(menuCaptions(menu(3)->actions().at(5)->menu()), (QStringList{"5%", "10%", "20%", "50%", "80%", "140%", "170%", "200%", "400%"}));
     QCOMPARE(menuCaptions(menu(4)), (QStringList{"图片", "文本", "条码", "-", "直线", "矩形", "圆角矩形", "椭圆", "圆形"}));
     QCOMPARE(menuCaptions(menu(5)), (QStringList{"数据结构...", "数据管理..."}));
-    QCOMPARE(menuCaptions(menu(6)), (QStringList{"证件样式", "-", "打印机设置...", "打印...", "打印预览...", "-", "输出图片..."}));
+    QCOMPARE(menuCaptions(menu(6)), (QStringList{"证件样式", "-", "打印机设置...", "打印...", "打印预览...", "-", "输出图片...", "-",
+                                                "打印记录..."}));
     QCOMPARE(menuCaptions(menu(7)), (QStringList{"帮助说明", "-", "关于..."}));
 
     QCOMPARE(w.action(QStringLiteral("atCut"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
