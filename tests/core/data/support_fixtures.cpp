@@ -1,6 +1,8 @@
 #include "support/TestFiles.h"
 #include "support_fixtures.h"
 
+#include "store/ClientDataSet.h"
+
 #include "common/Error.h"
 #include "data/WorkbookReader.h"
 
@@ -90,4 +92,18 @@ QString readError(const QString &path, const WorkbookLimits &limits)
 QString readError(const QString &path)
 {
     return readError(path, WorkbookLimits());
+}
+
+QStringList tableRows(const ClientDataSet &table)
+{
+    QStringList out;
+    for (int r = 0; r < table.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.fieldCount(); ++c) {
+            const QVariant v = table.cell(r, c);
+            cells << (v.isValid() ? v.toString() : QStringLiteral("-"));
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
 }

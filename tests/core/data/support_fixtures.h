@@ -5,6 +5,8 @@
 
 #include "support/TestFiles.h"
 
+class ClientDataSet;
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,3 +31,6 @@ bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
 // Opens path as a workbook and reads every sheet: the refusal's message, empty when it reads.
 QString readError(const QString &path, const WorkbookLimits &limits);
 QString readError(const QString &path);
+
+// Every record of a table as its fields joined by "|" (null as "-"), in table order.
+QStringList tableRows(const ClientDataSet &table);

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support_fixtures.h"
+
 #include <QtTest>
 
 #include <thread>
@@ -34,20 +36,6 @@ ClientDataSet newTable()
     return t;
 }
 
-// Every record as its fields joined by "|" (null as "-"), in table order.
-QStringList records(const ClientDataSet &t)
-{
-    QStringList out;
-    for (int r = 0; r < t.recordCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < t.fieldCount(); ++c) {
-            const QVariant v = t.cell(r, c);
-            cells << (v.isValid() ? v.toString() : QStringLiteral("-"));
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 std::vector<SheetBinding> bind(const QStringList &pairs)
 {
@@ -171,10 +159,10 @@ private slots:
         t.loadFromFile(m_tablePath);
         DatabaseImport source{connection(backend).name, {table, sql}, bind(bindings), {}, {}};
         QCOMPARE(import(t, backend, source).added, int(expected.size()));
-        QCOMPARE(records(t), expected);
+        QCOMPARE(tableRows(t), expected);
         ClientDataSet saved;
         saved.loadFromFile(m_tablePath);
-        QCOMPARE(records(saved), expected);
+        QCOMPARE(tableRows(saved), expected);
         // The source is remembered for a refresh, without any password.
         const auto stored = StoredDatabaseImport(m_tablePath, m_programFolder);
         QVERIFY(stored);
@@ -208,7 +196,7 @@ private slots:
                               bind({"id=学号", "name=姓名", "photo=照片"}), photos, QStringLiteral("name")};
         QCOMPARE(import(t, backend, source).added, 3);
         const QString rel = QStringLiteral("photos/") + backend + QLatin1Char('/');
-        QCOMPARE(records(t), (QStringList{QStringLiteral("1|张三|||") + rel + QStringLiteral("张三.png"), QStringLiteral("2|李四|||"),
+        QCOMPARE(tableRows(t), (QStringList{QStringLiteral("1|张三|||") + rel + QStringLiteral("张三.png"), QStringLiteral("2|李四|||"),
                                           QStringLiteral("3|王五|||") + rel + QStringLiteral("王五.bmp")}));
         QCOMPARE(ReadWholeFile(photos + QStringLiteral("/张三.png")), school::pngPhoto());
         QCOMPARE(ReadWholeFile(photos + QStringLiteral("/王五.bmp")), school::bmpPhoto());
@@ -285,7 +273,7 @@ private slots:
         import(t, backend, first);
         const QString settingsFile = ImportSettingsFile(QFileInfo(m_tablePath).absolutePath());
         const QByteArray tableBefore = hashOf(m_tablePath), settingsBefore = hashOf(settingsFile);
-        const QStringList recordsBefore = records(t);
+        const QStringList recordsBefore = tableRows(t);
         const QString photos = m_programFolder + QStringLiteral("/failed-photos");
 
         DatabaseImport source{connection(backend).name, {table, sql, maxRows, timeout}, bind(bindings), photos, QStringLiteral("name")};
@@ -296,7 +284,7 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             QVERIFY2(e.message().contains(connection(backend).name), qPrintable(e.message()));
         }
-        QCOMPARE(records(t), recordsBefore);
+        QCOMPARE(tableRows(t), recordsBefore);
         QCOMPARE(hashOf(m_tablePath), tableBefore);
         QCOMPARE(hashOf(settingsFile), settingsBefore);
         QVERIFY(!QDir(photos).exists() || QDir(photos).isEmpty());

@@ -32,15 +32,7 @@ ClientDataSet newTable()
 // Every record as "sName|sFile|iNum" (null shown as "-"), sorted.
 QStringList records(const ClientDataSet &t)
 {
-    QStringList out;
-    for (int r = 0; r < t.recordCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < t.fieldCount(); ++c) {
-            const QVariant v = t.cell(r, c);
-            cells << (v.isValid() ? v.toString() : QStringLiteral("-"));
-        }
-        out << cells.join(QLatin1Char('|'));
-    }
+    QStringList out = tableRows(t);
     out.sort();
     return out;
 }
