@@ -11,6 +11,8 @@
 #include "store/ClientDataSet.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -176,9 +178,30 @@ SheetPrintResult PrintRunToPdfLogged(LoadedPrintRun &loaded, SheetPrintOptions o
     return result;
 }
 
+namespace {
+
+// A program folder marked read-only (no write permission for anyone), as an installed sample
+// library is: even a user the file system would let write there should leave it as it is.
+bool markedReadOnly(const QString &folder)
+{
+    // The mode bits only: WriteUser says what the running user may do, and root may do anything.
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    for (const QString &f : {folder, QDir(folder).filePath(QStringLiteral("cfg"))}) {
+        const QFileInfo info(f);
+        if (info.exists() && !(info.permissions() & write))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PictureExportResult ExportPicturesLogged(PictureExportRequest request, const QString &templatePath)
 {
     const QString programFolder = request.programFolder.isEmpty() ? paths::programFolder() : request.programFolder;
+    // Pictures are not printed cards: an export from a read-only library goes on unlogged.
+    if (markedReadOnly(programFolder))
+        return ExportPictures(request);
     PrintLog log(programFolder, PrintLog::Access::Write);
     qint64 run = 0;
     QElapsedTimer sinceMarked;
