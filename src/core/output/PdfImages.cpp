@@ -65,7 +65,8 @@ void PdfImageLedger::note(const QImage &image, const QByteArray &original, bool 
 void PdfImageLedger::notePage(const TEditor_F &page)
 {
     // The same walk as the page painter's: visible objects in order, pictures that paint.
-    for (const auto &obj : page.objects()) {
+    for (int i = 0; i < page.objectCount(); ++i) {
+        const CardObject *obj = page.objectAt(i);
         if (!obj->Visible || obj->kind() != ObjectKind::Image || obj->Width <= 0 || obj->Height <= 0)
             continue;
         const auto &img = static_cast<const TRotateImage &>(*obj);
