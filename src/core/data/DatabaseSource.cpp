@@ -353,6 +353,13 @@ QStringList DatabaseSession::columns(const DatabaseQuery &query)
     }
     Run run;
     begin(query, run);
+    if (pg_conn *conn = postgresHandle()) {
+        // The server parses the statement and names its columns without running it.
+        for (const auto &column : describePostgres(conn, source, statement, false))
+            names.append(column.first);
+        end();
+        return UniqueColumnTitles(names);
+    }
     {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
@@ -368,6 +375,21 @@ QStringList DatabaseSession::columns(const DatabaseQuery &query)
 
 DatabaseRows DatabaseSession::read(const DatabaseQuery &query, const QStringList &keepBinary,
                                    const ImportProgress &progress)
+{
+    pg_conn *conn = postgresHandle();
+    if (!conn)
+        return readThroughDriver(query, keepBinary, progress);
+    const QString source = DatabaseSourceText(m_connection.name, query);
+    if (const QString problem = DatabaseQueryProblem(query); !problem.isEmpty())
+        throw KartovoError(tr("%1：%2").arg(source, problem));
+    const QString statement = statementFor(query);
+    Run run;
+    begin(query, run);
+    return readByCopy(conn, source, statement, query, keepBinary, progress, run.watch.clock, run.watch.limitMs);
+}
+
+DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,
+                                                const ImportProgress &progress)
 {
     const QString source = DatabaseSourceText(m_connection.name, query);
     if (const QString problem = DatabaseQueryProblem(query); !problem.isEmpty())

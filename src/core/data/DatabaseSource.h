@@ -8,11 +8,15 @@
 #include "WorkbookReader.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <utility>
+#include <vector>
+
+struct pg_conn;
 
 // What is read: a table or view chosen from the list, or a SELECT the user writes.
 struct DatabaseQuery
@@ -74,10 +78,22 @@ public:
     // case); elsewhere they read as empty. A cancel stops at the next row: cancelled is set.
     DatabaseRows read(const DatabaseQuery &query, const QStringList &keepBinary,
                       const ImportProgress &progress = {});
+    // The same rows value by value through the Qt SQL driver. read() takes this path for
+    // every database but PostgreSQL, whose rows it reads through COPY.
+    DatabaseRows readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,
+                                   const ImportProgress &progress = {});
 
 private:
     struct Run;
     QString statementFor(const DatabaseQuery &query) const;
+    // PostgreSQL's own connection under the Qt SQL one; null for other drivers.
+    pg_conn *postgresHandle() const;
+    // The statement parsed (not run) by the server: its result's column names and types.
+    std::vector<std::pair<QString, unsigned>> describePostgres(pg_conn *conn, const QString &source,
+                                                               const QString &statement, bool timedOut);
+    DatabaseRows readByCopy(pg_conn *conn, const QString &source, const QString &statement,
+                            const DatabaseQuery &query, const QStringList &keepBinary,
+                            const ImportProgress &progress, const QElapsedTimer &clock, qint64 limitMs);
     void begin(const DatabaseQuery &query, Run &run);
     void end();
     [[noreturn]] void fail(const QString &source, const class QSqlError &error, bool timedOut);
