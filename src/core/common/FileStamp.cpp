@@ -26,7 +26,7 @@ FileStamp statOnly(const QString &path)
 
 QByteArray FileStamp::hashOf(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 FileStamp FileStamp::of(const QString &path)
@@ -38,8 +38,13 @@ FileStamp FileStamp::of(const QString &path)
 
 FileStamp FileStamp::ofBytes(const QString &path, const QByteArray &bytes)
 {
+    return ofHash(path, hashOf(bytes));
+}
+
+FileStamp FileStamp::ofHash(const QString &path, const QByteArray &hash)
+{
     FileStamp s = statOnly(path);
-    s.hash = hashOf(bytes);
+    s.hash = hash;
     return s;
 }
 

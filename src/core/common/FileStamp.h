@@ -11,7 +11,7 @@ struct FileStamp
     bool exists = false;
     qint64 size = -1;
     QDateTime modified;
-    QByteArray hash;   // SHA-256 of the content
+    QByteArray hash;   // BLAKE2b-256 of the content (kept in memory only)
 
     // The file as it is now: stat first, then the bytes, so that a replacement in between
     // shows as a change rather than hiding one. A missing file gives exists = false. Throws
@@ -20,6 +20,9 @@ struct FileStamp
     // The stamp of bytes that were just read from path or written to it whole (the size and
     // time from the file system, the hash from the bytes): no second read.
     static FileStamp ofBytes(const QString &path, const QByteArray &bytes);
+    // The same with the bytes' hash already made.
+    static FileStamp ofHash(const QString &path, const QByteArray &hash);
+    // A fast cryptographic hash: tables of many megabytes are hashed on every load and save.
     static QByteArray hashOf(const QByteArray &bytes);
 
     bool operator==(const FileStamp &other) const;

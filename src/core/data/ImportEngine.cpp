@@ -42,8 +42,10 @@ public:
     // A record with every field empty (an empty text, null in a number field).
     std::vector<QVariant> blankRecord() const { return m_blank; }
 
-    // where names the source of the record for a message ("第 3 行", a file).
-    void append(const std::vector<QVariant> &values, const QString &where)
+    // where() names the source of the record for a message ("第 3 行", a file); it is asked
+    // only when the record is refused.
+    template <typename Where>
+    void append(const std::vector<QVariant> &values, const Where &where)
     {
         try {
             m_target.appendRow(values);
@@ -53,7 +55,7 @@ public:
                     m_target.coerce(int(c), values[c]);
                 } catch (const KartovoError &) {
                     throw KartovoError(tr("%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。")
-                                           .arg(where, m_target.fieldDef(int(c)).name, values[c].toString()));
+                                           .arg(where(), m_target.fieldDef(int(c)).name, values[c].toString()));
                 }
             }
             throw;
@@ -135,7 +137,7 @@ struct FolderRecords
             // Stored data: the same words whatever the interface language.
             values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
         }
-        appender.append(values, tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)));
+        appender.append(values, [&] { return tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)); });
         // A face search takes a while per file: then every file is reported.
         if ((++seen % kReportEvery == 0 || faceField >= 0) && progress.report)
             progress.report(seen, -1);
@@ -216,7 +218,7 @@ ImportResult ImportSheetRows(ClientDataSet &target, const WorkbookSheet &sheet,
         std::vector<QVariant> values = appender.blankRecord();
         for (const auto &[column, field] : pairs)
             values[size_t(field)] = column < row.size() ? row[column] : QString();
-        appender.append(values, tr("第 %1 行").arg(sheet.rowNumber(int(r))));
+        appender.append(values, [&] { return tr("第 %1 行").arg(sheet.rowNumber(int(r))); });
         if ((r + 1) % kReportEvery == 0 && progress.report)
             progress.report(qint64(r + 1), total);
     }

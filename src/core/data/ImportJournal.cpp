@@ -4,6 +4,7 @@
 #include "common/Error.h"
 #include "common/FileLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, co
 {
     QJsonObject o;
     o.insert(QStringLiteral("table"), tableFileName);
-    o.insert(QStringLiteral("sha256"), QString::fromLatin1(hash.toHex()));
+    o.insert(QStringLiteral("blake2b"), QString::fromLatin1(hash.toHex()));
     o.insert(QStringLiteral("sPath"), s.sPath);
     o.insert(QStringLiteral("iType"), s.iType);
     o.insert(QStringLiteral("fileNameField"), s.fileNameField);
@@ -33,9 +34,16 @@ void settle(const QString &journalPath, const QString &tablePath)
     if (QFileInfo(journalPath).size() > 1 << 20)
         return;
     const QJsonObject o = QJsonDocument::fromJson(ReadWholeFile(journalPath)).object();
-    const QByteArray want = QByteArray::fromHex(o.value(QStringLiteral("sha256")).toString().toLatin1());
-    if (!want.isEmpty() && QFileInfo(tablePath).isFile()
-        && FileStamp::of(tablePath).hash == want) {
+    // Journals of earlier versions carry a SHA-256 of the table instead.
+    const bool legacy = !o.contains(QStringLiteral("blake2b"));
+    const QByteArray want = QByteArray::fromHex(o.value(legacy ? QStringLiteral("sha256") : QStringLiteral("blake2b"))
+                                                    .toString().toLatin1());
+    auto tableHash = [&] {
+        if (!legacy)
+            return FileStamp::of(tablePath).hash;
+        return QCryptographicHash::hash(ReadWholeFile(tablePath), QCryptographicHash::Sha256);
+    };
+    if (!want.isEmpty() && QFileInfo(tablePath).isFile() && tableHash() == want) {
         ImportSettings s;
         s.sPath = o.value(QStringLiteral("sPath")).toString();
         s.iType = o.value(QStringLiteral("iType")).toInt();
@@ -66,14 +74,15 @@ FileStamp CommitTableAndSettings(const QString &tableFilePath, const QByteArray 
     const bool tableExisted = info.isFile();
     const QByteArray oldTable = tableExisted ? ReadWholeFile(tableFilePath) : QByteArray();
 
-    WriteFileAtomic(journal, journalBytes(info.fileName(), FileStamp::hashOf(tableBytes), settings));
+    const QByteArray hash = FileStamp::hashOf(tableBytes);
+    WriteFileAtomic(journal, journalBytes(info.fileName(), hash, settings));
     try {
         WriteFileAtomic(tableFilePath, tableBytes);
     } catch (...) {
         QFile::remove(journal);
         throw;
     }
-    const FileStamp written = FileStamp::ofBytes(tableFilePath, tableBytes);
+    const FileStamp written = FileStamp::ofHash(tableFilePath, hash);
     try {
         SaveImportSettings(folder, info.fileName(), settings);
     } catch (...) {

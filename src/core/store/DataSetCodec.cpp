@@ -1,4 +1,5 @@
 #include "DataSetCodec.h"
+#include "RecordPages.h"
 
 #include "common/Error.h"
 
@@ -251,7 +252,26 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
                 check(db, sqlite3_step(f.get()), SQLITE_DONE);
             }
         }
-        if (!defs.empty()) {
+        exec(db, "COMMIT");
+        auto image = [&] {
+            sqlite3_int64 size = 0;
+            const unsigned char *bytes = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+            if (!bytes)
+                throw Failure(QStringLiteral("out of memory"));
+            return QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        };
+        if (defs.empty() || rows.empty())
+            return image();
+        // The records as finished pages, when each fits on one; else SQLite inserts them.
+        {
+            Stmt root = prepare(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'records'");
+            check(db, sqlite3_step(root.get()), SQLITE_ROW);
+            QByteArray bytes = image();
+            if (AppendRecordPages(bytes, std::uint32_t(sqlite3_column_int64(root.get(), 0)), defs, rows))
+                return bytes;
+        }
+        exec(db, "BEGIN");
+        {
             QByteArray ins = "INSERT INTO records VALUES(";
             for (size_t i = 0; i < defs.size(); ++i)
                 ins += i ? ",?" : "?";
@@ -265,11 +285,7 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
             }
         }
         exec(db, "COMMIT");
-        sqlite3_int64 size = 0;
-        const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-        if (!image)
-            throw Failure(QStringLiteral("out of memory"));
-        return QByteArray(reinterpret_cast<const char *>(image), qsizetype(size));
+        return image();
     } catch (const Failure &f) {
         throw KartovoError(tr("保存数据集失败：%1").arg(f.what));
     }

@@ -10,6 +10,7 @@
 #include "support_fixtures.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
@@ -356,13 +357,17 @@ wb.save(sys.argv[1])
 void TestImport::journalOfAKilledImport_data()
 {
     QTest::addColumn<bool>("tableReplaced");
-    QTest::newRow("killed before the table was replaced") << false;
-    QTest::newRow("killed after the table was replaced") << true;
+    QTest::addColumn<bool>("earlierVersion");   // its journals carry a SHA-256 of the table
+    QTest::newRow("killed before the table was replaced") << false << false;
+    QTest::newRow("killed after the table was replaced") << true << false;
+    QTest::newRow("earlier version, killed before the table was replaced") << false << true;
+    QTest::newRow("earlier version, killed after the table was replaced") << true << true;
 }
 
 void TestImport::journalOfAKilledImport()
 {
     QFETCH(bool, tableReplaced);
+    QFETCH(bool, earlierVersion);
     const QString tablePath = m_tables + QStringLiteral("/学生.DBF");
     ClientDataSet table = newTable();
     table.saveToFile(tablePath);
@@ -377,7 +382,9 @@ void TestImport::journalOfAKilledImport()
 
     // The journal as the import writes it before it replaces the table.
     const QJsonObject journal{{QStringLiteral("table"), QStringLiteral("学生.DBF")},
-                              {QStringLiteral("sha256"), QString::fromLatin1(FileStamp::hashOf(newBytes).toHex())},
+                              {earlierVersion ? QStringLiteral("sha256") : QStringLiteral("blake2b"),
+                               QString::fromLatin1((earlierVersion ? QCryptographicHash::hash(newBytes, QCryptographicHash::Sha256)
+                                                                   : FileStamp::hashOf(newBytes)).toHex())},
                               {QStringLiteral("sPath"), QStringLiteral("新的.xlsx")},
                               {QStringLiteral("iType"), 1},
                               {QStringLiteral("fileNameField"), QString()},
