@@ -149,6 +149,19 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// A name quoted as one identifier. The MySQL and ODBC drivers of Qt cut a name at every dot
+// (schema.table) and leave a name that starts or ends with the quote character unquoted, so a
+// table called "a.b" or "`x`" would be read wrongly; here the quote character the driver
+// uses is doubled inside the name instead.
+QString quotedName(const QSqlDatabase &db, const QString &name)
+{
+    const QString probe = db.driver()->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName);
+    const QChar quote = probe.size() == 3 ? probe.front() : QChar();
+    if (quote != QLatin1Char('`') && quote != QLatin1Char('"'))
+        return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+    return quote + QString(name).replace(quote, QString(2, quote)) + quote;
+}
+
 QAtomicInteger<quint64> g_sessionCount;
 
 } // namespace
@@ -277,6 +290,8 @@ QString DatabaseSession::statementFor(const DatabaseQuery &query) const
     if (found.isEmpty())
         throw KartovoError(tr("%1中没有表或视图“%2”（也许已被删除或改名）。").arg(connectionText(m_connection), query.table));
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (isDriver(m_connection, "QMYSQL") || isDriver(m_connection, "QODBC"))
+        return QStringLiteral("SELECT * FROM ") + quotedName(db, found);
     return QStringLiteral("SELECT * FROM ") + db.driver()->escapeIdentifier(found, QSqlDriver::TableName);
 }
 
