@@ -254,6 +254,13 @@ DatabaseSession::DatabaseSession(const DatabaseConnection &connection, const QSt
         setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
     else if (isDriver(connection, "QSQLITE"))
         setup.exec(QStringLiteral("PRAGMA query_only = ON"));
+    else if (isDriver(connection, "QODBC")) {
+        // Many ODBC drivers take the read-only access mode as a mere hint (MariaDB's ignores
+        // it), so the common servers behind them are told in their own words; each server
+        // refuses or ignores the other's statement, outside any transaction.
+        setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));                    // MySQL, MariaDB
+        setup.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")); // PostgreSQL
+    }
 }
 
 DatabaseSession::~DatabaseSession()

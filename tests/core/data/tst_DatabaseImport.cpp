@@ -66,6 +66,7 @@ class TestDatabaseImport : public QObject
     QString m_serverProblem;   // why there is no server (packages absent)
     MariaDbServer m_maria;
     QString m_mariaProblem;
+    QString m_odbcProblem;     // why there is no ODBC data source for the MariaDB server
     QTemporaryDir m_dir;
     QString m_sqlite;
     QString m_programFolder;
@@ -78,6 +79,9 @@ class TestDatabaseImport : public QObject
         if (backend == QLatin1String("mariadb"))
             return {QStringLiteral("学籍库"), QStringLiteral("QMYSQL"), m_maria.host(), m_maria.port(), school::databaseName(),
                     school::reader(), PasswordSource::Ask};
+        if (backend == QLatin1String("odbc"))
+            return {QStringLiteral("学籍 ODBC"), QStringLiteral("QODBC"), QString(), 0, QStringLiteral("kartovo_school"),
+                    school::reader(), PasswordSource::Ask};
         return {QStringLiteral("教务系统"), QStringLiteral("QPSQL"), m_server.host(), m_server.port(), school::databaseName(),
                 school::reader(), PasswordSource::Ask};
     }
@@ -89,6 +93,35 @@ class TestDatabaseImport : public QObject
             return m_serverProblem;
         if (backend == QLatin1String("mariadb") && !m_maria.isRunning())
             return m_mariaProblem;
+        if (backend == QLatin1String("odbc"))
+            return m_maria.isRunning() ? m_odbcProblem : m_mariaProblem;
+        return QString();
+    }
+
+    // The data source "kartovo_school" for the MariaDB server, in an odbc.ini of the test's
+    // own (ODBCINI, ODBCSYSINI), through Debian's MariaDB ODBC driver.
+    QString makeOdbcSource()
+    {
+        if (!DatabaseDriverAvailable(QStringLiteral("QODBC")))
+            return QStringLiteral("the ODBC driver of Qt (libqt6sql6-odbc) is not installed");
+        const QStringList drivers = QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QString library;
+        for (const QString &d : drivers)
+            if (const QString candidate = QStringLiteral("/usr/lib/%1/odbc/libmaodbc.so").arg(d); QFileInfo::exists(candidate))
+                library = candidate;
+        if (library.isEmpty())
+            return QStringLiteral("the MariaDB ODBC driver (odbc-mariadb) is not installed");
+        const QString folder = m_dir.filePath(QStringLiteral("odbc"));
+        QDir().mkpath(folder);
+        WriteFileAtomic(folder + QStringLiteral("/odbcinst.ini"), QByteArray());
+        WriteFileAtomic(folder + QStringLiteral("/odbc.ini"),
+                        QStringLiteral("[kartovo_school]\nDriver=%1\nSERVER=%2\nPORT=%3\nDATABASE=%4\nCHARSET=utf8mb4\n")
+                            .arg(library, m_maria.host())
+                            .arg(m_maria.port())
+                            .arg(school::databaseName())
+                            .toUtf8());
+        qputenv("ODBCSYSINI", QFile::encodeName(folder));
+        qputenv("ODBCINI", QFile::encodeName(folder + QStringLiteral("/odbc.ini")));
         return QString();
     }
 
@@ -122,6 +155,7 @@ private slots:
             QVERIFY2(DatabaseDriverAvailable(QStringLiteral("QMYSQL")), "the MySQL driver (libqt6sql6-mysql) is not installed");
             QVERIFY2(m_maria.start(&error), qPrintable(error));
             QVERIFY2(school::createInMariaDb(m_maria, &error), qPrintable(error));
+            m_odbcProblem = makeOdbcSource();
         } else {
             m_mariaProblem = QStringLiteral("the MariaDB server packages (mariadb-server, mariadb-client) are not installed");
         }
@@ -169,6 +203,13 @@ private slots:
                 << QString() << QStringList{"姓名=姓名"}
                 << QStringList{QStringLiteral("-|赵六|||")};
         }
+        // ODBC, to the MariaDB server.
+        QTest::newRow("odbc table") << QStringLiteral("odbc") << school::tableName() << QString()
+                                    << QStringList{"id=学号", "name=姓名", "class=班级", "born=生日"} << all;
+        QTest::newRow("odbc query") << QStringLiteral("odbc") << QString()
+                                    << QStringLiteral("SELECT id AS 学号, name AS 姓名 FROM students WHERE id >= 2 ORDER BY id DESC")
+                                    << QStringList{"学号=学号", "姓名=姓名"}
+                                    << QStringList{QStringLiteral("3|王五|||"), QStringLiteral("2|李四|||")};
     }
 
     void sources()
@@ -281,6 +322,8 @@ private slots:
             *row("missing column") << backend << "class_one" << "" << QStringList{"born=生日"} << pw << 100 << 30
                                    << "没有列“born”";
         }
+        QTest::newRow("odbc hidden write") << "odbc" << "" << writeAndSleep.at(QStringLiteral("mariadb")).first << idName << pw
+                                           << 100 << 30 << "已被拒绝";
     }
 
     void failures()
@@ -324,7 +367,7 @@ private slots:
         ImportDatabaseIntoTable(check, m_dir.filePath(QStringLiteral("check.DBF")), connection(backend),
                                 school::readerPassword(), all, DatabaseImportMode::Append, {}, nullptr, m_programFolder);
         QCOMPARE(check.recordCount(), 3);
-        if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb") || backend == QLatin1String("odbc")) {
             // A sequence moves outside transactions: it must never have been asked.
             QString next;
             QVERIFY2(m_maria.sql(QStringLiteral("SELECT next_not_cached_value FROM %1").arg(school::sequenceName()), &next,
