@@ -478,6 +478,13 @@ private slots:
             QCOMPARE(s.columns({QString(), QStringLiteral("SELECT name, name, 1 FROM students")}),
                      (QStringList{QStringLiteral("name"), QStringLiteral("name1"), QStringLiteral("1")}));
         }
+        if (m_maria.isRunning()) {
+            // MariaDB lists no sequence; a name with backticks and a dot is one table.
+            DatabaseSession s(connection(QStringLiteral("mariadb")), school::readerPassword());
+            QCOMPARE(s.tables(), (QStringList{school::viewName(), school::tableName(), school::backtickTableName()}));
+            QCOMPARE(s.columns({school::backtickTableName(), QString()}), QStringList{QStringLiteral("姓名")});
+            QCOMPARE(s.columns({school::viewName(), QString()}), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+        }
         QCOMPARE(SelectStatementProblem(QStringLiteral("/* 注释 */ (SELECT 1);;  ")), QString());
         QVERIFY(!SelectStatementProblem(QStringLiteral("SELECT ';'")).isEmpty());
         QVERIFY(!SelectStatementProblem(QStringLiteral("UPDATE students SET name = ''")).isEmpty());
