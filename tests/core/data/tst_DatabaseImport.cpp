@@ -291,7 +291,7 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString pw = school::readerPassword();
         const QStringList idName{"id=学号", "name=姓名"};
-        for (const char *backend : {"postgres", "mariadb"})
+        for (const char *backend : {"postgres", "mariadb", "odbc"})
             QTest::addRow("%s wrong password", backend) << backend << "students" << "" << idName << "wrong" << 100 << 30
                                                          << "用户名或密码不正确";
         // A write that reads like a SELECT, and a statement that outlasts its time limit.
