@@ -16,7 +16,7 @@ test_packages=(
   clang libclang-rt-14-dev valgrind
   dpkg-dev file desktop-file-utils appstream
   cups printer-driver-cups-pdf
-  postgresql postgresql-client libreoffice-calc-nogui
+  postgresql postgresql-client mariadb-server mariadb-client odbc-mariadb libreoffice-calc-nogui
 )
 
 want=("${packages[@]}")

@@ -1,10 +1,11 @@
-// kartovo-cli import --db and --refresh, run as a process against a PostgreSQL server started
-// for this run and a SQLite file: the password from standard input, BLOB photos, a refresh
-// that replaces the records, and refusals that leave the table as it was.
+// kartovo-cli import --db and --refresh, run as a process against PostgreSQL and MariaDB
+// servers started for this run and a SQLite file: the password from standard input, BLOB
+// photos, a refresh that replaces the records, and refusals that leave the table as it was.
 #include "common/AtomicFile.h"
 #include "data/DatabaseConnection.h"
 #include "document/TemplateFile.h"
 #include "store/ClientDataSet.h"
+#include "support/MariaDbServer.h"
 #include "support/PostgresServer.h"
 #include "support/SchoolDatabase.h"
 #include "support_cli.h"
@@ -20,6 +21,7 @@ class TestCliDatabase : public QObject
 
     QTemporaryDir m_dir;
     PostgresServer m_server;
+    MariaDbServer m_maria;
     QString m_program;
     QString m_template;
     QString m_tables;
@@ -59,10 +61,43 @@ private slots:
             connections.push_back({QStringLiteral("教务系统"), QStringLiteral("QPSQL"), m_server.host(), m_server.port(),
                                    school::databaseName(), school::reader(), PasswordSource::Ask});
         }
+        if (MariaDbServer::installed()) {
+            QVERIFY2(m_maria.start(&error), qPrintable(error));
+            QVERIFY2(school::createInMariaDb(m_maria, &error), qPrintable(error));
+            connections.push_back({QStringLiteral("学籍库"), QStringLiteral("QMYSQL"), m_maria.host(), m_maria.port(),
+                                   school::databaseName(), school::reader(), PasswordSource::Ask});
+        }
         SaveDatabaseConnections(m_program, connections);
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase()
+    {
+        m_server.stop();
+        m_maria.stop();
+    }
+
+    // From MariaDB: a query with Chinese names and BLOB photos, the password on standard input.
+    void importFromMariaDb()
+    {
+        if (!m_maria.isRunning())
+            QSKIP("the MariaDB server packages (mariadb-server, mariadb-client) are not installed");
+        const QString photos = m_dir.filePath(QStringLiteral("学籍照片"));
+        const Run run = cli(importArgs(QStringLiteral("学籍"), {QStringLiteral("--db"), QStringLiteral("学籍库"), QStringLiteral("--query"),
+                                                             QStringLiteral("SELECT id, name, photo FROM students ORDER BY id"),
+                                                             QStringLiteral("--bind"), QStringLiteral("id=编号"), QStringLiteral("--bind"),
+                                                             QStringLiteral("name=姓名"), QStringLiteral("--bind"), QStringLiteral("photo=照片"),
+                                                             QStringLiteral("--photo-folder"), photos, QStringLiteral("--photo-name"),
+                                                             QStringLiteral("name")}),
+                            school::readerPassword().toUtf8() + '\n');
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(!run.err.contains(school::readerPassword()), qPrintable(run.err));
+        const QString table = dump(QStringLiteral("学籍"));
+        QVERIFY2(table.contains(QStringLiteral("张三,1,") + photos + QStringLiteral("/张三.png\n李四,2,\n王五,3,") + photos
+                                + QStringLiteral("/王五.bmp")),
+                 qPrintable(table));
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/张三.png")), school::pngPhoto());
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/王五.bmp")), school::bmpPhoto());
+    }
 
     // A view imported with the password on standard input, a query with BLOB photos, then a
     // refresh after the database changed: the records are replaced, not added again.
@@ -122,6 +157,8 @@ private slots:
                                      << QStringLiteral("需要密码");
         QTest::newRow("wrong password") << (QStringList{"--db", "教务系统", "--view", "students"} + bindName) << QByteArray("nope\n") << 1
                                         << QStringLiteral("用户名或密码不正确");
+        QTest::newRow("mariadb write") << (QStringList{"--db", "学籍库", "--query", "SELECT NEXTVAL(student_numbers) AS name"} + bindName)
+                                       << school::readerPassword().toUtf8() + '\n' << 1 << QStringLiteral("已被拒绝");
     }
 
     void refusals()
@@ -132,6 +169,8 @@ private slots:
         QFETCH(QString, message);
         if (args.contains(QStringLiteral("教务系统")) && !m_server.isRunning())
             QSKIP("the PostgreSQL server packages (postgresql) are not installed");
+        if (args.contains(QStringLiteral("学籍库")) && !m_maria.isRunning())
+            QSKIP("the MariaDB server packages (mariadb-server, mariadb-client) are not installed");
         const Run run = cli(importArgs(QStringLiteral("拒绝"), args), input);
         QCOMPARE(run.code, code);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));

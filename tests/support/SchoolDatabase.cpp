@@ -1,5 +1,6 @@
 #include "SchoolDatabase.h"
 
+#include "MariaDbServer.h"
 #include "PostgresServer.h"
 
 #include <QBuffer>
@@ -38,6 +39,19 @@ QString byteaLiteral(const QByteArray &bytes)
     return bytes.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'\\x%1'::bytea").arg(QString::fromLatin1(bytes.toHex()));
 }
 
+// The rows as the VALUES of an INSERT; blob writes a binary value as a literal.
+template<typename Blob>
+QString studentValues(const Blob &blob, const QString &dateSuffix)
+{
+    QStringList rows;
+    for (const Student &s : students())
+        rows.append(QStringLiteral("(%1, %2, %3, %4, %5, %6, %7)")
+                        .arg(s.id)
+                        .arg(literal(s.name), literal(s.className), s.born.isEmpty() ? QStringLiteral("NULL") : literal(s.born) + dateSuffix,
+                             s.active ? QStringLiteral("true") : QStringLiteral("false"), blob(s.photo), blob(s.notes)));
+    return rows.join(QStringLiteral(",\n"));
+}
+
 } // namespace
 
 QByteArray pngPhoto() { return picture("PNG", Qt::red); }
@@ -60,16 +74,35 @@ bool createInPostgres(const PostgresServer &server, QString *error)
     QString sql = QStringLiteral(
         "CREATE TABLE students (id integer PRIMARY KEY, name text NOT NULL, class text, born date, active boolean, "
         "photo bytea, notes bytea);\n");
-    for (const Student &s : students())
-        sql += QStringLiteral("INSERT INTO students VALUES (%1, %2, %3, %4, %5, %6, %7);\n")
-                   .arg(s.id)
-                   .arg(literal(s.name), literal(s.className), s.born.isEmpty() ? QStringLiteral("NULL") : literal(s.born) + QStringLiteral("::date"),
-                        s.active ? QStringLiteral("true") : QStringLiteral("false"), byteaLiteral(s.photo), byteaLiteral(s.notes));
+    sql += QStringLiteral("INSERT INTO students VALUES ") + studentValues(byteaLiteral, QStringLiteral("::date")) + QStringLiteral(";\n");
     sql += QStringLiteral("CREATE VIEW class_one AS SELECT id, name FROM students WHERE class = '一班';\n"
                           "CREATE TABLE \"学生 \"\"甲\"\" 名单\" (\"姓名\" text);\n"
                           "INSERT INTO \"学生 \"\"甲\"\" 名单\" VALUES ('赵六');\n"
                           "GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1;\n").arg(reader());
     return server.psql(sql, error, databaseName());
+}
+
+bool createInMariaDb(const MariaDbServer &server, QString *error)
+{
+    auto blob = [](const QByteArray &bytes) {
+        return bytes.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
+    };
+    QString quoted = backtickTableName();
+    quoted.replace(QLatin1Char('`'), QStringLiteral("``"));
+    const QString sql =
+        QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\n"
+                       "USE %1;\n"
+                       "CREATE TABLE students (id int PRIMARY KEY, name text NOT NULL, class text, born date, active boolean, "
+                       "photo longblob, notes blob);\n"
+                       "INSERT INTO students VALUES %2;\n"
+                       "CREATE VIEW class_one AS SELECT id, name FROM students WHERE class = '一班';\n"
+                       "CREATE TABLE `%3` (`姓名` text);\n"
+                       "INSERT INTO `%3` VALUES ('赵六');\n"
+                       "CREATE SEQUENCE %4;\n"
+                       "CREATE USER %5 IDENTIFIED BY '%6';\n"
+                       "GRANT SELECT, INSERT, UPDATE, DELETE ON %1.* TO %5;\n")
+            .arg(databaseName(), studentValues(blob, QString()), quoted, sequenceName(), reader(), readerPassword());
+    return server.sql(sql, error);
 }
 
 bool createSqlite(const QString &path, QString *error)

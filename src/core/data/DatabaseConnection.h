@@ -1,7 +1,8 @@
 // Named database connections: what the import needs to reach a database through one of Qt
 // SQL's drivers, kept per program folder in "cfg/Connections.json". A password is never part
 // of a connection: it is asked for at each run, or the driver finds it by its own means (a
-// PostgreSQL .pgpass file, an ODBC data source, MySQL's option files).
+// PostgreSQL .pgpass file, an ODBC data source). Qt's MySQL driver reads no option files
+// (~/.my.cnf): without a password it logs in without one.
 #pragma once
 
 #include <QString>

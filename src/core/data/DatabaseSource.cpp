@@ -149,6 +149,19 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// A name quoted as one identifier. The MySQL and ODBC drivers of Qt cut a name at every dot
+// (schema.table) and leave a name that starts or ends with the quote character unquoted, so a
+// table called "a.b" or "`x`" would be read wrongly; here the quote character the driver
+// uses is doubled inside the name instead.
+QString quotedName(const QSqlDatabase &db, const QString &name)
+{
+    const QString probe = db.driver()->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName);
+    const QChar quote = probe.size() == 3 ? probe.front() : QChar();
+    if (quote != QLatin1Char('`') && quote != QLatin1Char('"'))
+        return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+    return quote + QString(name).replace(quote, QString(2, quote)) + quote;
+}
+
 QAtomicInteger<quint64> g_sessionCount;
 
 } // namespace
@@ -241,6 +254,13 @@ DatabaseSession::DatabaseSession(const DatabaseConnection &connection, const QSt
         setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
     else if (isDriver(connection, "QSQLITE"))
         setup.exec(QStringLiteral("PRAGMA query_only = ON"));
+    else if (isDriver(connection, "QODBC")) {
+        // Many ODBC drivers take the read-only access mode as a mere hint (MariaDB's ignores
+        // it), so the common servers behind them are told in their own words; each server
+        // refuses or ignores the other's statement, outside any transaction.
+        setup.exec(QStringLiteral("SET SESSION TRANSACTION READ ONLY"));                    // MySQL, MariaDB
+        setup.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")); // PostgreSQL
+    }
 }
 
 DatabaseSession::~DatabaseSession()
@@ -277,6 +297,8 @@ QString DatabaseSession::statementFor(const DatabaseQuery &query) const
     if (found.isEmpty())
         throw KartovoError(tr("%1中没有表或视图“%2”（也许已被删除或改名）。").arg(connectionText(m_connection), query.table));
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (isDriver(m_connection, "QMYSQL") || isDriver(m_connection, "QODBC"))
+        return QStringLiteral("SELECT * FROM ") + quotedName(db, found);
     return QStringLiteral("SELECT * FROM ") + db.driver()->escapeIdentifier(found, QSqlDriver::TableName);
 }
 

@@ -1,14 +1,16 @@
-// Database import sources against a real PostgreSQL server started for this run and a real
-// SQLite file: a table, a view and a query with Chinese text and NULLs, BLOB photos written
-// into the photo folder, a refresh from the stored source, and the failures (credentials, a
-// vanished table, a write, a time-out, the row limit, a dropped connection) that leave the
-// table, its settings and the database as they were.
+// Database import sources against real PostgreSQL and MariaDB servers started for this run
+// and a real SQLite file: a table, a view and a query with Chinese text and NULLs, BLOB photos
+// written into the photo folder, a refresh from the stored source, and the failures
+// (credentials, a vanished table, a write, a time-out, the row limit, a dropped connection)
+// that leave the table, its settings and the database as they were. ODBC reaches the MariaDB
+// server through its Debian driver.
 #include "data/DatabaseImport.h"
 #include "data/ImportSettings.h"
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "settings/CrypIni.h"
 #include "store/ClientDataSet.h"
+#include "support/MariaDbServer.h"
 #include "support/PostgresServer.h"
 #include "support/SchoolDatabase.h"
 
@@ -20,6 +22,7 @@
 
 #include <QtTest>
 
+#include <map>
 #include <thread>
 
 namespace {
@@ -61,6 +64,9 @@ class TestDatabaseImport : public QObject
 
     PostgresServer m_server;
     QString m_serverProblem;   // why there is no server (packages absent)
+    MariaDbServer m_maria;
+    QString m_mariaProblem;
+    QString m_odbcProblem;     // why there is no ODBC data source for the MariaDB server
     QTemporaryDir m_dir;
     QString m_sqlite;
     QString m_programFolder;
@@ -70,13 +76,53 @@ class TestDatabaseImport : public QObject
     {
         if (backend == QLatin1String("sqlite"))
             return {QStringLiteral("本地库"), QStringLiteral("QSQLITE"), QString(), 0, m_sqlite, QString(), PasswordSource::Driver};
+        if (backend == QLatin1String("mariadb"))
+            return {QStringLiteral("学籍库"), QStringLiteral("QMYSQL"), m_maria.host(), m_maria.port(), school::databaseName(),
+                    school::reader(), PasswordSource::Ask};
+        if (backend == QLatin1String("odbc"))
+            return {QStringLiteral("学籍 ODBC"), QStringLiteral("QODBC"), QString(), 0, QStringLiteral("kartovo_school"),
+                    school::reader(), PasswordSource::Ask};
         return {QStringLiteral("教务系统"), QStringLiteral("QPSQL"), m_server.host(), m_server.port(), school::databaseName(),
                 school::reader(), PasswordSource::Ask};
     }
 
-    bool needServer(const QString &backend)
+    // Why the backend's server is missing; empty when it runs (or needs none).
+    QString missingServer(const QString &backend) const
     {
-        return backend == QLatin1String("postgres") && !m_server.isRunning();
+        if (backend == QLatin1String("postgres") && !m_server.isRunning())
+            return m_serverProblem;
+        if (backend == QLatin1String("mariadb") && !m_maria.isRunning())
+            return m_mariaProblem;
+        if (backend == QLatin1String("odbc"))
+            return m_maria.isRunning() ? m_odbcProblem : m_mariaProblem;
+        return QString();
+    }
+
+    // The data source "kartovo_school" for the MariaDB server, in an odbc.ini of the test's
+    // own (ODBCINI, ODBCSYSINI), through Debian's MariaDB ODBC driver.
+    QString makeOdbcSource()
+    {
+        if (!DatabaseDriverAvailable(QStringLiteral("QODBC")))
+            return QStringLiteral("the ODBC driver of Qt (libqt6sql6-odbc) is not installed");
+        const QStringList drivers = QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QString library;
+        for (const QString &d : drivers)
+            if (const QString candidate = QStringLiteral("/usr/lib/%1/odbc/libmaodbc.so").arg(d); QFileInfo::exists(candidate))
+                library = candidate;
+        if (library.isEmpty())
+            return QStringLiteral("the MariaDB ODBC driver (odbc-mariadb) is not installed");
+        const QString folder = m_dir.filePath(QStringLiteral("odbc"));
+        QDir().mkpath(folder);
+        WriteFileAtomic(folder + QStringLiteral("/odbcinst.ini"), QByteArray());
+        WriteFileAtomic(folder + QStringLiteral("/odbc.ini"),
+                        QStringLiteral("[kartovo_school]\nDriver=%1\nSERVER=%2\nPORT=%3\nDATABASE=%4\nCHARSET=utf8mb4\n")
+                            .arg(library, m_maria.host())
+                            .arg(m_maria.port())
+                            .arg(school::databaseName())
+                            .toUtf8());
+        qputenv("ODBCSYSINI", QFile::encodeName(folder));
+        qputenv("ODBCINI", QFile::encodeName(folder + QStringLiteral("/odbc.ini")));
+        return QString();
     }
 
     // The table file as saved before an import, empty.
@@ -105,6 +151,14 @@ private slots:
         QString error;
         QVERIFY2(school::createSqlite(m_sqlite, &error), qPrintable(error));
         QVERIFY2(DatabaseDriverAvailable(QStringLiteral("QSQLITE")), "the SQLite driver (libqt6sql6-sqlite) is not installed");
+        if (MariaDbServer::installed()) {
+            QVERIFY2(DatabaseDriverAvailable(QStringLiteral("QMYSQL")), "the MySQL driver (libqt6sql6-mysql) is not installed");
+            QVERIFY2(m_maria.start(&error), qPrintable(error));
+            QVERIFY2(school::createInMariaDb(m_maria, &error), qPrintable(error));
+            m_odbcProblem = makeOdbcSource();
+        } else {
+            m_mariaProblem = QStringLiteral("the MariaDB server packages (mariadb-server, mariadb-client) are not installed");
+        }
         if (PostgresServer::binFolder().isEmpty()) {
             m_serverProblem = QStringLiteral("the PostgreSQL server packages (postgresql) are not installed");
             return;
@@ -114,7 +168,11 @@ private slots:
         QVERIFY2(school::createInPostgres(m_server, &error), qPrintable(error));
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase()
+    {
+        m_server.stop();
+        m_maria.stop();
+    }
 
     void init() { freshTable(); }
 
@@ -128,7 +186,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList all{QStringLiteral("1|张三|一班|2010-03-01|"), QStringLiteral("2|李四|||"),
                               QStringLiteral("3|王五|一班|2011-12-31|")};
-        for (const QString backend : {QStringLiteral("postgres"), QStringLiteral("sqlite")}) {
+        for (const QString &backend : {QStringLiteral("postgres"), QStringLiteral("mariadb"), QStringLiteral("sqlite")}) {
             QTest::addRow("%s table", qPrintable(backend))
                 << backend << school::tableName() << QString()
                 << QStringList{"id=学号", "name=姓名", "class=班级", "born=生日"} << all;
@@ -141,16 +199,24 @@ private slots:
                 << QStringList{"学号=学号", "姓名=姓名", "CLASS=班级"}
                 << QStringList{QStringLiteral("3|王五|一班||"), QStringLiteral("2|李四|||")};
             QTest::addRow("%s quoted name", qPrintable(backend))
-                << backend << school::quotedTableName() << QString() << QStringList{"姓名=姓名"}
+                << backend << (backend == QLatin1String("mariadb") ? school::backtickTableName() : school::quotedTableName())
+                << QString() << QStringList{"姓名=姓名"}
                 << QStringList{QStringLiteral("-|赵六|||")};
         }
+        // ODBC, to the MariaDB server.
+        QTest::newRow("odbc table") << QStringLiteral("odbc") << school::tableName() << QString()
+                                    << QStringList{"id=学号", "name=姓名", "class=班级", "born=生日"} << all;
+        QTest::newRow("odbc query") << QStringLiteral("odbc") << QString()
+                                    << QStringLiteral("SELECT id AS 学号, name AS 姓名 FROM students WHERE id >= 2 ORDER BY id DESC")
+                                    << QStringList{"学号=学号", "姓名=姓名"}
+                                    << QStringList{QStringLiteral("3|王五|||"), QStringLiteral("2|李四|||")};
     }
 
     void sources()
     {
         QFETCH(QString, backend);
-        if (needServer(backend))
-            QSKIP(qPrintable(m_serverProblem));
+        if (const QString missing = missingServer(backend); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QFETCH(QString, table);
         QFETCH(QString, sql);
         QFETCH(QStringList, bindings);
@@ -179,15 +245,15 @@ private slots:
     void photosAndRefresh_data()
     {
         QTest::addColumn<QString>("backend");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        for (const QString &backend : {QStringLiteral("postgres"), QStringLiteral("mariadb"), QStringLiteral("sqlite")})
+            QTest::newRow(qPrintable(backend)) << backend;
     }
 
     void photosAndRefresh()
     {
         QFETCH(QString, backend);
-        if (needServer(backend))
-            QSKIP(qPrintable(m_serverProblem));
+        if (const QString missing = missingServer(backend); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const QString photos = m_programFolder + QStringLiteral("/photos/") + backend;
         QDir(photos).removeRecursively();
         ClientDataSet t;
@@ -225,24 +291,29 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString pw = school::readerPassword();
         const QStringList idName{"id=学号", "name=姓名"};
-        QTest::newRow("wrong password") << "postgres" << "students" << "" << idName << "wrong" << 100 << 30 << "用户名或密码不正确";
-        for (const QString backend : {QStringLiteral("postgres"), QStringLiteral("sqlite")}) {
+        for (const char *backend : {"postgres", "mariadb", "odbc"})
+            QTest::addRow("%s wrong password", backend) << backend << "students" << "" << idName << "wrong" << 100 << 30
+                                                         << "用户名或密码不正确";
+        // A write that reads like a SELECT, and a statement that outlasts its time limit.
+        const std::map<QString, std::pair<QString, QString>> writeAndSleep{
+            {QStringLiteral("postgres"),
+             {QStringLiteral("WITH d AS (DELETE FROM students RETURNING *) SELECT id, name FROM d"),
+              QStringLiteral("SELECT id, name, pg_sleep(3) FROM students")}},
+            {QStringLiteral("mariadb"),
+             {QStringLiteral("SELECT NEXTVAL(%1) AS id, 'x' AS name").arg(school::sequenceName()),
+              QStringLiteral("SELECT id, name, SLEEP(3) FROM students")}},
+            {QStringLiteral("sqlite"),
+             {QStringLiteral("WITH d AS (SELECT 1) DELETE FROM students"),
+              QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                             "SELECT x AS id, 'n' AS name FROM c WHERE x < 0")}}};
+        for (const QString &backend : {QStringLiteral("postgres"), QStringLiteral("mariadb"), QStringLiteral("sqlite")}) {
             auto row = [&](const char *name) { return &QTest::addRow("%s %s", qPrintable(backend), name); };
             *row("vanished table") << backend << "withdrawn" << "" << idName << pw << 100 << 30 << "没有表或视图“withdrawn”";
             *row("delete") << backend << "" << "DELETE FROM students" << idName << pw << 100 << 30 << "只能执行 SELECT";
             *row("second statement") << backend << "" << "SELECT id, name FROM students; DELETE FROM students" << idName << pw
                                      << 100 << 30 << "只能有一条语句";
-            *row("write in a WITH") << backend << ""
-                                    << (backend == QLatin1String("postgres")
-                                            ? "WITH d AS (DELETE FROM students RETURNING *) SELECT id, name FROM d"
-                                            : "WITH d AS (SELECT 1) DELETE FROM students")
-                                    << idName << pw << 100 << 30 << "已被拒绝";
-            *row("time-out") << backend << ""
-                             << (backend == QLatin1String("postgres")
-                                     ? "SELECT id, name, pg_sleep(3) FROM students"
-                                     : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                       "SELECT x AS id, 'n' AS name FROM c WHERE x < 0")
-                             << idName << pw << 100 << 1 << "超过了时间上限";
+            *row("hidden write") << backend << "" << writeAndSleep.at(backend).first << idName << pw << 100 << 30 << "已被拒绝";
+            *row("time-out") << backend << "" << writeAndSleep.at(backend).second << idName << pw << 100 << 1 << "超过了时间上限";
             *row("row limit") << backend << "students" << "" << idName << pw << 2 << 30 << "超过 2 行的上限";
             *row("date into a number") << backend << "students" << "" << QStringList{"born=学号"} << pw << 100 << 30
                                        << "不能接受值“2010-03-01”";
@@ -251,13 +322,15 @@ private slots:
             *row("missing column") << backend << "class_one" << "" << QStringList{"born=生日"} << pw << 100 << 30
                                    << "没有列“born”";
         }
+        QTest::newRow("odbc hidden write") << "odbc" << "" << writeAndSleep.at(QStringLiteral("mariadb")).first << idName << pw
+                                           << 100 << 30 << "已被拒绝";
     }
 
     void failures()
     {
         QFETCH(QString, backend);
-        if (needServer(backend))
-            QSKIP(qPrintable(m_serverProblem));
+        if (const QString missing = missingServer(backend); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QFETCH(QString, table);
         QFETCH(QString, sql);
         QFETCH(QStringList, bindings);
@@ -294,42 +367,73 @@ private slots:
         ImportDatabaseIntoTable(check, m_dir.filePath(QStringLiteral("check.DBF")), connection(backend),
                                 school::readerPassword(), all, DatabaseImportMode::Append, {}, nullptr, m_programFolder);
         QCOMPARE(check.recordCount(), 3);
+        if (backend == QLatin1String("mariadb") || backend == QLatin1String("odbc")) {
+            // A sequence moves outside transactions: it must never have been asked.
+            QString next;
+            QVERIFY2(m_maria.sql(QStringLiteral("SELECT next_not_cached_value FROM %1").arg(school::sequenceName()), &next,
+                                 school::databaseName()),
+                     qPrintable(next));
+            QCOMPARE(next.trimmed(), QStringLiteral("1"));
+        }
     }
 
-    // The server ends the connection while the query runs.
+    // The server ends the import's connection while its query runs.
+    void droppedConnection_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb");
+    }
+
     void droppedConnection()
     {
-        if (!m_server.isRunning())
-            QSKIP(qPrintable(m_serverProblem));
+        QFETCH(QString, backend);
+        if (const QString missing = missingServer(backend); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const bool postgres = backend == QLatin1String("postgres");
         ClientDataSet t;
         t.loadFromFile(m_tablePath);
         const QByteArray before = hashOf(m_tablePath);
-        DatabaseImport source{connection(QStringLiteral("postgres")).name,
-                              {QString(), QStringLiteral("SELECT id, name, pg_sleep(20) FROM students"), 100, 60},
+        DatabaseImport source{connection(backend).name,
+                              {QString(), postgres ? QStringLiteral("SELECT id, name, pg_sleep(20) FROM students")
+                                                   : QStringLiteral("SELECT id, name, SLEEP(20) FROM students"),
+                               100, 60},
                               bind({"id=学号"}), {}, {}};
         QString message;
         std::thread worker([&] {
             try {
-                import(t, QStringLiteral("postgres"), source);
+                import(t, backend, source);
             } catch (const KartovoError &e) {
                 message = e.message();
             }
         });
-        // Ends the import's server process once its query is running.
+        // Ends the import's session from a second connection once its query is running.
+        auto endSession = [&](QString *error) {
+            if (postgres)
+                return m_server.psql(QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                                                    "'Kartovo' AND query LIKE '%pg_sleep%' AND state = 'active') = 0 THEN "
+                                                    "RAISE EXCEPTION 'not yet'; END IF; END $$; SELECT pg_terminate_backend(pid) "
+                                                    "FROM pg_stat_activity WHERE application_name = 'Kartovo'"),
+                                     error);
+            QString id;
+            if (!m_maria.sql(QStringLiteral("SELECT id FROM information_schema.processlist WHERE user = '%1' AND info LIKE '%SLEEP(20)%'")
+                                 .arg(school::reader()),
+                             &id))
+                return *error = id, false;
+            if (id.trimmed().isEmpty())
+                return *error = QStringLiteral("not yet"), false;
+            return m_maria.sql(QStringLiteral("KILL CONNECTION %1").arg(id.trimmed().toLongLong()), error);
+        };
         QString error;
-        bool terminated = false;
-        for (int i = 0; i < 100 && !terminated; ++i) {
+        bool ended = false;
+        for (int i = 0; i < 100 && !ended; ++i) {
             QTest::qWait(100);
-            terminated = m_server.psql(QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                                                      "'Kartovo' AND query LIKE '%pg_sleep%' AND state = 'active') = 0 THEN "
-                                                      "RAISE EXCEPTION 'not yet'; END IF; END $$; SELECT pg_terminate_backend(pid) "
-                                                      "FROM pg_stat_activity WHERE application_name = 'Kartovo'"),
-                                       &error);
+            ended = endSession(&error);
         }
         worker.join();
-        QVERIFY2(terminated, qPrintable(error));
+        QVERIFY2(ended, qPrintable(error));
         QVERIFY2(message.contains(QStringLiteral("连接已断开")), qPrintable(message));
-        QVERIFY(message.contains(QStringLiteral("教务系统")));
+        QVERIFY(message.contains(connection(backend).name));
         QCOMPARE(hashOf(m_tablePath), before);
     }
 
@@ -373,6 +477,13 @@ private slots:
             QCOMPARE(s.tables(), (QStringList{school::viewName(), school::tableName(), school::quotedTableName()}));
             QCOMPARE(s.columns({QString(), QStringLiteral("SELECT name, name, 1 FROM students")}),
                      (QStringList{QStringLiteral("name"), QStringLiteral("name1"), QStringLiteral("1")}));
+        }
+        if (m_maria.isRunning()) {
+            // MariaDB lists no sequence; a name with backticks and a dot is one table.
+            DatabaseSession s(connection(QStringLiteral("mariadb")), school::readerPassword());
+            QCOMPARE(s.tables(), (QStringList{school::viewName(), school::tableName(), school::backtickTableName()}));
+            QCOMPARE(s.columns({school::backtickTableName(), QString()}), QStringList{QStringLiteral("姓名")});
+            QCOMPARE(s.columns({school::viewName(), QString()}), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
         }
         QCOMPARE(SelectStatementProblem(QStringLiteral("/* 注释 */ (SELECT 1);;  ")), QString());
         QVERIFY(!SelectStatementProblem(QStringLiteral("SELECT ';'")).isEmpty());
