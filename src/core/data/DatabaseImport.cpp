@@ -18,8 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QElapsedTimer>
-#include <cstdio>
 
 namespace {
 
@@ -187,13 +185,11 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     if (boundColumns.isEmpty())
         throw KartovoError(tr("请选择绑定字段！"));
 
-    QElapsedTimer T; T.start(); // TIMING
     DatabaseRows rows;
     {
         DatabaseSession session(connection, password);
         rows = session.read(source.query, boundColumns, progress);
     }
-    fprintf(stderr,"read %lld\n",T.restart());
     if (rows.cancelled)
         return ImportResult{0, true};
     std::vector<PhotoFile> photos = planPhotos(rows, source, programFolder);
@@ -210,7 +206,6 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     } catch (const KartovoError &e) {
         throw KartovoError(tr("从%1导入失败：%2").arg(rows.sheet.name, e.message()));
     }
-    fprintf(stderr,"bind %lld\n",T.restart());
     if (result.cancelled)
         return result;
     if (stamp)
@@ -220,10 +215,7 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     const QStringList created = writePhotos(photos, folder);
     try {
         ImportSettings settings{connection.name, 2, QString(), QString(), DatabaseImportText(source, programFolder)};
-        QByteArray by = work.saveToBytes();
-    fprintf(stderr,"encode %lld\n",T.restart());
-        const FileStamp written = CommitTableAndSettings(tableFilePath, by, settings);
-    fprintf(stderr,"commit %lld\n",T.restart());
+        const FileStamp written = CommitTableAndSettings(tableFilePath, work.saveToBytes(), settings);
         if (stamp)
             *stamp = written;
     } catch (...) {
