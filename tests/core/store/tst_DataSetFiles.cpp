@@ -232,6 +232,65 @@ private slots:
             QCOMPARE(back.cell(r, 0).toString(), QStringLiteral("持卡人%1").arg(r));
     }
 
+    // Records are written as finished pages unless one is too large for a page: SQLite reads
+    // either kind whole (integrity check, storage classes) and the store reads back every value.
+    void recordPagesForEverySize_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("longText");   // characters of the longest name; 0: short ones
+        QTest::newRow("one record") << 1 << 0;
+        QTest::newRow("one leaf") << 40 << 0;
+        QTest::newRow("two leaves") << 80 << 0;
+        QTest::newRow("two levels") << 3000 << 0;
+        QTest::newRow("three levels") << 120000 << 0;
+        QTest::newRow("nearly a page a record") << 300 << 1580;
+        QTest::newRow("a record over a page") << 300 << 1700;
+    }
+
+    void recordPagesForEverySize()
+    {
+        QFETCH(int, records);
+        QFETCH(int, longText);
+        ClientDataSet ds = makeTable();
+        ds.close();
+        ds.clearFieldDefs();
+        ds.addFieldDef(QStringLiteral("sName"), FieldType::ftString);
+        ds.addFieldDef(QStringLiteral("iNo"), FieldType::ftInteger);
+        ds.addFieldDef(QStringLiteral("fScore"), FieldType::ftFloat);
+        ds.addFieldDef(QStringLiteral("bPhoto"), FieldType::ftBlob);
+        ds.createDataSet();
+        // Integers at every width's edges, texts of one to three UTF-8 bytes a character.
+        const int edges[] = {0, 1, -1, 127, 128, -128, -129, 32767, 32768, -32768, -32769, 8388607, 8388608,
+                             -8388608, -8388609, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+        QRandomGenerator random(records);
+        qint64 sum = 0;
+        for (int r = 0; r < records; ++r) {
+            const int n = edges[r % std::size(edges)];
+            const int length = longText && r == records / 2 ? longText : int(random.bounded(12));
+            QString name = QStringLiteral("持卡人a").repeated(length / 4 + 1).left(length) + QString::number(r);
+            QVariant photo = r % 5 == 0 ? QVariant() : QVariant(QByteArray(int(random.bounded(40)), char(r)));
+            ds.appendRow({r % 7 == 3 ? QVariant() : QVariant(name), r % 11 == 5 ? QVariant() : QVariant(n),
+                          r % 13 == 0 ? QVariant() : QVariant(r * 0.25), photo});
+            if (r % 11 != 5)
+                sum += n;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("pages.DBF"));
+        ds.saveToFile(path);
+        QCOMPARE(sqliteValue(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(sqliteValue(path, "SELECT count(*) FROM records"), QString::number(records));
+        QCOMPARE(sqliteValue(path, "SELECT min(rowid) || ' ' || max(rowid) FROM records"),
+                 QStringLiteral("1 %1").arg(records));
+        QCOMPARE(sqliteValue(path, "SELECT count(*) FROM records WHERE typeof(c0) NOT IN ('text', 'null')"
+                                   " OR typeof(c1) NOT IN ('integer', 'null') OR typeof(c2) NOT IN ('real', 'null')"
+                                   " OR typeof(c3) NOT IN ('blob', 'null')"),
+                 QStringLiteral("0"));
+        QCOMPARE(sqliteValue(path, "SELECT sum(c1) FROM records"), QString::number(sum));
+        ClientDataSet back;
+        back.loadFromFile(path);
+        compareDataSets(ds, back);
+        QCOMPARE(back.saveToBytes(), readBytes(path));
+    }
+
     // Whatever is wrong with the file, the message names it and the dataset keeps what it had.
     void badFiles_data()
     {
