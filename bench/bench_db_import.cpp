@@ -1,6 +1,8 @@
 // Database import speed: 100 000 rows from a PostgreSQL server of the benchmark's own, into a
 // table (read, bound, saved), against psql's COPY of the same rows to a file.
 #include "data/DatabaseImport.h"
+#include "data/ImportJournal.h"
+#include "data/ImportSettings.h"
 #include "store/ClientDataSet.h"
 #include "support/PostgresServer.h"
 
@@ -26,10 +28,13 @@ constexpr int kRounds = 3;
     std::exit(1);
 }
 
-double bestOf(const std::function<void()> &work)
+// The best of a few rounds of work, each after its own untimed preparation.
+double bestOf(const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     double best = 1e300;
     for (int i = 0; i < kRounds; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer t;
         t.start();
         work();
@@ -97,13 +102,31 @@ int main(int argc, char *argv[])
     if (rows != kRows)
         die(QStringLiteral("the read lost rows"));
     const QString tablePath = dir.filePath(QStringLiteral("学生.DBF"));
-    const double importMs = bestOf([&] {
-        ClientDataSet table = newTable();
-        table.saveToFile(tablePath);
-        rows = ImportDatabaseIntoTable(table, tablePath, connection, server.password(), source, DatabaseImportMode::Append).added;
-    });
+    ClientDataSet table;
+    const double importMs = bestOf(
+        [&] {
+            rows = ImportDatabaseIntoTable(table, tablePath, connection, server.password(), source, DatabaseImportMode::Append).added;
+        },
+        [&] {
+            table = newTable();
+            table.saveToFile(tablePath);
+        });
     if (rows != kRows)
         die(QStringLiteral("the import lost rows"));
+
+    // Where an import's time goes, each step alone.
+    DatabaseRows read;
+    const double readOnlyMs = bestOf([&] { read = DatabaseSession(connection, server.password()).read(source.query, {}); });
+    ClientDataSet bound;
+    const double bindMs = bestOf([&] {
+        bound = newTable();
+        ImportSheetRows(bound, read.sheet, source.bindings);
+    });
+    QByteArray image;
+    const double encodeMs = bestOf([&] { image = bound.saveToBytes(); });
+    const double commitMs = bestOf([&] {
+        CommitTableAndSettings(tablePath, image, ImportSettings{connection.name, 2, QString(), QString(), QString()});
+    });
     server.stop();
 
     const double readRatio = readMs / copyMs;
@@ -111,5 +134,7 @@ int main(int argc, char *argv[])
     std::printf("postgres %d rows: psql COPY to a file %.1f ms; read %.1f ms (ratio %.2f); "
                 "read + bind + save %.1f ms, ratio %.2f (target <= 1.50)%s\n",
                 kRows, copyMs, readMs, readRatio, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **");
+    std::printf("  steps alone: read %.1f ms, bind %.1f ms, table image %.1f ms (%lld bytes), table and settings written %.1f ms\n",
+                readOnlyMs, bindMs, encodeMs, static_cast<long long>(image.size()), commitMs);
     return 0;
 }

@@ -228,7 +228,7 @@
         <translation>The dataset is empty; nothing to delete</translation>
     </message>
     <message>
-        <location filename="../src/core/store/DataSetCodec.cpp" line="+274"/>
+        <location filename="../src/core/store/DataSetCodec.cpp" line="+290"/>
         <source>保存数据集失败：%1</source>
         <translation>Saving the dataset failed: %1</translation>
     </message>
@@ -398,29 +398,40 @@
         <translation>There is already a connection named &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location filename="../src/core/data/DatabaseImport.cpp" line="+59"/>
+        <location filename="../src/core/data/DatabaseImport.cpp" line="+79"/>
         <source>%1：列“%2”是二进制数据（照片），请选择存放照片的文件夹。</source>
         <translation>%1: column &quot;%2&quot; holds binary data (photos); choose a folder for the photos.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+256"/>
         <source>%1的结果中没有列“%2”（照片命名列）。</source>
         <translation>The result of %1 has no column &quot;%2&quot; (the column that names the photos).</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-248"/>
         <source>%1：第 %2 行的列“%3”不是可读的图片。</source>
         <translation>%1: column &quot;%3&quot; of row %2 is not a readable picture.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+18"/>
+        <source>%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。</source>
+        <translation>%1: field &quot;%2&quot; cannot take the value &quot;%3&quot;; the import was cancelled and nothing was written.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>第 %1 行</source>
+        <translation>Row %1</translation>
+    </message>
+    <message>
+        <location line="+84"/>
         <source>无法创建照片文件夹“%1”。</source>
         <translation>Cannot create the photo folder &quot;%1&quot;.</translation>
     </message>
     <message>
         <location line="+85"/>
-        <location filename="../src/core/data/DatabaseSource.cpp" line="+343"/>
-        <location line="+31"/>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="+378"/>
+        <location line="+41"/>
+        <location line="+12"/>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
@@ -430,17 +441,18 @@
         <translation>Please choose the fields to bind!</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+24"/>
+        <location line="+15"/>
         <source>从%1导入失败：%2</source>
         <translation>Import from %1 failed: %2</translation>
     </message>
     <message>
-        <location filename="../src/core/data/DatabaseSource.cpp" line="-319"/>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="-376"/>
         <source>数据库连接“%1”</source>
         <translation>database connection &quot;%1&quot;</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+130"/>
         <source>数据库连接“%1”的表或视图“%2”</source>
         <translation>table or view &quot;%2&quot; of database connection &quot;%1&quot;</translation>
     </message>
@@ -502,12 +514,14 @@
         <translation>Cannot open %1: %2</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+52"/>
         <source>%1中没有表或视图“%2”（也许已被删除或改名）。</source>
         <translation>%1 has no table or view &quot;%2&quot; (it may have been dropped or renamed).</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+48"/>
+        <location filename="../src/core/data/DatabaseSourcePostgres.cpp" line="+248"/>
+        <location line="+30"/>
         <source>%1超过了时间上限，已停止。</source>
         <translation>%1 went past the time limit and was stopped.</translation>
     </message>
@@ -529,7 +543,8 @@
         <translation>%1 failed: %2</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+106"/>
+        <location filename="../src/core/data/DatabaseSourcePostgres.cpp" line="-11"/>
         <source>%1的结果超过 %2 行的上限；请缩小查询范围或提高上限。</source>
         <translation>The result of %1 has more rows than the limit of %2; narrow the query or raise the limit.</translation>
     </message>
@@ -571,7 +586,7 @@
 <context>
     <name>Import</name>
     <message>
-        <location filename="../src/core/data/ImportEngine.cpp" line="+55"/>
+        <location filename="../src/core/data/ImportEngine.cpp" line="+61"/>
         <source>%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。</source>
         <translation>%1: field &quot;%2&quot; cannot take the value &quot;%3&quot;; the import was cancelled and nothing was written.</translation>
     </message>
@@ -591,12 +606,12 @@
         <translation>Cannot record whether the photos show a face: %1</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+31"/>
         <source>工作表“%1”中没有列“%2”。</source>
         <translation>Sheet &quot;%1&quot; has no column &quot;%2&quot;.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+20"/>
         <source>第 %1 行</source>
         <translation>Row %1</translation>
     </message>
@@ -1420,14 +1435,14 @@
         <translation>record no.=%1</translation>
     </message>
     <message>
-        <location filename="../src/core/printlog/RunLog.cpp" line="+114"/>
+        <location filename="../src/core/printlog/RunLog.cpp" line="+116"/>
         <location line="+55"/>
         <source>打印没有完成</source>
         <translation>the print did not finish</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+76"/>
+        <location line="+97"/>
         <source>已取消</source>
         <translation>cancelled</translation>
     </message>
@@ -5686,7 +5701,7 @@ Save As: save the data here as a new table and leave the file as it is.</transla
         <translation>Cannot lock the file &quot;%1&quot;: no lock file can be made in its folder (the folder does not exist or is not writable)</translation>
     </message>
     <message>
-        <location filename="../src/core/common/FileStamp.cpp" line="+66"/>
+        <location filename="../src/core/common/FileStamp.cpp" line="+71"/>
         <source>文件“%1”在载入之后已被其他程序修改，为免丢失对方的数据，没有保存</source>
         <translation>The file &quot;%1&quot; was changed by another program after it was loaded; it was not saved, so that the other program&apos;s data is not lost</translation>
     </message>

@@ -19,6 +19,15 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace {
 
 QString tr(const char *s) { return QCoreApplication::translate("Database", s); }
@@ -29,6 +38,15 @@ constexpr int kMaxPhotoNameChars = 100;
 struct PhotoFile
 {
     QString path;
+    QByteArray bytes;
+};
+
+// A binary value as it arrived: where it goes, and the name of its record.
+struct BinaryValue
+{
+    int row;
+    int column;
+    QString recordName;
     QByteArray bytes;
 };
 
@@ -43,46 +61,123 @@ QString pictureExtension(const QByteArray &bytes)
     return QString::fromLatin1(format);
 }
 
-// Gives every binary value of the rows a file in the photo folder and puts the file's stored
-// path into its cell. Files are only planned here; nothing is written yet.
-std::vector<PhotoFile> planPhotos(DatabaseRows &rows, const DatabaseImport &source, const QString &programFolder)
+// Gives every binary value a file in the photo folder and the record's bound fields the
+// file's stored path (work's records of the result begin at firstRecord). Files are only
+// planned here; nothing is written yet.
+std::vector<PhotoFile> planPhotos(std::vector<BinaryValue> &values, const WorkbookSheet &sheet,
+                                  const DatabaseImport &source, const QString &programFolder,
+                                  ClientDataSet &work, int firstRecord)
 {
     std::vector<PhotoFile> files;
-    if (rows.binaries.empty())
+    if (values.empty())
         return files;
-    WorkbookSheet &sheet = rows.sheet;
     QSet<int> binaryColumns;
-    for (const auto &entry : rows.binaries)
-        binaryColumns.insert(entry.first.second);
+    for (const BinaryValue &v : values)
+        binaryColumns.insert(v.column);
     if (source.photoFolder.isEmpty()) {
         const int column = *binaryColumns.begin();
         throw KartovoError(tr("%1：列“%2”是二进制数据（照片），请选择存放照片的文件夹。").arg(sheet.name, sheet.columns[column]));
     }
-    const int nameColumn = source.photoNameColumn.isEmpty() ? 0 : sheet.columnIndex(source.photoNameColumn);
-    if (nameColumn < 0)
-        throw KartovoError(tr("%1的结果中没有列“%2”（照片命名列）。").arg(sheet.name, source.photoNameColumn));
     const QString folder = paths::fromStoredPath(source.photoFolder, programFolder);
 
     QSet<QString> taken;
-    for (const auto &[cell, bytes] : rows.binaries) {
-        const auto [row, column] = cell;
-        const QString extension = pictureExtension(bytes);
+    for (BinaryValue &v : values) {
+        const QString extension = pictureExtension(v.bytes);
         if (extension.isEmpty())
-            throw KartovoError(tr("%1：第 %2 行的列“%3”不是可读的图片。").arg(sheet.name).arg(row + 1).arg(sheet.columns[column]));
-        QString base = PhotoFileBaseName(sheet.value(row, nameColumn), row + 1);
+            throw KartovoError(tr("%1：第 %2 行的列“%3”不是可读的图片。").arg(sheet.name).arg(v.row + 1).arg(sheet.columns[v.column]));
+        QString base = PhotoFileBaseName(v.recordName, v.row + 1);
         if (binaryColumns.size() > 1)
-            base += QLatin1Char('_') + paths::cleanName(sheet.columns[column]).left(30);
+            base += QLatin1Char('_') + paths::cleanName(sheet.columns[v.column]).left(30);
         // Two records with one name keep two photos: the later ones are numbered.
         QString name = base + QLatin1Char('.') + extension;
         for (int n = 2; taken.contains(name.toLower()); ++n)
             name = base + QStringLiteral("_%1.").arg(n) + extension;
         taken.insert(name.toLower());
         const QString path = paths::join(folder, name);
-        sheet.rows[size_t(row)][column] = paths::toStoredPath(path, programFolder);
-        files.push_back({path, bytes});
+        const QString stored = paths::toStoredPath(path, programFolder);
+        for (const SheetBinding &b : source.bindings) {
+            if (b.field.isEmpty() || sheet.columnIndex(b.column) != v.column)
+                continue;
+            const int field = work.fieldIndex(b.field);
+            try {
+                work.setCell(firstRecord + v.row, field, stored);
+            } catch (const KartovoError &) {
+                throw KartovoError(tr("%1：字段“%2”不能接受值“%3”，导入已取消，没有写入任何数据。")
+                                       .arg(tr("第 %1 行").arg(v.row + 1), b.field, stored));
+            }
+        }
+        files.push_back({path, std::move(v.bytes)});
     }
     return files;
 }
+
+// The batches of rows between the thread that reads them and the one that binds them.
+class RowPipe
+{
+public:
+    struct Batch
+    {
+        std::vector<QStringList> rows;
+        std::map<std::pair<int, int>, QByteArray> binaries;
+        int firstRow = 0;
+    };
+
+    void push(DatabaseRows &batch, int firstRow)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_sheet.columns.isEmpty()) {
+            m_sheet.name = batch.sheet.name;
+            m_sheet.columns = batch.sheet.columns;
+        }
+        m_batches.push_back({std::move(batch.sheet.rows), std::move(batch.binaries), firstRow});
+        m_changed.notify_one();
+    }
+
+    void close(const DatabaseRows &rest, std::exception_ptr error)
+    {
+        std::lock_guard lock(m_mutex);
+        m_sheet.name = rest.sheet.name;
+        m_sheet.columns = rest.sheet.columns;
+        m_cancelled = rest.cancelled;
+        m_error = error;
+        m_closed = true;
+        m_changed.notify_one();
+    }
+
+    enum class Next { Batch, Waiting, Closed };
+    // A batch, or Waiting after a short wait without one, or Closed once the reader is done
+    // and every batch was taken.
+    Next next(Batch &out)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_batches.empty() && !m_closed)
+            m_changed.wait_for(lock, std::chrono::milliseconds(50));
+        if (!m_batches.empty()) {
+            out = std::move(m_batches.front());
+            m_batches.pop_front();
+            return Next::Batch;
+        }
+        return m_closed ? Next::Closed : Next::Waiting;
+    }
+
+    // What the reader has said of the result so far (the columns come with the first batch).
+    WorkbookSheet sheet()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sheet;
+    }
+    bool cancelled() const { return m_cancelled; }
+    std::exception_ptr error() const { return m_error; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_batches;
+    WorkbookSheet m_sheet;
+    bool m_closed = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
 
 // Writes the photos; returns the files that did not exist before, for removal should the
 // import fail after all.
@@ -185,29 +280,62 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     if (boundColumns.isEmpty())
         throw KartovoError(tr("请选择绑定字段！"));
 
-    DatabaseRows rows;
-    {
-        DatabaseSession session(connection, password);
-        rows = session.read(source.query, boundColumns, progress);
-    }
-    if (rows.cancelled)
-        return ImportResult{0, true};
-    std::vector<PhotoFile> photos = planPhotos(rows, source, programFolder);
-
     ClientDataSet work = table;
     if (mode == DatabaseImportMode::Replace) {
         if (!work.active())
             work.open();
         work.emptyDataSet();
     }
-    ImportResult result;
-    try {
-        result = ImportSheetRows(work, rows.sheet, source.bindings, progress);
-    } catch (const KartovoError &e) {
-        throw KartovoError(tr("从%1导入失败：%2").arg(rows.sheet.name, e.message()));
+    if (!work.active())
+        work.open();
+    const int firstRecord = work.recordCount();
+
+    // The rows are bound a batch at a time while the next ones arrive.
+    std::optional<WorkbookSheet> sheet;
+    std::optional<SheetRowBinder> binder;
+    std::vector<BinaryValue> binaries;
+    int nameColumn = -1;
+    auto startBinding = [&](const DatabaseRows &rows) {
+        sheet.emplace();
+        sheet->name = rows.sheet.name;
+        sheet->columns = rows.sheet.columns;
+        try {
+            binder.emplace(work, *sheet, source.bindings);
+        } catch (const KartovoError &e) {
+            throw KartovoError(tr("从%1导入失败：%2").arg(sheet->name, e.message()));
+        }
+        nameColumn = source.photoNameColumn.isEmpty() ? 0 : sheet->columnIndex(source.photoNameColumn);
+    };
+    DatabaseRows rest;
+    {
+        DatabaseSession session(connection, password);
+        rest = session.read(source.query, boundColumns, progress, [&](DatabaseRows &batch, int firstRow) {
+            if (!binder)
+                startBinding(batch);
+            const std::vector<QStringList> &rows = batch.sheet.rows;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                try {
+                    binder->add(rows[i], firstRow + int(i) + 1);
+                } catch (const KartovoError &e) {
+                    throw KartovoError(tr("从%1导入失败：%2").arg(sheet->name, e.message()));
+                }
+            }
+            for (auto &[cell, bytes] : batch.binaries) {
+                const QStringList &row = rows[size_t(cell.first - firstRow)];
+                binaries.push_back({cell.first, cell.second,
+                                    nameColumn >= 0 && nameColumn < row.size() ? row[nameColumn] : QString(), std::move(bytes)});
+            }
+        });
     }
-    if (result.cancelled)
-        return result;
+    if (rest.cancelled)
+        return ImportResult{0, true};
+    if (!binder)
+        startBinding(rest);
+    if (!binaries.empty() && nameColumn < 0)
+        throw KartovoError(tr("%1的结果中没有列“%2”（照片命名列）。").arg(sheet->name, source.photoNameColumn));
+    std::vector<PhotoFile> photos = planPhotos(binaries, *sheet, source, programFolder, work, firstRecord);
+    const ImportResult result = binder->finish();
+
     if (stamp)
         CheckUnchangedOnDisk(tableFilePath, *stamp);
 

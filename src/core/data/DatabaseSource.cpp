@@ -166,6 +166,19 @@ QAtomicInteger<quint64> g_sessionCount;
 
 } // namespace
 
+void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count)
+{
+    if (count > firstRow)
+        sink(rows, firstRow);
+    rows.sheet.rows.clear();
+    rows.binaries.clear();
+    firstRow = count;
+}
+
+namespace {
+
+} // namespace
+
 QString DatabaseSourceText(const QString &connectionName, const DatabaseQuery &query)
 {
     if (query.sql.trimmed().isEmpty())
@@ -396,22 +409,22 @@ QStringList DatabaseSession::columns(const DatabaseQuery &query)
 }
 
 DatabaseRows DatabaseSession::read(const DatabaseQuery &query, const QStringList &keepBinary,
-                                   const ImportProgress &progress)
+                                   const ImportProgress &progress, const DatabaseRowSink &sink)
 {
     pg_conn *conn = postgresHandle();
     if (!conn)
-        return readThroughDriver(query, keepBinary, progress);
+        return readThroughDriver(query, keepBinary, progress, sink);
     const QString source = DatabaseSourceText(m_connection.name, query);
     if (const QString problem = DatabaseQueryProblem(query); !problem.isEmpty())
         throw KartovoError(tr("%1：%2").arg(source, problem));
     const QString statement = statementFor(query);
     Run run;
     begin(query, run);
-    return readByCopy(conn, source, statement, query, keepBinary, progress, run.watch.clock, run.watch.limitMs);
+    return readByCopy(conn, source, statement, query, keepBinary, progress, sink, run.watch.clock, run.watch.limitMs);
 }
 
 DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,
-                                                const ImportProgress &progress)
+                                                const ImportProgress &progress, const DatabaseRowSink &sink)
 {
     const QString source = DatabaseSourceText(m_connection.name, query);
     if (const QString problem = DatabaseQueryProblem(query); !problem.isEmpty())
@@ -455,8 +468,10 @@ DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, cons
             keep[size_t(c)] = keepBinary.contains(result.sheet.columns[c], Qt::CaseInsensitive);
 
         const qint64 limitMs = run.watch.limitMs;
+        int count = 0;      // rows read so far
+        int firstRow = 0;   // the first row not yet handed on
         while (q.next()) {
-            const int row = int(result.sheet.rows.size());
+            const int row = count;
             if (row >= query.maxRows) {
                 end();
                 throw KartovoError(tr("%1的结果超过 %2 行的上限；请缩小查询范围或提高上限。").arg(source).arg(query.maxRows));
@@ -486,6 +501,8 @@ DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, cons
                 texts.append(text);
             }
             result.sheet.rows.push_back(std::move(texts));
+            if (++count - firstRow >= kDatabaseBatchRows && sink)
+                HandOnDatabaseRows(result, sink, firstRow, count);
             if ((row + 1) % 256 == 0 && progress.report)
                 progress.report(row + 1, -1);
         }
@@ -494,6 +511,8 @@ DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, cons
             failed(q.lastError());
             return result;
         }
+        if (sink)
+            HandOnDatabaseRows(result, sink, firstRow, count);
     }
     end();
     return result;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,14 @@ struct DatabaseRows
     bool cancelled = false;
 };
 
+// Rows handed on in batches as they arrive: batch.sheet.rows are the rows firstRow,
+// firstRow + 1, … of the result (the sink may take them), batch.binaries are keyed by the
+// row's place in the whole result. The columns are set from the first batch on.
+using DatabaseRowSink = std::function<void(DatabaseRows &batch, int firstRow)>;
+inline constexpr int kDatabaseBatchRows = 1024;
+// Hands the rows read since firstRow to the sink and empties the batch; firstRow becomes count.
+void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count);
+
 // One open connection. Qt SQL ties a connection to the thread that opened it: everything is
 // called on the thread that made the session. Every failure throws KartovoError with a
 // message that names the connection (and the table, view or query) and says what happened:
@@ -76,12 +85,14 @@ public:
     QStringList columns(const DatabaseQuery &query);
     // Every row of the query. Binary values are kept only for keepBinary (column names, any
     // case); elsewhere they read as empty. A cancel stops at the next row: cancelled is set.
+    // With a sink the rows go there in batches as they arrive and the result keeps only the
+    // columns (and cancelled); an error after some batches still throws.
     DatabaseRows read(const DatabaseQuery &query, const QStringList &keepBinary,
-                      const ImportProgress &progress = {});
+                      const ImportProgress &progress = {}, const DatabaseRowSink &sink = {});
     // The same rows value by value through the Qt SQL driver. read() takes this path for
     // every database but PostgreSQL, whose rows it reads through COPY.
     DatabaseRows readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,
-                                   const ImportProgress &progress = {});
+                                   const ImportProgress &progress = {}, const DatabaseRowSink &sink = {});
 
 private:
     struct Run;
@@ -93,7 +104,8 @@ private:
                                                                const QString &statement, bool timedOut);
     DatabaseRows readByCopy(pg_conn *conn, const QString &source, const QString &statement,
                             const DatabaseQuery &query, const QStringList &keepBinary,
-                            const ImportProgress &progress, const QElapsedTimer &clock, qint64 limitMs);
+                            const ImportProgress &progress, const DatabaseRowSink &sink,
+                            const QElapsedTimer &clock, qint64 limitMs);
     void begin(const DatabaseQuery &query, Run &run);
     void end();
     [[noreturn]] void fail(const QString &source, const class QSqlError &error, bool timedOut);

@@ -181,8 +181,8 @@ std::vector<std::pair<QString, unsigned>> DatabaseSession::describePostgres(PGco
 
 DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, const QString &statement,
                                          const DatabaseQuery &query, const QStringList &keepBinary,
-                                         const ImportProgress &progress, const QElapsedTimer &clock,
-                                         qint64 limitMs)
+                                         const ImportProgress &progress, const DatabaseRowSink &sink,
+                                         const QElapsedTimer &clock, qint64 limitMs)
 {
     DatabaseRows result;
     result.sheet.name = source;
@@ -231,6 +231,8 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
         result.cancelled = cancelled;
     };
     QByteArray field;
+    int count = 0;      // rows read so far
+    int firstRow = 0;   // the first row not yet handed on
     for (;;) {
         char *line = nullptr;
         const int length = PQgetCopyData(conn, &line, 1);
@@ -258,7 +260,7 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
             break;
         std::unique_ptr<char, void (*)(void *)> owned(line, PQfreemem);
 
-        const int row = int(result.sheet.rows.size());
+        const int row = count;
         if (row >= query.maxRows) {
             owned.reset();
             stop(false);
@@ -305,6 +307,8 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
             p = fieldEnd < lineEnd ? fieldEnd + 1 : lineEnd;
         }
         result.sheet.rows.push_back(std::move(texts));
+        if (++count - firstRow >= kDatabaseBatchRows && sink)
+            HandOnDatabaseRows(result, sink, firstRow, count);
         if ((row + 1) % 4096 == 0 && progress.report)
             progress.report(row + 1, -1);
     }
@@ -328,5 +332,7 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
     finished.reset();
     drain(conn);
     end();
+    if (sink)
+        HandOnDatabaseRows(result, sink, firstRow, count);
     return result;
 }

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char *s) { return QCoreApplication::translate("Import", s); }
@@ -45,10 +47,12 @@ public:
     // where() names the source of the record for a message ("第 3 行", a file); it is asked
     // only when the record is refused.
     template <typename Where>
-    void append(const std::vector<QVariant> &values, const Where &where)
+    void append(std::vector<QVariant> &&values, const Where &where)
     {
         try {
-            m_target.appendRow(values);
+            // Converted in place; on a refusal values still holds what was given (a value is
+            // replaced only by its converted form).
+            m_target.appendRow(std::move(values));
         } catch (const KartovoError &) {
             for (size_t c = 0; c < values.size(); ++c) {
                 try {
@@ -137,7 +141,7 @@ struct FolderRecords
             // Stored data: the same words whatever the interface language.
             values[size_t(faceField)] = !face ? QString() : *face ? QStringLiteral("是") : QStringLiteral("否");
         }
-        appender.append(values, [&] { return tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)); });
+        appender.append(std::move(values), [&] { return tr("文件“%1”").arg(QDir::toNativeSeparators(fullPath)); });
         // A face search takes a while per file: then every file is reported.
         if ((++seen % kReportEvery == 0 || faceField >= 0) && progress.report)
             progress.report(seen, -1);
@@ -196,33 +200,64 @@ ImportResult ImportFolder(ClientDataSet &target, const FolderImport &source, con
     return appender.finish();
 }
 
-ImportResult ImportSheetRows(ClientDataSet &target, const WorkbookSheet &sheet,
-                             const std::vector<SheetBinding> &bindings, const ImportProgress &progress)
+struct SheetRowBinder::Impl
 {
-    RecordAppender appender(target);
+    Impl(ClientDataSet &target, const WorkbookSheet &sheet) : appender(target), sheet(sheet) {}
+
+    RecordAppender appender;
+    const WorkbookSheet &sheet;
     std::vector<std::pair<int, int>> pairs;   // (sheet column, table field)
+    std::vector<int> emptyTexts;              // text fields no column fills: an empty text
+    size_t fieldCount = 0;
+};
+
+SheetRowBinder::SheetRowBinder(ClientDataSet &target, const WorkbookSheet &sheet,
+                               const std::vector<SheetBinding> &bindings)
+    : d(std::make_unique<Impl>(target, sheet))
+{
     for (const SheetBinding &b : bindings) {
         if (b.field.isEmpty())
             continue;
         const int column = sheet.columnIndex(b.column);
         if (column < 0)
             throw KartovoError(tr("工作表“%1”中没有列“%2”。").arg(sheet.name, b.column));
-        pairs.emplace_back(column, requireField(target, b.field));
+        d->pairs.emplace_back(column, requireField(target, b.field));
     }
+    // Unbound fields stay as a blank record has them: an empty text, null in other fields.
+    d->fieldCount = size_t(target.fieldCount());
+    for (int f = 0; f < target.fieldCount(); ++f)
+        if (target.fieldDef(f).type == FieldType::ftString
+            && std::none_of(d->pairs.begin(), d->pairs.end(), [f](const auto &p) { return p.second == f; }))
+            d->emptyTexts.push_back(f);
+}
 
+SheetRowBinder::~SheetRowBinder() = default;
+
+void SheetRowBinder::add(const QStringList &row, int rowNumber)
+{
+    std::vector<QVariant> values(d->fieldCount);
+    for (const int f : d->emptyTexts)
+        values[size_t(f)] = QVariant(QString());
+    for (const auto &[column, field] : d->pairs)
+        values[size_t(field)] = QVariant(column < row.size() ? row[column] : QString());
+    d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
+}
+
+ImportResult SheetRowBinder::finish() { return d->appender.finish(); }
+
+ImportResult ImportSheetRows(ClientDataSet &target, const WorkbookSheet &sheet,
+                             const std::vector<SheetBinding> &bindings, const ImportProgress &progress)
+{
+    SheetRowBinder binder(target, sheet, bindings);
     const qint64 total = qint64(sheet.rows.size());
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         if (progress.cancelled())
             return ImportResult{0, true};
-        const QStringList &row = sheet.rows[r];
-        std::vector<QVariant> values = appender.blankRecord();
-        for (const auto &[column, field] : pairs)
-            values[size_t(field)] = column < row.size() ? row[column] : QString();
-        appender.append(values, [&] { return tr("第 %1 行").arg(sheet.rowNumber(int(r))); });
+        binder.add(sheet.rows[r], sheet.rowNumber(int(r)));
         if ((r + 1) % kReportEvery == 0 && progress.report)
             progress.report(qint64(r + 1), total);
     }
     if (progress.report)
         progress.report(total, total);
-    return appender.finish();
+    return binder.finish();
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ClientDataSet;
@@ -76,6 +77,25 @@ struct SheetBinding
 ImportResult ImportSheetRows(ClientDataSet &target, const WorkbookSheet &sheet,
                              const std::vector<SheetBinding> &bindings,
                              const ImportProgress &progress = {});
+
+// The same a row at a time, for rows that arrive while they are read. sheet gives the name
+// and columns (its rows are not used); rows are added by their place in the sheet, for the
+// messages. Unless finish() is called the records added are taken back when it goes.
+class SheetRowBinder
+{
+public:
+    SheetRowBinder(ClientDataSet &target, const WorkbookSheet &sheet, const std::vector<SheetBinding> &bindings);
+    ~SheetRowBinder();
+    SheetRowBinder(const SheetRowBinder &) = delete;
+    SheetRowBinder &operator=(const SheetRowBinder &) = delete;
+
+    void add(const QStringList &row, int rowNumber);
+    ImportResult finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // Both imports either append all their records or none: on an error (a bound field the table
 // lacks, a text an integer field cannot take: the message names the field and the row or

@@ -435,6 +435,24 @@ void ClientDataSet::appendRow(const std::vector<QVariant> &values)
     insertRow(int(m_rows.size()), values);
 }
 
+void ClientDataSet::appendRow(std::vector<QVariant> &&values)
+{
+    values.resize(m_defs.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        QVariant &v = values[i];
+        // A text within its field's size is stored as it is.
+        if (m_defs[i].type == FieldType::ftString && v.typeId() == QMetaType::QString && !v.isNull()) {
+            const auto *s = static_cast<const QString *>(v.constData());
+            if (m_defs[i].size <= 0 || s->size() * 2 <= m_defs[i].size || CodePageLength(*s) <= m_defs[i].size)
+                continue;
+        }
+        v = coerce(int(i), v);
+    }
+    m_rows.push_back(std::move(values));
+    if (m_cur < 0)
+        setCursor(0);
+}
+
 void ClientDataSet::insertRow(int row, const std::vector<QVariant> &values)
 {
     std::vector<QVariant> r(m_defs.size());

@@ -115,6 +115,8 @@ public:
     QVariant cell(int row, int col) const { return m_rows.at(size_t(row)).at(size_t(col)); }
     void setCell(int row, int col, const QVariant &v);
     void appendRow(const std::vector<QVariant> &values);
+    // The same, converting the values where they are (bulk imports).
+    void appendRow(std::vector<QVariant> &&values);
     void insertRow(int row, const std::vector<QVariant> &values);
     void removeRow(int row);
 
