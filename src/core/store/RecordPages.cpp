@@ -2,7 +2,9 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace dataset_codec {
 namespace {
@@ -15,6 +17,7 @@ constexpr std::uint32_t kLeafHeader = 8;
 constexpr std::uint32_t kInteriorHeader = 12;
 constexpr std::uint8_t kLeafTable = 0x0D;
 constexpr std::uint8_t kInteriorTable = 0x05;
+constexpr size_t kRecordsForTwoThreads = 20000;
 
 int varintLength(std::uint64_t v)
 {
@@ -87,7 +90,7 @@ public:
     // False when the record does not fit on a page.
     bool add(std::int64_t rowid, const std::vector<QVariant> &row)
     {
-        m_body.clear();
+        m_body.resize(0);   // keeps its buffer for the next record
         std::uint64_t headerBytes = 0;
         for (size_t i = 0; i < m_defs.size(); ++i) {
             Column &c = m_columns[i];
@@ -221,35 +224,64 @@ void finishPage(char *page, std::uint8_t kind, std::uint32_t cellCount, std::uin
     page[7] = 0;          // no fragmented bytes
 }
 
-std::vector<Node> writeLeaves(PageWriter &pages, const CellWriter &cells)
+// The cells of all parts, in order.
+class CellCursor
+{
+public:
+    explicit CellCursor(const std::vector<CellWriter> &parts) : m_parts(parts) { skipEmpty(); }
+    bool atEnd() const { return m_part >= m_parts.size(); }
+    std::uint32_t length() const { return m_parts[m_part].cellLength(m_index); }
+    const char *data() const { return m_parts[m_part].cells().constData() + m_parts[m_part].offsets()[m_index]; }
+    void next()
+    {
+        ++m_index;
+        skipEmpty();
+    }
+
+private:
+    void skipEmpty()
+    {
+        while (m_part < m_parts.size() && m_index >= m_parts[m_part].offsets().size()) {
+            ++m_part;
+            m_index = 0;
+        }
+    }
+    const std::vector<CellWriter> &m_parts;
+    size_t m_part = 0;
+    size_t m_index = 0;
+};
+
+std::vector<Node> writeLeaves(PageWriter &pages, const std::vector<CellWriter> &parts, size_t count)
 {
     // Which records go on which leaf: as many as fit, in order.
-    std::vector<std::pair<size_t, size_t>> spans;
-    const size_t count = cells.offsets().size();
-    for (size_t first = 0; first < count;) {
+    std::vector<size_t> perLeaf;
+    for (CellCursor c(parts); !c.atEnd();) {
         std::uint32_t used = kLeafHeader;
-        size_t end = first;
-        while (end < count && used + 2 + cells.cellLength(end) <= kPageSize)
-            used += 2 + cells.cellLength(end++);
-        spans.emplace_back(first, end);
-        first = end;
+        size_t n = 0;
+        for (; !c.atEnd() && used + 2 + c.length() <= kPageSize; c.next(), ++n)
+            used += 2 + c.length();
+        perLeaf.push_back(n);
     }
     std::vector<Node> nodes;
-    nodes.reserve(spans.size());
-    for (const auto &[first, end] : spans) {
-        const auto [number, page] = pages.page(spans.size() == 1);
+    nodes.reserve(perLeaf.size());
+    CellCursor c(parts);
+    size_t done = 0;
+    for (const size_t n : perLeaf) {
+        const auto [number, page] = pages.page(perLeaf.size() == 1);
         std::uint32_t content = kPageSize;
         char *pointer = page + kLeafHeader;
-        for (size_t i = first; i < end; ++i) {
-            const std::uint32_t length = cells.cellLength(i);
+        for (size_t i = 0; i < n; ++i, c.next()) {
+            const std::uint32_t length = c.length();
             content -= length;
-            std::memcpy(page + content, cells.cells().constData() + cells.offsets()[i], length);
+            std::memcpy(page + content, c.data(), length);
             put16(pointer, content);
             pointer += 2;
         }
-        finishPage(page, kLeafTable, std::uint32_t(end - first), content);
-        nodes.push_back({number, std::int64_t(end)});   // rowids are the 1-based positions
+        finishPage(page, kLeafTable, std::uint32_t(n), content);
+        done += n;
+        nodes.push_back({number, std::int64_t(done)});   // rowids are the 1-based positions
     }
+    Q_ASSERT(done == count);
     return nodes;
 }
 
@@ -303,16 +335,36 @@ bool AppendRecordPages(QByteArray &image, std::uint32_t rootPage, const std::vec
         || ((std::uint8_t(image[16]) << 8) | std::uint8_t(image[17])) != kPageSize || rootPage < 2
         || qsizetype(rootPage) * kPageSize > image.size())
         return false;
-    CellWriter cells(defs);
-    cells.reserve(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-        if (!cells.add(std::int64_t(r + 1), rows[r]))
-            return false;
+    // Large tables are turned into cells by two threads, each a half of the records.
+    const size_t partCount = rows.size() >= kRecordsForTwoThreads ? 2 : 1;
+    std::vector<CellWriter> parts;
+    for (size_t k = 0; k < partCount; ++k)
+        parts.emplace_back(defs);
+    std::vector<char> fitted(partCount, 1);
+    auto makeCells = [&](size_t k) {
+        const size_t first = rows.size() * k / partCount;
+        const size_t end = rows.size() * (k + 1) / partCount;
+        parts[k].reserve(end - first);
+        for (size_t r = first; r < end && fitted[k]; ++r)
+            fitted[k] = parts[k].add(std::int64_t(r + 1), rows[r]);
+    };
+    if (partCount > 1) {
+        std::thread second(makeCells, 1);
+        makeCells(0);
+        second.join();
+    } else {
+        makeCells(0);
+    }
+    if (std::find(fitted.begin(), fitted.end(), 0) != fitted.end())
+        return false;
 
+    qsizetype cellBytes = 0;
+    for (const CellWriter &part : parts)
+        cellBytes += part.cells().size();
     const QByteArray before = image;
-    image.reserve(image.size() + cells.cells().size() * 11 / 10 + qsizetype(kPageSize) * 4);
+    image.reserve(image.size() + cellBytes * 11 / 10 + qsizetype(kPageSize) * 4);
     PageWriter pages(image, rootPage);
-    std::vector<Node> level = writeLeaves(pages, cells);
+    std::vector<Node> level = writeLeaves(pages, parts, rows.size());
     while (level.size() > 1)
         level = writeInterior(pages, level);
     // The page count in the header (offset 28) is trusted while the version-valid-for number
