@@ -429,7 +429,7 @@
     </message>
     <message>
         <location line="+85"/>
-        <location filename="../src/core/data/DatabaseSource.cpp" line="+378"/>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="+385"/>
         <location line="+41"/>
         <location line="+12"/>
         <source>%1：%2</source>
@@ -447,7 +447,7 @@
         <translation>Import from %1 failed: %2</translation>
     </message>
     <message>
-        <location filename="../src/core/data/DatabaseSource.cpp" line="-376"/>
+        <location filename="../src/core/data/DatabaseSource.cpp" line="-383"/>
         <source>数据库连接“%1”</source>
         <translation>database connection &quot;%1&quot;</translation>
     </message>
@@ -470,6 +470,11 @@
         <location line="+2"/>
         <source>查询中只能有一条语句：分号只能出现在末尾（字符串和注释中也不能有）。</source>
         <translation>The query may hold one statement only: a semicolon may stand only at its end (not in strings or comments either).</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>查询不能把结果写入服务器上的文件（INTO OUTFILE / DUMPFILE），也不能含有可执行注释（/*! … */）。</source>
+        <translation>A query may not write its result into a file on the server (INTO OUTFILE / DUMPFILE), nor contain executable comments (/*! … */).</translation>
     </message>
     <message>
         <location line="+4"/>

@@ -20,7 +20,7 @@ QString writeError(const QString &path, const QString &reason)
 
 } // namespace
 
-void WriteFileAtomic(const QString &path, const QByteArray &data)
+AtomicFileWrite::AtomicFileWrite(const QString &path) : m_path(path)
 {
     // A file without any write permission is read-only also for a user the system lets write
     // anyway (root): saving over it is refused as it would be for anyone else.
@@ -34,20 +34,37 @@ void WriteFileAtomic(const QString &path, const QByteArray &data)
     if (folder.isDir() && !(folder.permissions() & anyWrite))
         throw KartovoError(writeError(path, QCoreApplication::translate("files", "文件夹是只读的")));
 
-    QSaveFile f(path);
+    m_file = std::make_unique<QSaveFile>(path);
     // Unbuffered: a short write (a full disk, a file size limit) must show in write()'s result.
     // Through the buffer it would be lost: commit() flushes once and renames what got written.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw KartovoError(writeError(path, f.errorString()));
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw KartovoError(writeError(path, m_file->errorString()));
+}
+
+AtomicFileWrite::~AtomicFileWrite() = default;
+
+void AtomicFileWrite::write(const QByteArray &data)
+{
     qint64 done = 0;
     while (done < data.size()) {
-        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        const qint64 n = m_file->write(data.constData() + done, data.size() - done);
         if (n <= 0)
-            throw KartovoError(writeError(path, f.errorString()));
+            throw KartovoError(writeError(m_path, m_file->errorString()));
         done += n;
     }
-    if (!f.commit())
-        throw KartovoError(writeError(path, f.errorString()));
+}
+
+void AtomicFileWrite::commit()
+{
+    if (!m_file->commit())
+        throw KartovoError(writeError(m_path, m_file->errorString()));
+}
+
+void WriteFileAtomic(const QString &path, const QByteArray &data)
+{
+    AtomicFileWrite file(path);
+    file.write(data);
+    file.commit();
 }
 
 QByteArray ReadWholeFile(const QString &path)

@@ -193,6 +193,13 @@ QString SelectStatementProblem(const QString &sql)
         return tr("请输入 SELECT 查询。");
     if (statement.contains(QLatin1Char(';')))
         return tr("查询中只能有一条语句：分号只能出现在末尾（字符串和注释中也不能有）。");
+    // MySQL writes a result into a file on the server for INTO OUTFILE / DUMPFILE, and runs
+    // the text of a /*! … */ comment: neither belongs in a read. Looked for anywhere in the
+    // text, quoted or not.
+    static const QRegularExpression serverFile(QStringLiteral("\\b(OUTFILE|DUMPFILE)\\b|/\\*M?!"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (statement.contains(serverFile))
+        return tr("查询不能把结果写入服务器上的文件（INTO OUTFILE / DUMPFILE），也不能含有可执行注释（/*! … */）。");
     const QString start = skipLeadingNoise(statement);
     const QString word = start.section(QRegularExpression(QStringLiteral("[^A-Za-z_]")), 0, 0).toUpper();
     if (word != QLatin1String("SELECT") && word != QLatin1String("WITH"))

@@ -12,6 +12,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <optional>
+#include <thread>
+
 namespace {
 
 QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, const ImportSettings &s)
@@ -74,10 +77,22 @@ FileStamp CommitTableAndSettings(const QString &tableFilePath, const QByteArray 
     const bool tableExisted = info.isFile();
     const QByteArray oldTable = tableExisted ? ReadWholeFile(tableFilePath) : QByteArray();
 
-    const QByteArray hash = FileStamp::hashOf(tableBytes);
+    // The table's hash is made while its bytes go into the temporary file; the journal
+    // naming it is written before that file takes the table's place.
+    QByteArray hash;
+    std::thread hasher([&] { hash = FileStamp::hashOf(tableBytes); });
+    std::optional<AtomicFileWrite> table;
+    try {
+        table.emplace(tableFilePath);
+        table->write(tableBytes);
+    } catch (...) {
+        hasher.join();
+        throw;
+    }
+    hasher.join();
     WriteFileAtomic(journal, journalBytes(info.fileName(), hash, settings));
     try {
-        WriteFileAtomic(tableFilePath, tableBytes);
+        table->commit();
     } catch (...) {
         QFile::remove(journal);
         throw;

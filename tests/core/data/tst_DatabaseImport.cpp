@@ -322,6 +322,8 @@ private slots:
             *row("missing column") << backend << "class_one" << "" << QStringList{"born=生日"} << pw << 100 << 30
                                    << "没有列“born”";
         }
+        QTest::newRow("mariadb file on the server") << "mariadb" << "" << "SELECT id, name FROM students INTO OUTFILE 'students.txt'"
+                                                    << idName << pw << 100 << 30 << "服务器上的文件";
         QTest::newRow("odbc hidden write") << "odbc" << "" << writeAndSleep.at(QStringLiteral("mariadb")).first << idName << pw
                                            << 100 << 30 << "已被拒绝";
     }
@@ -489,6 +491,9 @@ private slots:
         QVERIFY(!SelectStatementProblem(QStringLiteral("SELECT ';'")).isEmpty());
         QVERIFY(!SelectStatementProblem(QStringLiteral("UPDATE students SET name = ''")).isEmpty());
         QVERIFY(!SelectStatementProblem(QStringLiteral("  ;")).isEmpty());
+        for (const char *file : {"SELECT * FROM students INTO OUTFILE '/tmp/x'", "SELECT name FROM students LIMIT 1 INTO/**/dumpfile 'x'",
+                                 "SELECT 1 /*!50000 INTO OUTFILE 'x' */", "SELECT 1 /*M!100000 , 2 */"})
+            QVERIFY2(SelectStatementProblem(QString::fromUtf8(file)).contains(QStringLiteral("服务器上的文件")), file);
         // Record names never lead out of the photo folder, nor hide the file.
         for (const QString &name : {QStringLiteral("../../etc/passwd"), QStringLiteral(".."), QStringLiteral("a/b\\c:d"), QStringLiteral(".x")}) {
             const QString base = PhotoFileBaseName(name, 1);
