@@ -312,18 +312,19 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
         rest = session.read(source.query, boundColumns, progress, [&](DatabaseRows &batch, int firstRow) {
             if (!binder)
                 startBinding(batch);
-            const std::vector<QStringList> &rows = batch.sheet.rows;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                try {
-                    binder->add(rows[i], firstRow + int(i) + 1);
-                } catch (const KartovoError &e) {
-                    throw KartovoError(tr("从%1导入失败：%2").arg(sheet->name, e.message()));
-                }
-            }
+            std::vector<QStringList> &rows = batch.sheet.rows;
+            // The record names of the photos first: binding takes the texts out of the rows.
             for (auto &[cell, bytes] : batch.binaries) {
                 const QStringList &row = rows[size_t(cell.first - firstRow)];
                 binaries.push_back({cell.first, cell.second,
                                     nameColumn >= 0 && nameColumn < row.size() ? row[nameColumn] : QString(), std::move(bytes)});
+            }
+            for (size_t i = 0; i < rows.size(); ++i) {
+                try {
+                    binder->take(rows[i], firstRow + int(i) + 1);
+                } catch (const KartovoError &e) {
+                    throw KartovoError(tr("从%1导入失败：%2").arg(sheet->name, e.message()));
+                }
             }
         });
     }

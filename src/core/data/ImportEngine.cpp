@@ -239,7 +239,22 @@ void SheetRowBinder::add(const QStringList &row, int rowNumber)
     for (const int f : d->emptyTexts)
         values[size_t(f)] = QVariant(QString());
     for (const auto &[column, field] : d->pairs)
-        values[size_t(field)] = QVariant(column < row.size() ? row[column] : QString());
+        values[size_t(field)] = column < row.size() ? QVariant(row[column]) : QVariant(QString());
+    d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
+}
+
+void SheetRowBinder::take(QStringList &row, int rowNumber)
+{
+    std::vector<QVariant> values(d->fieldCount);
+    for (const int f : d->emptyTexts)
+        values[size_t(f)] = QVariant(QString());
+    for (const auto &[column, field] : d->pairs) {
+        // The text moves into the value: no copy, no count of references.
+        QVariant v(QMetaType::fromType<QString>());
+        if (column < row.size())
+            static_cast<QString *>(v.data())->swap(row[column]);
+        values[size_t(field)] = std::move(v);
+    }
     d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
 }
 

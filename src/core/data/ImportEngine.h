@@ -90,6 +90,8 @@ public:
     SheetRowBinder &operator=(const SheetRowBinder &) = delete;
 
     void add(const QStringList &row, int rowNumber);
+    // The same, taking the texts out of row (it is left with empty ones).
+    void take(QStringList &row, int rowNumber);
     ImportResult finish();
 
 private:

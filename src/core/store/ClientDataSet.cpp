@@ -440,11 +440,21 @@ void ClientDataSet::appendRow(std::vector<QVariant> &&values)
     values.resize(m_defs.size());
     for (size_t i = 0; i < values.size(); ++i) {
         QVariant &v = values[i];
-        // A text within its field's size is stored as it is.
-        if (m_defs[i].type == FieldType::ftString && v.typeId() == QMetaType::QString && !v.isNull()) {
+        if (v.typeId() == QMetaType::QString) {
             const auto *s = static_cast<const QString *>(v.constData());
-            if (m_defs[i].size <= 0 || s->size() * 2 <= m_defs[i].size || CodePageLength(*s) <= m_defs[i].size)
+            const FieldDef &d = m_defs[i];
+            // A text within its field's size is stored as it is; a whole number as an integer.
+            if (d.type == FieldType::ftString
+                && (d.size <= 0 || s->size() * 2 <= d.size || CodePageLength(*s) <= d.size))
                 continue;
+            if (d.type == FieldType::ftInteger) {
+                bool ok = false;
+                const int n = QStringView(*s).trimmed().toInt(&ok);
+                if (ok) {
+                    v = n;
+                    continue;
+                }
+            }
         }
         v = coerce(int(i), v);
     }
