@@ -15,12 +15,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kRounds = 3;
+constexpr int kPairedRounds = 9;
 
 [[noreturn]] void die(const QString &what)
 {
@@ -29,10 +31,10 @@ constexpr int kRounds = 3;
 }
 
 // The best of a few rounds of work, each after its own untimed preparation.
-double bestOf(const std::function<void()> &work, const std::function<void()> &prepare = {})
+double bestOf(const std::function<void()> &work, const std::function<void()> &prepare = {}, int rounds = kRounds)
 {
     double best = 1e300;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         if (prepare)
             prepare();
         QElapsedTimer t;
@@ -73,7 +75,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString copyFile = dir.filePath(QStringLiteral("people.copy"));
-    const double copyMs = bestOf([&] {
+    // psql's COPY of the same rows to a file, the yardstick.
+    auto psqlCopy = [&] {
         QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), server.password());
@@ -84,7 +87,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("\\copy (SELECT * FROM people) TO '%1'").arg(copyFile)});
         if (!psql.waitForFinished(120000) || psql.exitCode() != 0)
             die(QStringLiteral("psql COPY failed: ") + QString::fromUtf8(psql.readAllStandardError()));
-    });
+    };
 
     const DatabaseConnection connection{QStringLiteral("bench"), QStringLiteral("QPSQL"), server.host(), server.port(),
                                         QStringLiteral("postgres"), server.superuser(), PasswordSource::Ask};
@@ -95,32 +98,44 @@ int main(int argc, char *argv[])
     source.bindings = {{QStringLiteral("id"), QStringLiteral("学号")}, {QStringLiteral("name"), QStringLiteral("姓名")},
                        {QStringLiteral("class"), QStringLiteral("班级")}, {QStringLiteral("born"), QStringLiteral("生日")},
                        {QStringLiteral("photo"), QStringLiteral("照片")}};
-    int rows = 0;
-    const double readMs = bestOf([&] {
-        rows = int(DatabaseSession(connection, server.password()).read(source.query, {}).sheet.rows.size());
-    });
-    if (rows != kRows)
-        die(QStringLiteral("the read lost rows"));
     const QString tablePath = dir.filePath(QStringLiteral("学生.DBF"));
     ClientDataSet table;
-    const double importMs = bestOf(
-        [&] {
-            rows = ImportDatabaseIntoTable(table, tablePath, connection, server.password(), source, DatabaseImportMode::Append).added;
-        },
-        [&] {
-            table = newTable();
-            table.saveToFile(tablePath);
-        });
-    if (rows != kRows)
-        die(QStringLiteral("the import lost rows"));
+    int rows = 0;
+    auto import = [&] {
+        rows = ImportDatabaseIntoTable(table, tablePath, connection, server.password(), source, DatabaseImportMode::Append).added;
+        if (rows != kRows)
+            die(QStringLiteral("the import lost rows"));
+    };
+    auto freshTable = [&] {
+        table = newTable();
+        table.saveToFile(tablePath);
+    };
+    auto read = [&] {
+        if (DatabaseSession(connection, server.password()).read(source.query, {}).sheet.rows.size() != size_t(kRows))
+            die(QStringLiteral("the read lost rows"));
+    };
+    // The three in turn, round after round, so that the machine's slower moments fall on
+    // each alike; the best round of each counts.
+    double copyMs = 1e300, readMs = 1e300, importMs = 1e300;
+    std::vector<double> ratios;
+    for (int i = 0; i < kPairedRounds; ++i) {
+        const double c = bestOf(psqlCopy, {}, 1);
+        const double r = bestOf(read, {}, 1);
+        const double m = bestOf(import, freshTable, 1);
+        copyMs = std::min(copyMs, c);
+        readMs = std::min(readMs, r);
+        importMs = std::min(importMs, m);
+        ratios.push_back(m / c);
+    }
+    std::sort(ratios.begin(), ratios.end());
 
     // Where an import's time goes, each step alone.
-    DatabaseRows read;
-    const double readOnlyMs = bestOf([&] { read = DatabaseSession(connection, server.password()).read(source.query, {}); });
+    DatabaseRows readRows;
+    const double readOnlyMs = bestOf([&] { readRows = DatabaseSession(connection, server.password()).read(source.query, {}); });
     ClientDataSet bound;
     const double bindMs = bestOf([&] {
         bound = newTable();
-        ImportSheetRows(bound, read.sheet, source.bindings);
+        ImportSheetRows(bound, readRows.sheet, source.bindings);
     });
     QByteArray image;
     const double encodeMs = bestOf([&] { image = bound.saveToBytes(); });
@@ -131,9 +146,10 @@ int main(int argc, char *argv[])
 
     const double readRatio = readMs / copyMs;
     const double ratio = importMs / copyMs;
-    std::printf("postgres %d rows: psql COPY to a file %.1f ms; read %.1f ms (ratio %.2f); "
-                "read + bind + save %.1f ms, ratio %.2f (target <= 1.50)%s\n",
-                kRows, copyMs, readMs, readRatio, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **");
+    std::printf("postgres %d rows, best of %d rounds in turn: psql COPY to a file %.1f ms; read %.1f ms (ratio %.2f); "
+                "read + bind + save %.1f ms, ratio %.2f (target <= 1.50)%s; median ratio of a round %.2f\n",
+                kRows, kPairedRounds, copyMs, readMs, readRatio, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **",
+                ratios[ratios.size() / 2]);
     std::printf("  steps alone: read %.1f ms, bind %.1f ms, table image %.1f ms (%lld bytes), table and settings written %.1f ms\n",
                 readOnlyMs, bindMs, encodeMs, static_cast<long long>(image.size()), commitMs);
     return 0;

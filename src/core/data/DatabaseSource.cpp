@@ -166,10 +166,13 @@ QAtomicInteger<quint64> g_sessionCount;
 
 } // namespace
 
-void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count)
+void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count,
+                        std::vector<QStringList> *spare)
 {
     if (count > firstRow)
         sink(rows, firstRow);
+    if (spare && spare->empty())
+        spare->swap(rows.sheet.rows);
     rows.sheet.rows.clear();
     rows.binaries.clear();
     firstRow = count;

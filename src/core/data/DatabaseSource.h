@@ -62,7 +62,9 @@ struct DatabaseRows
 using DatabaseRowSink = std::function<void(DatabaseRows &batch, int firstRow)>;
 inline constexpr int kDatabaseBatchRows = 1024;
 // Hands the rows read since firstRow to the sink and empties the batch; firstRow becomes count.
-void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count);
+// With spare, the handed rows are kept there for the reader to fill again.
+void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count,
+                        std::vector<QStringList> *spare = nullptr);
 
 // One open connection. Qt SQL ties a connection to the thread that opened it: everything is
 // called on the thread that made the session. Every failure throws KartovoError with a

@@ -233,6 +233,7 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
     QByteArray field;
     int count = 0;      // rows read so far
     int firstRow = 0;   // the first row not yet handed on
+    std::vector<QStringList> spare;
     for (;;) {
         char *line = nullptr;
         const int length = PQgetCopyData(conn, &line, 1);
@@ -279,7 +280,13 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
             }
         }
 
+        // A row whose texts the sink took is used again: its list keeps its room.
         QStringList texts;
+        if (!spare.empty()) {
+            texts = std::move(spare.back());
+            spare.pop_back();
+            texts.clear();
+        }
         texts.reserve(width);
         const char *p = line;
         const char *lineEnd = line + length;
@@ -307,8 +314,9 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
             p = fieldEnd < lineEnd ? fieldEnd + 1 : lineEnd;
         }
         result.sheet.rows.push_back(std::move(texts));
-        if (++count - firstRow >= kDatabaseBatchRows && sink)
-            HandOnDatabaseRows(result, sink, firstRow, count);
+        if (++count - firstRow >= kDatabaseBatchRows && sink) {
+            HandOnDatabaseRows(result, sink, firstRow, count, &spare);
+        }
         if ((row + 1) % 4096 == 0 && progress.report)
             progress.report(row + 1, -1);
     }

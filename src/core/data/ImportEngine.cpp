@@ -250,10 +250,10 @@ void SheetRowBinder::take(QStringList &row, int rowNumber)
         values[size_t(f)] = QVariant(QString());
     for (const auto &[column, field] : d->pairs) {
         // The text moves into the value: no copy, no count of references.
-        QVariant v(QMetaType::fromType<QString>());
+        QVariant &v = values[size_t(field)];
+        v = QVariant(QMetaType::fromType<QString>());
         if (column < row.size())
             static_cast<QString *>(v.data())->swap(row[column]);
-        values[size_t(field)] = std::move(v);
     }
     d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
 }
