@@ -5,28 +5,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QThread>
 
-#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace {
 
-// The server's user when the test runs as root: mariadbd refuses to run as root.
-const char kServerUser[] = "nobody";
 const char kServerProgram[] = "/usr/sbin/mariadbd";
 // The superuser's password, set as soon as the server is up.
 const char kRootPassword[] = "Root-Pw-5";
-
-int freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 QString program(const char *name)
 {
@@ -63,33 +51,7 @@ bool MariaDbServer::installed()
 
 QString MariaDbServer::folder() const
 {
-    return m_dir ? m_dir->path() : QString();
-}
-
-QStringList MariaDbServer::asServerUser(const QString &program, const QStringList &arguments) const
-{
-    if (!m_asNobody)
-        return QStringList{program} + arguments;
-    return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QString::fromLatin1(kServerUser), QStringLiteral("--"), program}
-           + arguments;
-}
-
-bool MariaDbServer::run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs) const
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    if (m_dir)
-        p.setWorkingDirectory(m_dir->path());
-    p.start(program, arguments);
-    const bool finished = p.waitForFinished(timeoutMs);
-    if (!finished)
-        p.kill(), p.waitForFinished(5000);
-    if (output)
-        *output = QString::fromUtf8(p.readAll());
-    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return m_process.folder();
 }
 
 qint64 MariaDbServer::serverPid() const
@@ -106,38 +68,27 @@ bool MariaDbServer::start(QString *why)
         *why = QStringLiteral("the MariaDB server packages (mariadb-server, mariadb-client) are not installed");
         return false;
     }
-    m_dir = std::make_unique<QTemporaryDir>();
-    if (!m_dir->isValid()) {
-        *why = QStringLiteral("no temporary folder");
+    if (!m_process.makeFolder(why))
         return false;
-    }
-    const QString root = m_dir->path();
-    m_asNobody = ::geteuid() == 0;
-    if (m_asNobody) {
-        const passwd *pw = ::getpwnam(kServerUser);
-        if (!pw || ::chown(QFile::encodeName(root).constData(), pw->pw_uid, pw->pw_gid) != 0) {
-            *why = QStringLiteral("cannot hand the server folder to the user nobody");
-            return false;
-        }
-    }
+    const QString root = m_process.folder();
 
     QString output;
     const QString data = root + QStringLiteral("/data");
-    const QStringList install = asServerUser(program("mariadb-install-db"),
+    const QStringList install = m_process.asServerUser(program("mariadb-install-db"),
                                              {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                                               QStringLiteral("--auth-root-authentication-method=normal"),
                                               QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")});
-    if (!run(install.first(), install.mid(1), &output, 120000)) {
+    if (!m_process.run(install.first(), install.mid(1), &output, 120000)) {
         *why = QStringLiteral("mariadb-install-db failed: ") + output;
         return false;
     }
-    m_port = freePort();
+    m_port = ServerProcess::freeLoopbackPort();
     if (m_port == 0) {
         *why = QStringLiteral("no free port");
         return false;
     }
     const QString socket = root + QStringLiteral("/server.sock");
-    const QStringList server = asServerUser(
+    const QStringList server = m_process.asServerUser(
         QString::fromLatin1(kServerProgram),
         {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--socket=") + socket,
          QStringLiteral("--pid-file=") + root + QStringLiteral("/server.pid"), QStringLiteral("--port=%1").arg(m_port),
@@ -160,12 +111,8 @@ bool MariaDbServer::start(QString *why)
     m_running = true;
 
     // Should this process die before stop(), the watchdog stops the server once it is gone.
-    QProcess::startDetached(QStringLiteral("/bin/sh"),
-                            {QStringLiteral("-c"),
-                             QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 1; done; "
-                                            "kill -KILL \"$(cat \"$2\")\" >/dev/null 2>&1"),
-                             QStringLiteral("watchdog"), QString::number(::getpid()), root + QStringLiteral("/server.pid")},
-                            QString(), &m_watchdog);
+    m_process.startWatchdog(QStringLiteral("kill -KILL \"$(cat \"$2\")\" >/dev/null 2>&1"),
+                            {root + QStringLiteral("/server.pid")});
 
     // Up when the superuser gets in through the socket (still without a password).
     const QStringList firstLogin{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=socket"),
@@ -175,7 +122,7 @@ bool MariaDbServer::start(QString *why)
     QDeadlineTimer deadline(60000);
     bool up = false;
     while (!up && !deadline.hasExpired()) {
-        up = run(program("mariadb"), firstLogin, &output, 10000);
+        up = m_process.run(program("mariadb"), firstLogin, &output, 10000);
         if (!up)
             QThread::msleep(200);
     }
@@ -204,7 +151,7 @@ void MariaDbServer::stop()
 {
     if (m_running) {
         const qint64 pid = serverPid();
-        run(program("mariadb-admin"), {QStringLiteral("--defaults-file=") + folder() + QStringLiteral("/client.cnf"),
+        m_process.run(program("mariadb-admin"), {QStringLiteral("--defaults-file=") + folder() + QStringLiteral("/client.cnf"),
                                         QStringLiteral("shutdown")},
             nullptr, 60000);
         QDeadlineTimer deadline(30000);
@@ -215,10 +162,7 @@ void MariaDbServer::stop()
             ::kill(pid_t(left), SIGKILL);
         m_running = false;
     }
-    if (m_watchdog > 0) {
-        ::kill(pid_t(m_watchdog), SIGTERM);
-        m_watchdog = 0;
-    }
+    m_process.stopWatchdog();
 }
 
 bool MariaDbServer::sql(const QString &sql, QString *output, const QString &database) const
@@ -227,5 +171,5 @@ bool MariaDbServer::sql(const QString &sql, QString *output, const QString &data
                           QStringLiteral("--skip-column-names"), QStringLiteral("--execute=") + sql};
     if (!database.isEmpty())
         arguments.append(database);
-    return run(program("mariadb"), arguments, output, 120000);
+    return m_process.run(program("mariadb"), arguments, output, 120000);
 }

@@ -5,11 +5,10 @@
 // server is stopped when the object goes, and by a watchdog should the test process die first.
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 class MariaDbServer
 {
@@ -38,13 +37,9 @@ public:
     QString folder() const;
 
 private:
-    bool run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs) const;
-    QStringList asServerUser(const QString &program, const QStringList &arguments) const;
     qint64 serverPid() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    ServerProcess m_process;
     int m_port = 0;
     bool m_running = false;
-    bool m_asNobody = false;
-    qint64 m_watchdog = 0;
 };

@@ -4,11 +4,10 @@
 // the object goes, and by a watchdog should the test process die first.
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 class PostgresServer
 {
@@ -43,12 +42,9 @@ public:
 
 private:
     bool run(const QString &program, const QStringList &arguments, QString *output, int timeoutMs) const;
-    QStringList asServerUser(const QString &program, const QStringList &arguments) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    ServerProcess m_process;
     QString m_bin;
     int m_port = 0;
     bool m_running = false;
-    bool m_asNobody = false;
-    qint64 m_watchdog = 0;
 };
