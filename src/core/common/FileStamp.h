@@ -22,7 +22,8 @@ struct FileStamp
     static FileStamp ofBytes(const QString &path, const QByteArray &bytes);
     // The same with the bytes' hash already made.
     static FileStamp ofHash(const QString &path, const QByteArray &hash);
-    // A fast cryptographic hash: tables of many megabytes are hashed on every load and save.
+    // A fast cryptographic hash (BLAKE2b; large contents in two halves on two threads):
+    // tables of many megabytes are hashed on every load and save.
     static QByteArray hashOf(const QByteArray &bytes);
 
     bool operator==(const FileStamp &other) const;

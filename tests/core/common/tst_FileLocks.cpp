@@ -37,17 +37,33 @@ private slots:
         QVERIFY(!QFile::exists(FileWriteLock::lockFilePath(table)));
     }
 
-    // Another program rewrote the file with content of the same length and put its time back.
+    // Another program rewrote the file with content of the same length and put its time back:
+    // one byte changed, in a small file, and in either half of a large one (hashed in halves).
+    void sameSizeAndTimeOtherContent_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("small") << 9 << 8;
+        QTest::newRow("large, first half") << (6 << 20) << 1000;
+        QTest::newRow("large, second half") << (6 << 20) << (6 << 20) - 1;
+        QTest::newRow("large, at the middle") << (6 << 20) << (3 << 20);
+    }
+
     void sameSizeAndTimeOtherContent()
     {
+        QFETCH(int, size);
+        QFETCH(int, changed);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("卡.tml"));
-        WriteFileAtomic(path, "content A");
+        QByteArray content(size, 'a');
+        WriteFileAtomic(path, content);
         const FileStamp loaded = FileStamp::of(path);
         QCOMPARE(FileStamp::of(path), loaded);
+        QCOMPARE(FileStamp::ofBytes(path, content), loaded);
         const QDateTime time = QFileInfo(path).lastModified();
 
-        WriteFileAtomic(path, "content B");
+        content[changed] = 'b';
+        WriteFileAtomic(path, content);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
