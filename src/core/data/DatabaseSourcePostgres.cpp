@@ -211,8 +211,39 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
     // comment or bracket: the brackets around it hold it whole. The line break ends a
     // trailing "--" comment.
     const QByteArray copy = "COPY (" + statement.toUtf8() + "\n) TO STDOUT";
+    auto stop = [&](bool cancelled) {
+        cancelRunning(conn);
+        end();
+        result.sheet.rows.clear();
+        result.binaries.clear();
+        result.cancelled = cancelled;
+    };
+    // Waits for the server a little at a time, so that a cancel or the time limit are noticed
+    // while it works (the start of the rows may come only with the first rows). False when the
+    // read was cancelled; throws at the time limit or when the connection fails.
+    auto waitForServer = [&] {
+        if (progress.cancelled()) {
+            stop(true);
+            return false;
+        }
+        if (clock.elapsed() > limitMs) {
+            stop(false);
+            throw KartovoError(tr("%1超过了时间上限，已停止。").arg(source));
+        }
+        pollfd fd{PQsocket(conn), POLLIN, 0};
+        ::poll(&fd, 1, 100);
+        if (!PQconsumeInput(conn)) {
+            const QSqlError error = resultError(nullptr, conn);
+            drain(conn);
+            fail(source, error, false);
+        }
+        return true;
+    };
     if (!PQsendQuery(conn, copy.constData()))
         fail(source, resultError(nullptr, conn), false);
+    while (PQisBusy(conn))
+        if (!waitForServer())
+            return result;
     {
         Result started(PQgetResult(conn));
         if (PQresultStatus(started.get()) != PGRES_COPY_OUT) {
@@ -223,13 +254,6 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
         }
     }
 
-    auto stop = [&](bool cancelled) {
-        cancelRunning(conn);
-        end();
-        result.sheet.rows.clear();
-        result.binaries.clear();
-        result.cancelled = cancelled;
-    };
     QByteArray field;
     int count = 0;      // rows read so far
     int firstRow = 0;   // the first row not yet handed on
@@ -238,23 +262,8 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
         char *line = nullptr;
         const int length = PQgetCopyData(conn, &line, 1);
         if (length == 0) {
-            // Nothing whole has arrived: wait for the socket, a little at a time, so that a
-            // cancel or the time limit are noticed while the server works.
-            if (progress.cancelled()) {
-                stop(true);
+            if (!waitForServer())
                 return result;
-            }
-            if (clock.elapsed() > limitMs) {
-                stop(false);
-                throw KartovoError(tr("%1超过了时间上限，已停止。").arg(source));
-            }
-            pollfd fd{PQsocket(conn), POLLIN, 0};
-            ::poll(&fd, 1, 100);
-            if (!PQconsumeInput(conn)) {
-                const QSqlError error = resultError(nullptr, conn);
-                drain(conn);
-                fail(source, error, false);
-            }
             continue;
         }
         if (length < 0)

@@ -16,12 +16,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include "support_fixtures.h"
 
 #include <QtTest>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -436,6 +438,46 @@ private slots:
         QVERIFY2(ended, qPrintable(error));
         QVERIFY2(message.contains(QStringLiteral("连接已断开")), qPrintable(message));
         QVERIFY(message.contains(connection(backend).name));
+        QCOMPARE(hashOf(m_tablePath), before);
+    }
+
+    // A cancel while PostgreSQL still works on the statement stops the server's work there and
+    // then: the import returns cancelled, the statement is gone from the server, the table is
+    // as it was.
+    void cancelWhileTheServerWorks()
+    {
+        if (const QString missing = missingServer(QStringLiteral("postgres")); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        const QByteArray before = hashOf(m_tablePath);
+        const DatabaseImport source{connection(QStringLiteral("postgres")).name,
+                                    {QString(), QStringLiteral("SELECT id, name, pg_sleep(30) FROM students"), 100, 60},
+                                    bind({"id=学号"}), {}, {}};
+        std::atomic<bool> cancel{false};
+        ImportProgress progress;
+        progress.cancel = &cancel;
+        ImportResult result;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread worker([&] {
+            result = ImportDatabaseIntoTable(t, m_tablePath, connection(QStringLiteral("postgres")), school::readerPassword(),
+                                             source, DatabaseImportMode::Append, progress, nullptr, m_programFolder);
+        });
+        const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Kartovo' "
+                                               "AND query LIKE '%pg_sleep(30)%' AND state = 'active'");
+        bool started = false;
+        for (int i = 0; i < 100 && !started; ++i) {
+            QTest::qWait(100);
+            started = m_server.psql(QStringLiteral("DO $$ BEGIN IF (%1) = 0 THEN RAISE EXCEPTION 'not yet'; END IF; END $$").arg(running));
+        }
+        cancel = true;
+        worker.join();
+        QVERIFY(started);
+        QVERIFY(result.cancelled);
+        // Well before the statement's own thirty seconds.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_server.psql(QStringLiteral("DO $$ BEGIN IF (%1) > 0 THEN RAISE EXCEPTION 'still running'; END IF; END $$").arg(running)));
         QCOMPARE(hashOf(m_tablePath), before);
     }
 
