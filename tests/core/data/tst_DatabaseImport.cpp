@@ -533,7 +533,7 @@ private slots:
         QVERIFY(!SelectStatementProblem(QStringLiteral("SELECT ';'")).isEmpty());
         QVERIFY(!SelectStatementProblem(QStringLiteral("UPDATE students SET name = ''")).isEmpty());
         QVERIFY(!SelectStatementProblem(QStringLiteral("  ;")).isEmpty());
-        for (const char *file : {"SELECT * FROM students INTO OUTFILE '/tmp/x'", "SELECT name FROM students LIMIT 1 INTO/**/dumpfile 'x'",
+        for (const char *file : {"SELECT * FROM students INTO OUTFILE 'x.txt'", "SELECT name FROM students LIMIT 1 INTO/**/dumpfile 'x'",
                                  "SELECT 1 /*!50000 INTO OUTFILE 'x' */", "SELECT 1 /*M!100000 , 2 */"})
             QVERIFY2(SelectStatementProblem(QString::fromUtf8(file)).contains(QStringLiteral("服务器上的文件")), file);
         // Record names never lead out of the photo folder, nor hide the file.
