@@ -1,4 +1,5 @@
-// The import dialog's database source against a real SQLite file: connections edited in
+// The import dialog's database source against a real SQLite file (and a PostgreSQL server of
+// the test's own): connections edited in
 // "数据库连接", a table chosen in "数据库来源", columns bound by name, BLOB photos written, the
 // table refreshed with "刷新", and refusals that leave the table file as it was.
 #include "Connections_U.h"
@@ -7,6 +8,7 @@
 #include "LoadData_U.h"
 #include "common/AtomicFile.h"
 #include "store/ClientDataSet.h"
+#include "support/PostgresServer.h"
 #include "support/SchoolDatabase.h"
 #include "support_tabulix.h"
 
@@ -129,6 +131,45 @@ private slots:
             QVERIFY(dlg.refreshed());
         }
         QCOMPARE(readTableTexts(m_tablePath).size(), 3);
+    }
+
+    // The same import from a PostgreSQL server, whose rows arrive through COPY while the
+    // dialog's worker binds them: the records, NULLs and the BLOB photos as from SQLite.
+    void importFromPostgres()
+    {
+        if (PostgresServer::binFolder().isEmpty())
+            QSKIP("the PostgreSQL server packages (postgresql) are not installed");
+        PostgresServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QVERIFY2(school::createInPostgres(server, &error), qPrintable(error));
+        const DatabaseConnection c{QStringLiteral("教务"), QStringLiteral("QPSQL"), server.host(), server.port(),
+                                   school::databaseName(), school::reader(), PasswordSource::Ask};
+        SaveDatabaseConnections(m_program->path(), {c});
+        const QString photos = m_program->file(QStringLiteral("照片"));
+        DatabaseImport source;
+        source.connection = c.name;
+        source.query.table = school::tableName();
+        source.photoFolder = photos;
+        source.photoNameColumn = QStringLiteral("name");
+        MessageLog log;
+        ClientDataSet table;
+        table.loadFromFile(m_tablePath);
+        {
+            TLoadData_F dlg(table, m_tablePath);
+            dlg.setBindableFields({QStringLiteral("name"), QStringLiteral("class"), QStringLiteral("photo")});
+            dlg.setDatabaseSource(c, school::readerPassword(), source,
+                                  {"id", "name", "class", "born", "active", "photo", "notes"});
+            QCOMPARE(dlg.boundFields(), (QStringList{"", "name", "class", "", "", "photo", ""}));
+            click(&dlg, "BitBtn2");
+            QCOMPARE(log.last(), QStringLiteral("数据导入成功！"));
+            QCOMPARE(dlg.importedCount(), 3);
+        }
+        server.stop();
+        QCOMPARE(readTableTexts(m_tablePath),
+                 (QList<QStringList>{{"旧", "", ""}, {"张三", "一班", "照片/张三.png"}, {"李四", "", ""}, {"王五", "一班", "照片/王五.bmp"}}));
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/张三.png")), school::pngPhoto());
+        QCOMPARE(ReadWholeFile(photos + QStringLiteral("/王五.bmp")), school::bmpPhoto());
     }
 
     // A write refused before any connection, and a source that fails at import time: a
