@@ -441,6 +441,38 @@ private slots:
         QCOMPARE(hashOf(m_tablePath), before);
     }
 
+    // PostgreSQL's rows come through COPY as text, decoded here; Qt's driver decodes the same
+    // values on its own: both give the same texts, value kind by value kind, and the same bytes.
+    void copyAgreesWithTheDriver()
+    {
+        if (const QString missing = missingServer(QStringLiteral("postgres")); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const QString sql = QStringLiteral(
+            "SELECT * FROM (VALUES "
+            "(1, true, 7::int2, 9000000000::int8, 12345.678901234567890::numeric, 0.1::float4, 2.5e300::float8, "
+            " date '2010-03-01', time '08:30:15.25', timestamp '2010-03-01 08:30:15.123456', "
+            " timestamptz '2010-03-01 08:30:15+08', 'a\tb\\c' || chr(10) || '第二行 \\N', ''::text, "
+            " '\\x00ff5c0a09'::bytea, ARRAY[1,2], '{\"k\": \"值\"}'::json, '6f1e9a4c-0000-4000-8000-000000000001'::uuid, "
+            " 'x '::char(3), interval '1 day 02:00'), "
+            "(2, false, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"
+            ") AS v(id, flag, small, big, exact, single, wide, day, clock, moment, zoned, words, nothing, bytes, list, doc, code, fixed, span)");
+        const DatabaseQuery query{QString(), sql, 100, 30};
+        DatabaseSession session(connection(QStringLiteral("postgres")), school::readerPassword());
+        const DatabaseRows copied = session.read(query, {QStringLiteral("bytes")});
+        const DatabaseRows driven = session.readThroughDriver(query, {QStringLiteral("bytes")});
+        QCOMPARE(copied.sheet.columns, driven.sheet.columns);
+        QCOMPARE(copied.sheet.rows.size(), size_t(2));
+        QCOMPARE(copied.sheet.rows.size(), driven.sheet.rows.size());
+        for (size_t r = 0; r < copied.sheet.rows.size(); ++r)
+            for (int c = 0; c < copied.sheet.columns.size(); ++c)
+                QVERIFY2(copied.sheet.value(int(r), c) == driven.sheet.value(int(r), c),
+                         qPrintable(QStringLiteral("row %1, %2: COPY \"%3\", driver \"%4\"")
+                                        .arg(r).arg(copied.sheet.columns[c], copied.sheet.value(int(r), c), driven.sheet.value(int(r), c))));
+        QCOMPARE(copied.binaries, driven.binaries);
+        QCOMPARE(copied.binaries.at({0, 13}), QByteArray("\x00\xff\\\n\t", 5));
+        QCOMPARE(copied.sheet.value(0, 11), QStringLiteral("a\tb\\c\n第二行 \\N"));
+    }
+
     // A cancel while PostgreSQL still works on the statement stops the server's work there and
     // then: the import returns cancelled, the statement is gone from the server, the table is
     // as it was.
