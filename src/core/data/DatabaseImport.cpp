@@ -19,14 +19,7 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -110,74 +103,6 @@ std::vector<PhotoFile> planPhotos(std::vector<BinaryValue> &values, const Workbo
     }
     return files;
 }
-
-// The batches of rows between the thread that reads them and the one that binds them.
-class RowPipe
-{
-public:
-    struct Batch
-    {
-        std::vector<QStringList> rows;
-        std::map<std::pair<int, int>, QByteArray> binaries;
-        int firstRow = 0;
-    };
-
-    void push(DatabaseRows &batch, int firstRow)
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_sheet.columns.isEmpty()) {
-            m_sheet.name = batch.sheet.name;
-            m_sheet.columns = batch.sheet.columns;
-        }
-        m_batches.push_back({std::move(batch.sheet.rows), std::move(batch.binaries), firstRow});
-        m_changed.notify_one();
-    }
-
-    void close(const DatabaseRows &rest, std::exception_ptr error)
-    {
-        std::lock_guard lock(m_mutex);
-        m_sheet.name = rest.sheet.name;
-        m_sheet.columns = rest.sheet.columns;
-        m_cancelled = rest.cancelled;
-        m_error = error;
-        m_closed = true;
-        m_changed.notify_one();
-    }
-
-    enum class Next { Batch, Waiting, Closed };
-    // A batch, or Waiting after a short wait without one, or Closed once the reader is done
-    // and every batch was taken.
-    Next next(Batch &out)
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_batches.empty() && !m_closed)
-            m_changed.wait_for(lock, std::chrono::milliseconds(50));
-        if (!m_batches.empty()) {
-            out = std::move(m_batches.front());
-            m_batches.pop_front();
-            return Next::Batch;
-        }
-        return m_closed ? Next::Closed : Next::Waiting;
-    }
-
-    // What the reader has said of the result so far (the columns come with the first batch).
-    WorkbookSheet sheet()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_sheet;
-    }
-    bool cancelled() const { return m_cancelled; }
-    std::exception_ptr error() const { return m_error; }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Batch> m_batches;
-    WorkbookSheet m_sheet;
-    bool m_closed = false;
-    bool m_cancelled = false;
-    std::exception_ptr m_error;
-};
 
 // Writes the photos; returns the files that did not exist before, for removal should the
 // import fail after all.

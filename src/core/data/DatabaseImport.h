@@ -39,10 +39,11 @@ QString PhotoFileBaseName(const QString &recordName, int rowNumber);
 
 enum class DatabaseImportMode { Append, Replace };
 
-// Reads the rows (DatabaseSession::read, on the calling thread), binds them into a copy of
-// table (ImportSheetRows: a bound column the result lacks, a field the table lacks, a value
-// a field cannot take all refuse the import), writes the photos, then the table file and the
-// settings (CommitTableAndSettings); table takes the result only then. Replace drops the
+// Reads the rows (DatabaseSession::read, on the calling thread) and binds each batch into a
+// copy of table while the next one arrives (SheetRowBinder: a bound column the result lacks,
+// a field the table lacks, a value a field cannot take all refuse the import), writes the
+// photos, then the table file and the settings (CommitTableAndSettings); table takes the
+// result only then. Replace drops the
 // table's records first (a refresh). Every failure throws KartovoError naming the source and
 // leaves table, its file and its settings as they were; photo files this run created are
 // removed again. A cancel returns cancelled with nothing changed.
