@@ -209,6 +209,18 @@ struct SheetRowBinder::Impl
     std::vector<std::pair<int, int>> pairs;   // (sheet column, table field)
     std::vector<int> emptyTexts;              // text fields no column fills: an empty text
     size_t fieldCount = 0;
+
+    // Appends a record whose bound fields fill(column, value) sets.
+    template <typename Fill>
+    void append(int rowNumber, const Fill &fill)
+    {
+        std::vector<QVariant> values(fieldCount);
+        for (const int f : emptyTexts)
+            values[size_t(f)] = QVariant(QString());
+        for (const auto &[column, field] : pairs)
+            fill(column, values[size_t(field)]);
+        appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
+    }
 };
 
 SheetRowBinder::SheetRowBinder(ClientDataSet &target, const WorkbookSheet &sheet,
@@ -235,27 +247,19 @@ SheetRowBinder::~SheetRowBinder() = default;
 
 void SheetRowBinder::add(const QStringList &row, int rowNumber)
 {
-    std::vector<QVariant> values(d->fieldCount);
-    for (const int f : d->emptyTexts)
-        values[size_t(f)] = QVariant(QString());
-    for (const auto &[column, field] : d->pairs)
-        values[size_t(field)] = column < row.size() ? QVariant(row[column]) : QVariant(QString());
-    d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
+    d->append(rowNumber, [&](int column, QVariant &value) {
+        value = column < row.size() ? QVariant(row[column]) : QVariant(QString());
+    });
 }
 
 void SheetRowBinder::take(QStringList &row, int rowNumber)
 {
-    std::vector<QVariant> values(d->fieldCount);
-    for (const int f : d->emptyTexts)
-        values[size_t(f)] = QVariant(QString());
-    for (const auto &[column, field] : d->pairs) {
+    d->append(rowNumber, [&](int column, QVariant &value) {
         // The text moves into the value: no copy, no count of references.
-        QVariant &v = values[size_t(field)];
-        v = QVariant(QMetaType::fromType<QString>());
+        value = QVariant(QMetaType::fromType<QString>());
         if (column < row.size())
-            static_cast<QString *>(v.data())->swap(row[column]);
-    }
-    d->appender.append(std::move(values), [&] { return tr("第 %1 行").arg(rowNumber); });
+            static_cast<QString *>(value.data())->swap(row[column]);
+    });
 }
 
 ImportResult SheetRowBinder::finish() { return d->appender.finish(); }
