@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev libzint-dev libqpdf-dev libpq-dev
+  libsqlite3-dev libjpeg62-turbo-dev libfreexl-dev libquazip1-qt6-dev libzint-dev libqpdf-dev libpq-dev libxxhash-dev
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-odbc

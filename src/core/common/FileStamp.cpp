@@ -4,11 +4,10 @@
 #include "Error.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
-#include <thread>
+#include <xxhash.h>
 
 namespace {
 
@@ -28,23 +27,10 @@ FileStamp statOnly(const QString &path)
 
 QByteArray FileStamp::hashOf(const QByteArray &bytes)
 {
-    // Up to a few megabytes the content is hashed whole. Beyond, its two halves are hashed on
-    // two threads and the result is the hash of the size and the two halves' hashes.
-    constexpr qsizetype kWhole = qsizetype(4) << 20;
-    if (bytes.size() <= kWhole)
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
-    const qsizetype half = bytes.size() / 2;
-    QByteArray second;
-    std::thread other([&] {
-        second = QCryptographicHash::hash(QByteArrayView(bytes).sliced(half), QCryptographicHash::Blake2b_256);
-    });
-    const QByteArray first = QCryptographicHash::hash(QByteArrayView(bytes).first(half), QCryptographicHash::Blake2b_256);
-    other.join();
-    QCryptographicHash whole(QCryptographicHash::Blake2b_256);
-    whole.addData(QByteArray::number(bytes.size()));
-    whole.addData(first);
-    whole.addData(second);
-    return whole.result();
+    const XXH128_hash_t h = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, h);
+    return QByteArray(reinterpret_cast<const char *>(canonical.digest), qsizetype(sizeof canonical.digest));
 }
 
 FileStamp FileStamp::of(const QString &path)

@@ -11,7 +11,7 @@ struct FileStamp
     bool exists = false;
     qint64 size = -1;
     QDateTime modified;
-    QByteArray hash;   // BLAKE2b-256 of the content (kept in memory only)
+    QByteArray hash;   // XXH3-128 of the content (kept in memory only)
 
     // The file as it is now: stat first, then the bytes, so that a replacement in between
     // shows as a change rather than hiding one. A missing file gives exists = false. Throws
@@ -22,8 +22,9 @@ struct FileStamp
     static FileStamp ofBytes(const QString &path, const QByteArray &bytes);
     // The same with the bytes' hash already made.
     static FileStamp ofHash(const QString &path, const QByteArray &hash);
-    // A fast cryptographic hash (BLAKE2b; large contents in two halves on two threads):
-    // tables of many megabytes are hashed on every load and save.
+    // XXH3's 128-bit hash, big-endian: tables of many megabytes are hashed on every load and
+    // save, at memory speed. It tells a change made by another program, not a forged one (a
+    // program that may write the file needs no collision).
     static QByteArray hashOf(const QByteArray &bytes);
 
     bool operator==(const FileStamp &other) const;

@@ -12,8 +12,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <optional>
-#include <thread>
 
 namespace {
 
@@ -21,13 +19,28 @@ QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, co
 {
     QJsonObject o;
     o.insert(QStringLiteral("table"), tableFileName);
-    o.insert(QStringLiteral("blake2b"), QString::fromLatin1(hash.toHex()));
+    o.insert(QStringLiteral("xxh3"), QString::fromLatin1(hash.toHex()));
     o.insert(QStringLiteral("sPath"), s.sPath);
     o.insert(QStringLiteral("iType"), s.iType);
     o.insert(QStringLiteral("fileNameField"), s.fileNameField);
     o.insert(QStringLiteral("fullFileField"), s.fullFileField);
     o.insert(QStringLiteral("sDatabase"), s.database);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The BLAKE2b-256 that journals of an earlier version name: contents over 4 MB as the hash of
+// their size and of their two halves' hashes.
+QByteArray earlierBlake2b(const QByteArray &bytes)
+{
+    constexpr qsizetype kWhole = qsizetype(4) << 20;
+    if (bytes.size() <= kWhole)
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    const qsizetype half = bytes.size() / 2;
+    QCryptographicHash whole(QCryptographicHash::Blake2b_256);
+    whole.addData(QByteArray::number(bytes.size()));
+    whole.addData(QCryptographicHash::hash(QByteArrayView(bytes).first(half), QCryptographicHash::Blake2b_256));
+    whole.addData(QCryptographicHash::hash(QByteArrayView(bytes).sliced(half), QCryptographicHash::Blake2b_256));
+    return whole.result();
 }
 
 // Settles one journal; the caller holds its table's lock.
@@ -37,14 +50,16 @@ void settle(const QString &journalPath, const QString &tablePath)
     if (QFileInfo(journalPath).size() > 1 << 20)
         return;
     const QJsonObject o = QJsonDocument::fromJson(ReadWholeFile(journalPath)).object();
-    // Journals of earlier versions carry a SHA-256 of the table instead.
-    const bool legacy = !o.contains(QStringLiteral("blake2b"));
-    const QByteArray want = QByteArray::fromHex(o.value(legacy ? QStringLiteral("sha256") : QStringLiteral("blake2b"))
-                                                    .toString().toLatin1());
+    // Journals of earlier versions carry a BLAKE2b or a SHA-256 of the table instead.
+    const QString kind = o.contains(QStringLiteral("xxh3"))      ? QStringLiteral("xxh3")
+                         : o.contains(QStringLiteral("blake2b")) ? QStringLiteral("blake2b")
+                                                                 : QStringLiteral("sha256");
+    const QByteArray want = QByteArray::fromHex(o.value(kind).toString().toLatin1());
     auto tableHash = [&] {
-        if (!legacy)
+        if (kind == QLatin1String("xxh3"))
             return FileStamp::of(tablePath).hash;
-        return QCryptographicHash::hash(ReadWholeFile(tablePath), QCryptographicHash::Sha256);
+        const QByteArray bytes = ReadWholeFile(tablePath);
+        return kind == QLatin1String("blake2b") ? earlierBlake2b(bytes) : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     };
     if (!want.isEmpty() && QFileInfo(tablePath).isFile() && tableHash() == want) {
         ImportSettings s;
@@ -77,22 +92,14 @@ FileStamp CommitTableAndSettings(const QString &tableFilePath, const QByteArray 
     const bool tableExisted = info.isFile();
     const QByteArray oldTable = tableExisted ? ReadWholeFile(tableFilePath) : QByteArray();
 
-    // The table's hash is made while its bytes go into the temporary file; the journal
-    // naming it is written before that file takes the table's place.
-    QByteArray hash;
-    std::thread hasher([&] { hash = FileStamp::hashOf(tableBytes); });
-    std::optional<AtomicFileWrite> table;
-    try {
-        table.emplace(tableFilePath);
-        table->write(tableBytes);
-    } catch (...) {
-        hasher.join();
-        throw;
-    }
-    hasher.join();
+    // The journal naming the new table's hash is written before the table's temporary file
+    // takes the table's place.
+    const QByteArray hash = FileStamp::hashOf(tableBytes);
+    AtomicFileWrite table(tableFilePath);
+    table.write(tableBytes);
     WriteFileAtomic(journal, journalBytes(info.fileName(), hash, settings));
     try {
-        table->commit();
+        table.commit();
     } catch (...) {
         QFile::remove(journal);
         throw;

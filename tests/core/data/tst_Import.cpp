@@ -357,17 +357,17 @@ wb.save(sys.argv[1])
 void TestImport::journalOfAKilledImport_data()
 {
     QTest::addColumn<bool>("tableReplaced");
-    QTest::addColumn<bool>("earlierVersion");   // its journals carry a SHA-256 of the table
-    QTest::newRow("killed before the table was replaced") << false << false;
-    QTest::newRow("killed after the table was replaced") << true << false;
-    QTest::newRow("earlier version, killed before the table was replaced") << false << true;
-    QTest::newRow("earlier version, killed after the table was replaced") << true << true;
+    QTest::addColumn<QString>("hashKind");   // earlier versions' journals carry other hashes
+    for (const char *kind : {"xxh3", "blake2b", "sha256"}) {
+        QTest::addRow("%s, killed before the table was replaced", kind) << false << QString::fromLatin1(kind);
+        QTest::addRow("%s, killed after the table was replaced", kind) << true << QString::fromLatin1(kind);
+    }
 }
 
 void TestImport::journalOfAKilledImport()
 {
     QFETCH(bool, tableReplaced);
-    QFETCH(bool, earlierVersion);
+    QFETCH(QString, hashKind);
     const QString tablePath = m_tables + QStringLiteral("/学生.DBF");
     ClientDataSet table = newTable();
     table.saveToFile(tablePath);
@@ -382,9 +382,11 @@ void TestImport::journalOfAKilledImport()
 
     // The journal as the import writes it before it replaces the table.
     const QJsonObject journal{{QStringLiteral("table"), QStringLiteral("学生.DBF")},
-                              {earlierVersion ? QStringLiteral("sha256") : QStringLiteral("blake2b"),
-                               QString::fromLatin1((earlierVersion ? QCryptographicHash::hash(newBytes, QCryptographicHash::Sha256)
-                                                                   : FileStamp::hashOf(newBytes)).toHex())},
+                              {hashKind, QString::fromLatin1((hashKind == QLatin1String("sha256")
+                                                                  ? QCryptographicHash::hash(newBytes, QCryptographicHash::Sha256)
+                                                              : hashKind == QLatin1String("blake2b")
+                                                                  ? QCryptographicHash::hash(newBytes, QCryptographicHash::Blake2b_256)
+                                                                  : FileStamp::hashOf(newBytes)).toHex())},
                               {QStringLiteral("sPath"), QStringLiteral("新的.xlsx")},
                               {QStringLiteral("iType"), 1},
                               {QStringLiteral("fileNameField"), QString()},
