@@ -118,10 +118,15 @@ int main(int argc, char *argv[])
     // each alike; the best round of each counts.
     double copyMs = 1e300, readMs = 1e300, importMs = 1e300;
     std::vector<double> ratios;
+    double firstImportMs = 0, firstCopyMs = 0;
     for (int i = 0; i < kPairedRounds; ++i) {
         const double c = bestOf(psqlCopy, {}, 1);
         const double r = bestOf(read, {}, 1);
         const double m = bestOf(import, freshTable, 1);
+        if (i == 0) {
+            firstCopyMs = c;
+            firstImportMs = m;
+        }
         copyMs = std::min(copyMs, c);
         readMs = std::min(readMs, r);
         importMs = std::min(importMs, m);
@@ -150,6 +155,9 @@ int main(int argc, char *argv[])
                 "read + bind + save %.1f ms, ratio %.2f (target <= 1.50)%s; median ratio of a round %.2f\n",
                 kRows, kPairedRounds, copyMs, readMs, readRatio, importMs, ratio, ratio <= 1.5 ? "" : "  ** over target **",
                 ratios[ratios.size() / 2]);
+    // The process's first import also pays for the memory it takes from the system.
+    std::printf("  first round: psql COPY %.1f ms, import %.1f ms (ratio %.2f)\n", firstCopyMs, firstImportMs,
+                firstImportMs / firstCopyMs);
     std::printf("  steps alone: read %.1f ms, bind %.1f ms, table image %.1f ms (%lld bytes), table and settings written %.1f ms\n",
                 readOnlyMs, bindMs, encodeMs, static_cast<long long>(image.size()), commitMs);
     return 0;

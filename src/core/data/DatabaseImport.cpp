@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "common/ProgramFolder.h"
 #include "store/ClientDataSet.h"
+#include "store/RecordPages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -213,7 +214,12 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     }
     if (!work.active())
         work.open();
+    if (work.state() == ClientDataSet::State::Edit || work.state() == ClientDataSet::State::Insert)
+        work.post();
     const int firstRecord = work.recordCount();
+    // The records' page cells are made while the server has not sent the next rows.
+    dataset_codec::RecordCells cellsAhead(work.fieldDefs());
+    const DatabaseIdleWork encodeAhead = [&] { return work.encodeAhead(cellsAhead, 256); };
 
     // The rows are bound a batch at a time while the next ones arrive.
     std::optional<WorkbookSheet> sheet;
@@ -251,7 +257,7 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
                     throw KartovoError(tr("从%1导入失败：%2").arg(sheet->name, e.message()));
                 }
             }
-        });
+        }, encodeAhead);
     }
     if (rest.cancelled)
         return ImportResult{0, true};
@@ -259,6 +265,9 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
         startBinding(rest);
     if (!binaries.empty() && nameColumn < 0)
         throw KartovoError(tr("%1的结果中没有列“%2”（照片命名列）。").arg(sheet->name, source.photoNameColumn));
+    // The photos' records change below: their cells, and those after them, are made anew.
+    for (const BinaryValue &v : binaries)
+        cellsAhead.truncate(size_t(firstRecord + v.row));
     std::vector<PhotoFile> photos = planPhotos(binaries, *sheet, source, programFolder, work, firstRecord);
     const ImportResult result = binder->finish();
 
@@ -269,7 +278,7 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     const QStringList created = writePhotos(photos, folder);
     try {
         ImportSettings settings{connection.name, 2, QString(), QString(), DatabaseImportText(source, programFolder)};
-        const FileStamp written = CommitTableAndSettings(tableFilePath, work.saveToBytes(), settings);
+        const FileStamp written = CommitTableAndSettings(tableFilePath, work.saveToBytes(cellsAhead), settings);
         if (stamp)
             *stamp = written;
     } catch (...) {

@@ -419,7 +419,8 @@ QStringList DatabaseSession::columns(const DatabaseQuery &query)
 }
 
 DatabaseRows DatabaseSession::read(const DatabaseQuery &query, const QStringList &keepBinary,
-                                   const ImportProgress &progress, const DatabaseRowSink &sink)
+                                   const ImportProgress &progress, const DatabaseRowSink &sink,
+                                   const DatabaseIdleWork &idle)
 {
     pg_conn *conn = postgresHandle();
     if (!conn)
@@ -430,7 +431,8 @@ DatabaseRows DatabaseSession::read(const DatabaseQuery &query, const QStringList
     const QString statement = statementFor(query);
     Run run;
     begin(query, run);
-    return readByCopy(conn, source, statement, query, keepBinary, progress, sink, run.watch.clock, run.watch.limitMs);
+    return readByCopy(conn, source, statement, query, keepBinary, progress, sink, idle, run.watch.clock,
+                      run.watch.limitMs);
 }
 
 DatabaseRows DatabaseSession::readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,

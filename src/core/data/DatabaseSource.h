@@ -61,6 +61,9 @@ struct DatabaseRows
 // row's place in the whole result. The columns are set from the first batch on.
 using DatabaseRowSink = std::function<void(DatabaseRows &batch, int firstRow)>;
 inline constexpr int kDatabaseBatchRows = 1024;
+// Work the reader may do while the server has not yet sent the next rows, a small piece a
+// call; false when none is left.
+using DatabaseIdleWork = std::function<bool()>;
 // Hands the rows read since firstRow to the sink and empties the batch; firstRow becomes count.
 // With spare, the handed rows are kept there for the reader to fill again.
 void HandOnDatabaseRows(DatabaseRows &rows, const DatabaseRowSink &sink, int &firstRow, int count,
@@ -88,9 +91,11 @@ public:
     // Every row of the query. Binary values are kept only for keepBinary (column names, any
     // case); elsewhere they read as empty. A cancel stops at the next row: cancelled is set.
     // With a sink the rows go there in batches as they arrive and the result keeps only the
-    // columns (and cancelled); an error after some batches still throws.
+    // columns (and cancelled); an error after some batches still throws. idle is called
+    // while the rows are slower than the reader (PostgreSQL only).
     DatabaseRows read(const DatabaseQuery &query, const QStringList &keepBinary,
-                      const ImportProgress &progress = {}, const DatabaseRowSink &sink = {});
+                      const ImportProgress &progress = {}, const DatabaseRowSink &sink = {},
+                      const DatabaseIdleWork &idle = {});
     // The same rows value by value through the Qt SQL driver. read() takes this path for
     // every database but PostgreSQL, whose rows it reads through COPY.
     DatabaseRows readThroughDriver(const DatabaseQuery &query, const QStringList &keepBinary,
@@ -107,7 +112,7 @@ private:
     DatabaseRows readByCopy(pg_conn *conn, const QString &source, const QString &statement,
                             const DatabaseQuery &query, const QStringList &keepBinary,
                             const ImportProgress &progress, const DatabaseRowSink &sink,
-                            const QElapsedTimer &clock, qint64 limitMs);
+                            const DatabaseIdleWork &idle, const QElapsedTimer &clock, qint64 limitMs);
     void begin(const DatabaseQuery &query, Run &run);
     void end();
     [[noreturn]] void fail(const QString &source, const class QSqlError &error, bool timedOut);

@@ -182,7 +182,7 @@ std::vector<std::pair<QString, unsigned>> DatabaseSession::describePostgres(PGco
 DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, const QString &statement,
                                          const DatabaseQuery &query, const QStringList &keepBinary,
                                          const ImportProgress &progress, const DatabaseRowSink &sink,
-                                         const QElapsedTimer &clock, qint64 limitMs)
+                                         const DatabaseIdleWork &idle, const QElapsedTimer &clock, qint64 limitMs)
 {
     DatabaseRows result;
     result.sheet.name = source;
@@ -258,10 +258,21 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
     int count = 0;      // rows read so far
     int firstRow = 0;   // the first row not yet handed on
     std::vector<QStringList> spare;
+    bool idleLeft = bool(idle);
     for (;;) {
         char *line = nullptr;
         const int length = PQgetCopyData(conn, &line, 1);
         if (length == 0) {
+            // No whole row yet: the caller's idle work first, then what has come in since.
+            if (idleLeft) {
+                idleLeft = idle();
+                if (!PQconsumeInput(conn)) {
+                    const QSqlError error = resultError(nullptr, conn);
+                    drain(conn);
+                    fail(source, error, false);
+                }
+                continue;
+            }
             if (!waitForServer())
                 return result;
             continue;
@@ -325,6 +336,7 @@ DatabaseRows DatabaseSession::readByCopy(PGconn *conn, const QString &source, co
         result.sheet.rows.push_back(std::move(texts));
         if (++count - firstRow >= kDatabaseBatchRows && sink) {
             HandOnDatabaseRows(result, sink, firstRow, count, &spare);
+            idleLeft = bool(idle);   // the sink may have made new work
         }
         if ((row + 1) % 4096 == 0 && progress.report)
             progress.report(row + 1, -1);

@@ -1,5 +1,7 @@
 #include "ClientDataSet.h"
 
+#include "RecordPages.h"
+
 #include "common/AtomicFile.h"
 #include "common/Error.h"
 #include "common/Paths.h"
@@ -492,6 +494,22 @@ QByteArray ClientDataSet::saveToBytes()
 QByteArray ClientDataSet::imageBytes() const
 {
     return dataset_codec::encode(m_defs, m_rows);
+}
+
+bool ClientDataSet::encodeAhead(dataset_codec::RecordCells &cells, int maxRecords) const
+{
+    if (!cells.usable() || cells.defs() != m_defs || cells.count() >= m_rows.size())
+        return false;
+    cells.add(m_rows, cells.count() + size_t(std::max(maxRecords, 1)));
+    return cells.usable() && cells.count() < m_rows.size();
+}
+
+QByteArray ClientDataSet::saveToBytes(const dataset_codec::RecordCells &ahead)
+{
+    // A pending edit changes a record the cells may cover.
+    if (m_state == State::Edit || m_state == State::Insert)
+        return saveToBytes();
+    return dataset_codec::encode(m_defs, m_rows, &ahead);
 }
 
 void ClientDataSet::loadFromBytes(const QByteArray &bytes, const QString &sourceName)

@@ -18,7 +18,11 @@ struct FieldDef
     FieldType type = FieldType::ftString;
     int size = 0;        // ftString: maximum length as the old code page counted it; 0 = none
     bool required = false;
+
+    bool operator==(const FieldDef &) const = default;
 };
+
+namespace dataset_codec { class RecordCells; }
 
 class ClientDataSet;
 
@@ -124,6 +128,12 @@ public:
     // Saving posts a pending edit first; imageBytes() saves the committed records only.
     QByteArray saveToBytes();
     QByteArray imageBytes() const;
+    // Work for the idle moments of a long import: turns up to maxRecords more records into
+    // the page cells of a later save. False when every record already has its cells.
+    bool encodeAhead(dataset_codec::RecordCells &cells, int maxRecords) const;
+    // saveToBytes(), using the cells made ahead for the records they cover; the caller
+    // vouches that those records have not changed since (RecordCells::truncate).
+    QByteArray saveToBytes(const dataset_codec::RecordCells &ahead);
     void loadFromBytes(const QByteArray &bytes, const QString &sourceName = QString());
     void saveToFile(const QString &path);
     void loadFromFile(const QString &path);

@@ -206,7 +206,8 @@ bool onlyOurTables(sqlite3 *db)
 
 namespace dataset_codec {
 
-QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows)
+QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows,
+                  const RecordCells *ahead)
 {
     try {
         Db holder = openMemory();
@@ -267,7 +268,7 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
             Stmt root = prepare(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'records'");
             check(db, sqlite3_step(root.get()), SQLITE_ROW);
             QByteArray bytes = image();
-            if (AppendRecordPages(bytes, std::uint32_t(sqlite3_column_int64(root.get(), 0)), defs, rows))
+            if (AppendRecordPages(bytes, std::uint32_t(sqlite3_column_int64(root.get(), 0)), defs, rows, ahead))
                 return bytes;
         }
         exec(db, "BEGIN");

@@ -12,7 +12,11 @@ namespace dataset_codec {
 inline constexpr const char *kFormatName = "kartovo-dataset";
 inline constexpr int kFormatVersion = 1;
 
-QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows);
+class RecordCells;
+
+// ahead: cells made before the save for the first records (RecordCells).
+QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows,
+                  const RecordCells *ahead = nullptr);
 // Throws KartovoError naming sourceName (or "数据流") and what is wrong.
 void decode(const QByteArray &bytes, const QString &sourceName, std::vector<FieldDef> &defs,
             std::vector<std::vector<QVariant>> &rows);

@@ -81,6 +81,8 @@ struct Column
     qsizetype length = 0;
 };
 
+} // namespace
+
 // Every record as a leaf cell (payload length, rowid, record), one after the other.
 class CellWriter
 {
@@ -172,6 +174,14 @@ public:
         return end - m_offsets[i];
     }
     void reserve(size_t records) { m_offsets.reserve(records); }
+    size_t count() const { return m_offsets.size(); }
+    void truncate(size_t records)
+    {
+        if (records >= m_offsets.size())
+            return;
+        m_cells.resize(m_offsets[records]);
+        m_offsets.resize(records);
+    }
 
 private:
     const std::vector<FieldDef> &m_defs;
@@ -181,6 +191,8 @@ private:
     QByteArray m_cells;
     std::vector<std::uint32_t> m_offsets;
 };
+
+namespace {
 
 // A page written into the image: its number and the largest rowid below it.
 struct Node
@@ -228,10 +240,10 @@ void finishPage(char *page, std::uint8_t kind, std::uint32_t cellCount, std::uin
 class CellCursor
 {
 public:
-    explicit CellCursor(const std::vector<CellWriter> &parts) : m_parts(parts) { skipEmpty(); }
+    explicit CellCursor(const std::vector<const CellWriter *> &parts) : m_parts(parts) { skipEmpty(); }
     bool atEnd() const { return m_part >= m_parts.size(); }
-    std::uint32_t length() const { return m_parts[m_part].cellLength(m_index); }
-    const char *data() const { return m_parts[m_part].cells().constData() + m_parts[m_part].offsets()[m_index]; }
+    std::uint32_t length() const { return m_parts[m_part]->cellLength(m_index); }
+    const char *data() const { return m_parts[m_part]->cells().constData() + m_parts[m_part]->offsets()[m_index]; }
     void next()
     {
         ++m_index;
@@ -241,17 +253,17 @@ public:
 private:
     void skipEmpty()
     {
-        while (m_part < m_parts.size() && m_index >= m_parts[m_part].offsets().size()) {
+        while (m_part < m_parts.size() && m_index >= m_parts[m_part]->offsets().size()) {
             ++m_part;
             m_index = 0;
         }
     }
-    const std::vector<CellWriter> &m_parts;
+    const std::vector<const CellWriter *> &m_parts;
     size_t m_part = 0;
     size_t m_index = 0;
 };
 
-std::vector<Node> writeLeaves(PageWriter &pages, const std::vector<CellWriter> &parts, size_t count)
+std::vector<Node> writeLeaves(PageWriter &pages, const std::vector<const CellWriter *> &parts, size_t count)
 {
     // Which records go on which leaf: as many as fit, in order.
     std::vector<size_t> perLeaf;
@@ -324,8 +336,25 @@ std::vector<Node> writeInterior(PageWriter &pages, const std::vector<Node> &chil
 
 } // namespace
 
+RecordCells::RecordCells(std::vector<FieldDef> defs)
+    : m_defs(std::move(defs)), m_writer(std::make_unique<CellWriter>(m_defs))
+{
+}
+
+RecordCells::~RecordCells() = default;
+
+size_t RecordCells::count() const { return m_writer->count(); }
+
+void RecordCells::add(const std::vector<std::vector<QVariant>> &rows, size_t end)
+{
+    for (size_t r = m_writer->count(); m_usable && r < end && r < rows.size(); ++r)
+        m_usable = m_writer->add(std::int64_t(r + 1), rows[r]);
+}
+
+void RecordCells::truncate(size_t record) { m_writer->truncate(record); }
+
 bool AppendRecordPages(QByteArray &image, std::uint32_t rootPage, const std::vector<FieldDef> &defs,
-                       const std::vector<std::vector<QVariant>> &rows)
+                       const std::vector<std::vector<QVariant>> &rows, const RecordCells *ahead)
 {
     if (rows.empty())
         return true;
@@ -335,15 +364,19 @@ bool AppendRecordPages(QByteArray &image, std::uint32_t rootPage, const std::vec
         || ((std::uint8_t(image[16]) << 8) | std::uint8_t(image[17])) != kPageSize || rootPage < 2
         || qsizetype(rootPage) * kPageSize > image.size())
         return false;
-    // Large tables are turned into cells by two threads, each a half of the records.
-    const size_t partCount = rows.size() >= kRecordsForTwoThreads ? 2 : 1;
+    if (ahead && (!ahead->usable() || ahead->defs() != defs || ahead->count() > rows.size()))
+        ahead = nullptr;
+    const size_t done = ahead ? ahead->count() : 0;
+    // The rest of the records are turned into cells here; many by two threads, each a half.
+    const size_t rest = rows.size() - done;
+    const size_t partCount = rest >= kRecordsForTwoThreads ? 2 : 1;
     std::vector<CellWriter> parts;
     for (size_t k = 0; k < partCount; ++k)
         parts.emplace_back(defs);
     std::vector<char> fitted(partCount, 1);
     auto makeCells = [&](size_t k) {
-        const size_t first = rows.size() * k / partCount;
-        const size_t end = rows.size() * (k + 1) / partCount;
+        const size_t first = done + rest * k / partCount;
+        const size_t end = done + rest * (k + 1) / partCount;
         parts[k].reserve(end - first);
         for (size_t r = first; r < end && fitted[k]; ++r)
             fitted[k] = parts[k].add(std::int64_t(r + 1), rows[r]);
@@ -357,14 +390,19 @@ bool AppendRecordPages(QByteArray &image, std::uint32_t rootPage, const std::vec
     }
     if (std::find(fitted.begin(), fitted.end(), 0) != fitted.end())
         return false;
+    std::vector<const CellWriter *> all;
+    if (ahead)
+        all.push_back(&ahead->writer());
+    for (const CellWriter &part : parts)
+        all.push_back(&part);
 
     qsizetype cellBytes = 0;
-    for (const CellWriter &part : parts)
-        cellBytes += part.cells().size();
+    for (const CellWriter *part : all)
+        cellBytes += part->cells().size();
     const QByteArray before = image;
     image.reserve(image.size() + cellBytes * 11 / 10 + qsizetype(kPageSize) * 4);
     PageWriter pages(image, rootPage);
-    std::vector<Node> level = writeLeaves(pages, parts, rows.size());
+    std::vector<Node> level = writeLeaves(pages, all, rows.size());
     while (level.size() > 1)
         level = writeInterior(pages, level);
     // The page count in the header (offset 28) is trusted while the version-valid-for number

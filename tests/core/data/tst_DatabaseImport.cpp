@@ -279,6 +279,36 @@ private slots:
         QVERIFY(QFileInfo::exists(photos + QStringLiteral("/王五.bmp")));
     }
 
+    // A long PostgreSQL result that pauses now and then, appended to a table that has a
+    // record: while the reader waits, the records already bound become page cells, and the
+    // photos placed after the read change records among them. The file saved holds every
+    // record as the table in memory has it, photo paths included.
+    void longResultWithPauses()
+    {
+        if (!m_serverProblem.isEmpty())
+            QSKIP(qPrintable(m_serverProblem));
+        const QString photos = m_programFolder + QStringLiteral("/photos/long");
+        QDir(photos).removeRecursively();
+        ClientDataSet t;
+        t.loadFromFile(m_tablePath);
+        t.appendRow({QVariant(), QStringLiteral("早有的"), QVariant(), QVariant(), QVariant()});
+        t.saveToFile(m_tablePath);
+        const QString sql = QStringLiteral(
+                                "SELECT i AS id, '人' || i AS name, CASE WHEN i IN (1100, 2990) THEN decode('%1', 'hex') END AS photo, "
+                                "CASE WHEN i % 1000 = 0 THEN pg_sleep(0.1)::text END AS pause FROM generate_series(1, 3000) i")
+                                .arg(QString::fromLatin1(school::pngPhoto().toHex()));
+        const DatabaseImport source{connection(QStringLiteral("postgres")).name, {QString(), sql},
+                                    bind({"id=学号", "name=姓名", "photo=照片"}), photos, QStringLiteral("name")};
+        QCOMPARE(import(t, QStringLiteral("postgres"), source).added, 3000);
+        QCOMPARE(t.recordCount(), 3001);
+        QCOMPARE(t.cell(1100, 4).toString(), QStringLiteral("photos/long/人1100.png"));
+        QCOMPARE(t.cell(2990, 4).toString(), QStringLiteral("photos/long/人2990.png"));
+        ClientDataSet saved;
+        saved.loadFromFile(m_tablePath);
+        QCOMPARE(tableRows(saved), tableRows(t));
+        QCOMPARE(ReadWholeFile(m_tablePath), t.saveToBytes());
+    }
+
     // Each failure names the source and leaves the table file, its settings, the photo
     // folder and the database as they were.
     void failures_data()

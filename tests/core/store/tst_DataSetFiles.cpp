@@ -2,6 +2,7 @@
 // files that are damaged or not ours.
 #include "support/TestFiles.h"
 #include "store/ClientDataSet.h"
+#include "store/RecordPages.h"
 #include "common/Error.h"
 
 #include <QFile>
@@ -289,6 +290,25 @@ private slots:
         back.loadFromFile(path);
         compareDataSets(ds, back);
         QCOMPARE(back.saveToBytes(), readBytes(path));
+
+        // Cells made ahead for a few records, half or all of them give the same image; so do
+        // cells whose records changed afterwards, once those are forgotten from the change on.
+        const QByteArray whole = readBytes(path);
+        for (const int ahead : {1, records / 2, records}) {
+            dataset_codec::RecordCells cells(ds.fieldDefs());
+            while (int(cells.count()) < ahead && ds.encodeAhead(cells, std::min(97, ahead - int(cells.count())))) {
+            }
+            QCOMPARE(ds.saveToBytes(cells), whole);
+        }
+        dataset_codec::RecordCells cells(ds.fieldDefs());
+        while (ds.encodeAhead(cells, 1000)) {
+        }
+        const int changed = records / 3;
+        ds.setCell(changed, 1, 4242);
+        cells.truncate(size_t(changed));
+        const QByteArray afterChange = ds.saveToBytes(cells);
+        QCOMPARE(afterChange, ds.saveToBytes());
+        QCOMPARE(afterChange == whole, false);
     }
 
     // Whatever is wrong with the file, the message names it and the dataset keeps what it had.
