@@ -80,7 +80,10 @@ int RunImport(const QStringList &args)
     RecoverTableFolder(t.tableFolder);
     ClientDataSet table;
     FileStamp stamp;
-    if (QFileInfo(tablePath).isFile())
+    // A refresh replaces every record: the ones in the file are not read.
+    if (QFileInfo(tablePath).isFile() && cl.has(QStringLiteral("--refresh")))
+        LoadTableDefinitions(table, tablePath, fields, &stamp);
+    else if (QFileInfo(tablePath).isFile())
         LoadTableFile(table, tablePath, fields, &stamp);
     else
         table = NewTableDataSet(fields);

@@ -1,5 +1,7 @@
 #include "BoundedRead.h"
 
+#include <functional>
+
 #include "Error.h"
 
 #include <QCoreApplication>
@@ -62,7 +64,11 @@ struct Descriptor
 
 } // namespace
 
-FileReadResult ReadRegularFile(const QString &path, qint64 maxBytes)
+namespace {
+
+// ReadRegularFile; with sink, the bytes go there a piece at a time through one small buffer
+// and result.bytes stays empty.
+FileReadResult readRegular(const QString &path, qint64 maxBytes, const std::function<void(QByteArrayView)> *sink)
 {
     if (path.isEmpty())
         return failure(FileReadStatus::Missing, tr("文件不存在"));
@@ -99,15 +105,21 @@ FileReadResult ReadRegularFile(const QString &path, qint64 maxBytes)
     // however large it grows.
     FileReadResult result;
     QByteArray &bytes = result.bytes;
-    bytes.reserve(qsizetype(st.st_size));
     constexpr qint64 kChunk = 1 << 20;
+    constexpr qint64 kSinkChunk = 256 << 10;
+    if (sink)
+        bytes.resize(qsizetype(kSinkChunk));
+    else
+        bytes.reserve(qsizetype(st.st_size));
+    qint64 total = 0;
     for (;;) {
-        const qint64 room = maxBytes + 1 - bytes.size();
+        const qint64 room = maxBytes + 1 - total;
         if (room <= 0)
             break;
-        const qint64 want = qMin(kChunk, room);
-        const qsizetype old = bytes.size();
-        bytes.resize(old + qsizetype(want));
+        const qint64 want = qMin(sink ? kSinkChunk : kChunk, room);
+        const qsizetype old = sink ? 0 : bytes.size();
+        if (!sink)
+            bytes.resize(old + qsizetype(want));
         ssize_t n;
         do {
             n = ::read(file.fd, bytes.data() + old, size_t(want));
@@ -116,14 +128,36 @@ FileReadResult ReadRegularFile(const QString &path, qint64 maxBytes)
             const int error = errno;
             return failure(FileReadStatus::Failed, systemReason(error));
         }
-        bytes.resize(old + qsizetype(n));
+        total += n;
+        if (sink) {
+            if (n > 0 && total <= maxBytes)
+                (*sink)(QByteArrayView(bytes.constData(), qsizetype(n)));
+        } else {
+            bytes.resize(old + qsizetype(n));
+        }
         if (n == 0)
             break;
     }
-    if (bytes.size() > maxBytes)
+    if (sink)
+        bytes.clear();
+    if (total > maxBytes)
         return tooLarge(maxBytes);
     result.status = FileReadStatus::Ok;
     return result;
+}
+
+} // namespace
+
+FileReadResult ReadRegularFile(const QString &path, qint64 maxBytes)
+{
+    return readRegular(path, maxBytes, nullptr);
+}
+
+void ReadRegularFileInPieces(const QString &path, qint64 maxBytes, const std::function<void(QByteArrayView)> &sink)
+{
+    const FileReadResult r = readRegular(path, maxBytes, &sink);
+    if (r.status != FileReadStatus::Ok)
+        throw KartovoError(tr("无法读取文件 \"%1\"：%2").arg(path, r.reason));
 }
 
 QByteArray ReadRegularFileOrThrow(const QString &path, qint64 maxBytes)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The allowance of ReadWholeFile: far above any template, table or settings file the programs
 // write, below what one QByteArray can hold.
 inline constexpr qint64 kMaxWholeFileBytes = 512LL * 1024 * 1024;
@@ -32,6 +34,9 @@ FileReadResult ReadRegularFile(const QString &path, qint64 maxBytes);
 
 // The same, throwing KartovoError "无法读取文件 "path"：reason" when the file cannot be read.
 QByteArray ReadRegularFileOrThrow(const QString &path, qint64 maxBytes);
+// The same, handing the bytes to sink a piece at a time instead of keeping them: for a hash
+// of a large file without holding it all.
+void ReadRegularFileInPieces(const QString &path, qint64 maxBytes, const std::function<void(QByteArrayView)> &sink);
 
 // Empty when path names a regular file (or nothing at all, when missingIsFine); otherwise the
 // reason it is not one ("是文件夹", "不是普通文件（设备、管道或套接字）"). Follows symbolic links.

@@ -1,11 +1,15 @@
 #include "FileStamp.h"
 
 #include "AtomicFile.h"
+#include "BoundedRead.h"
 #include "Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <memory>
+#include <new>
 
 #include <xxhash.h>
 
@@ -23,20 +27,36 @@ FileStamp statOnly(const QString &path)
     return s;
 }
 
+// The hash's bytes, most significant first.
+QByteArray canonical(XXH128_hash_t h)
+{
+    XXH128_canonical_t c;
+    XXH128_canonicalFromHash(&c, h);
+    return QByteArray(reinterpret_cast<const char *>(c.digest), qsizetype(sizeof c.digest));
+}
+
 } // namespace
 
 QByteArray FileStamp::hashOf(const QByteArray &bytes)
 {
-    const XXH128_hash_t h = XXH3_128bits(bytes.constData(), size_t(bytes.size()));
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, h);
-    return QByteArray(reinterpret_cast<const char *>(canonical.digest), qsizetype(sizeof canonical.digest));
+    return canonical(XXH3_128bits(bytes.constData(), size_t(bytes.size())));
 }
 
 FileStamp FileStamp::of(const QString &path)
 {
-    FileStamp s;
-    ReadWholeFileStamped(path, s);
+    // Hashed as it is read, without holding the file: the same hash as hashOf of its bytes.
+    FileStamp s = statOnly(path);
+    if (!s.exists)
+        return s;
+    struct StateFree { void operator()(XXH3_state_t *p) const { XXH3_freeState(p); } };
+    std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
+    if (!state)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(state.get());
+    ReadRegularFileInPieces(path, kMaxWholeFileBytes, [&](QByteArrayView piece) {
+        XXH3_128bits_update(state.get(), piece.data(), size_t(piece.size()));
+    });
+    s.hash = canonical(XXH3_128bits_digest(state.get()));
     return s;
 }
 

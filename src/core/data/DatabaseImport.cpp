@@ -206,11 +206,14 @@ ImportResult ImportDatabaseIntoTable(ClientDataSet &table, const QString &tableF
     if (boundColumns.isEmpty())
         throw KartovoError(tr("请选择绑定字段！"));
 
-    ClientDataSet work = table;
+    // The records are built in a copy; a refresh starts from the table's fields alone.
+    ClientDataSet work;
     if (mode == DatabaseImportMode::Replace) {
-        if (!work.active())
-            work.open();
-        work.emptyDataSet();
+        for (const FieldDef &d : table.fieldDefs())
+            work.addFieldDef(d.name, d.type, d.size, d.required);
+        work.createDataSet();
+    } else {
+        work = table;
     }
     if (!work.active())
         work.open();

@@ -123,6 +123,22 @@ void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &f
         *stamp = loadedStamp;
 }
 
+void LoadTableDefinitions(ClientDataSet &table, const QString &path, const FieldList &fields, FileStamp *stamp)
+{
+    ClientDataSet loaded;
+    FileStamp loadedStamp;
+    loaded.loadDefinitionsFromBytes(ReadWholeFileStamped(path, loadedStamp), path);
+    // Fields to add are written into the file with its records.
+    if (!SynchronizeTableFields(loaded, fields).isEmpty()) {
+        LoadTableFile(table, path, fields, stamp);
+        table.emptyDataSet();
+        return;
+    }
+    table = std::move(loaded);
+    if (stamp)
+        *stamp = loadedStamp;
+}
+
 std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringList &names)
 {
     std::vector<int> map;

@@ -39,6 +39,11 @@ QStringList SynchronizeTableFields(ClientDataSet &table, const FieldList &fields
 void LoadTableFile(ClientDataSet &table, const QString &path, const FieldList &fields,
                    FileStamp *stamp = nullptr);
 
+// The same for a caller that replaces every record (a refresh): the table's fields, active
+// and without records. When the list adds fields, the file is written again as above.
+void LoadTableDefinitions(ClientDataSet &table, const QString &path, const FieldList &fields,
+                          FileStamp *stamp = nullptr);
+
 // For each name, the index of the table field of that name (any letter case); -1 when none.
 std::vector<int> MatchColumnsToFields(const ClientDataSet &table, const QStringList &names);
 

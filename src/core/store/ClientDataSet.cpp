@@ -516,13 +516,21 @@ void ClientDataSet::loadFromBytes(const QByteArray &bytes, const QString &source
 {
     std::vector<FieldDef> defs;
     std::vector<std::vector<QVariant>> rows;
-    dataset_codec::decode(bytes, sourceName, defs, rows); // throws; leaves *this untouched
+    dataset_codec::decode(bytes, sourceName, defs, &rows); // throws; leaves *this untouched
     m_defs = std::move(defs);
     m_rows = std::move(rows);
     m_buffer.clear();
     m_state = State::Browse;
     setCursor(0);
     m_bof = true;
+}
+
+void ClientDataSet::loadDefinitionsFromBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    std::vector<FieldDef> defs;
+    dataset_codec::decode(bytes, sourceName, defs, nullptr);
+    m_defs = std::move(defs);
+    createDataSet();
 }
 
 void ClientDataSet::saveToFile(const QString &path)

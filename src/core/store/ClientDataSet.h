@@ -135,6 +135,8 @@ public:
     // vouches that those records have not changed since (RecordCells::truncate).
     QByteArray saveToBytes(const dataset_codec::RecordCells &ahead);
     void loadFromBytes(const QByteArray &bytes, const QString &sourceName = QString());
+    // The definitions of an image without its records: active and empty over them.
+    void loadDefinitionsFromBytes(const QByteArray &bytes, const QString &sourceName = QString());
     void saveToFile(const QString &path);
     void loadFromFile(const QString &path);
 

@@ -293,7 +293,7 @@ QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vect
 }
 
 void decode(const QByteArray &bytes, const QString &sourceName, std::vector<FieldDef> &defs,
-            std::vector<std::vector<QVariant>> &rows)
+            std::vector<std::vector<QVariant>> *rows)
 {
     const QString source = sourceName.isEmpty() ? tr("数据流") : QStringLiteral("\"%1\"").arg(sourceName);
     auto fail = [&](const QString &what) {
@@ -350,7 +350,7 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
         if (d.empty())
             throw fail(tr("没有字段定义"));
         std::vector<std::vector<QVariant>> r;
-        {
+        if (rows) {
             QByteArray sel = "SELECT ";
             for (size_t i = 0; i < d.size(); ++i)
                 sel += (i ? "," : "") + column(i);
@@ -366,7 +366,8 @@ void decode(const QByteArray &bytes, const QString &sourceName, std::vector<Fiel
             check(db, rc, SQLITE_DONE);
         }
         defs = std::move(d);
-        rows = std::move(r);
+        if (rows)
+            *rows = std::move(r);
     } catch (const Failure &f) {
         throw fail(tr("文件已损坏或不完整（%1）").arg(f.what));
     }

@@ -17,8 +17,9 @@ class RecordCells;
 // ahead: cells made before the save for the first records (RecordCells).
 QByteArray encode(const std::vector<FieldDef> &defs, const std::vector<std::vector<QVariant>> &rows,
                   const RecordCells *ahead = nullptr);
-// Throws KartovoError naming sourceName (or "数据流") and what is wrong.
+// Throws KartovoError naming sourceName (or "数据流") and what is wrong. Without rows only
+// the definitions are read.
 void decode(const QByteArray &bytes, const QString &sourceName, std::vector<FieldDef> &defs,
-            std::vector<std::vector<QVariant>> &rows);
+            std::vector<std::vector<QVariant>> *rows);
 
 } // namespace dataset_codec

@@ -38,15 +38,17 @@ private slots:
     }
 
     // Another program rewrote the file with content of the same length and put its time back:
-    // one byte changed, in a small file, and in either half of a large one (hashed in halves).
+    // one byte changed, in a small file, and in large ones around the pieces a file on disk
+    // is hashed in (its stamp must equal the stamp of its bytes in memory).
     void sameSizeAndTimeOtherContent_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("changed");
         QTest::newRow("small") << 9 << 8;
-        QTest::newRow("large, first half") << (6 << 20) << 1000;
-        QTest::newRow("large, second half") << (6 << 20) << (6 << 20) - 1;
-        QTest::newRow("large, at the middle") << (6 << 20) << (3 << 20);
+        QTest::newRow("one piece") << (256 << 10) << (256 << 10) - 1;
+        QTest::newRow("a piece and a byte") << (256 << 10) + 1 << (256 << 10);
+        QTest::newRow("large, near the start") << (6 << 20) << 1000;
+        QTest::newRow("large, last byte") << (6 << 20) << (6 << 20) - 1;
     }
 
     void sameSizeAndTimeOtherContent()
@@ -56,6 +58,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("卡.tml"));
         QByteArray content(size, 'a');
+        for (int i = 0; i < size; i += 4099)
+            content[i] = char('c' + i % 7);
         WriteFileAtomic(path, content);
         const FileStamp loaded = FileStamp::of(path);
         QCOMPARE(FileStamp::of(path), loaded);
