@@ -12,9 +12,38 @@
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <QFileInfo>
 
 namespace {
+
+// A database import holds a few hundred bytes a record in many small blocks, all new to this
+// short-lived process. The heap is grown once and marked for the system's large pages, so
+// that the blocks come from 2 MB pages instead of a fault for every 4 KB page.
+void PrepareHeapForManyRecords()
+{
+    constexpr size_t kBlock = size_t(30) << 20;   // below malloc's largest mmap threshold
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    mallopt(M_MMAP_THRESHOLD, int(kBlock + (size_t(1) << 20)));
+    mallopt(M_TRIM_THRESHOLD, int(kBlock * 4));
+    void *blocks[2] = {std::malloc(kBlock), std::malloc(kBlock)};
+    for (void *b : blocks) {
+        if (!b)
+            continue;
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(b) + kLarge - 1) & ~(kLarge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(b) + kBlock) & ~(kLarge - 1);
+        if (end > start)
+            madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    }
+    for (void *b : blocks)
+        std::free(b);
+}
+
 QString tr(const char *s) { return QCoreApplication::translate("kartovo-cli", s); }
 
 // How long an import waits for another writer of its table before it gives up, by default.
@@ -93,6 +122,7 @@ int RunImport(const QStringList &args)
     reporter.report = [&](qint64 done, qint64 total) { progress.update(done, total); };
     ImportResult result;
     if (fromDatabase) {
+        PrepareHeapForManyRecords();
         result = RunDatabaseImport(cl, {table, tablePath, tableName, t.programFolder, stamp, reporter});
     } else if (fromFolder) {
         FolderImport source;
