@@ -1,13 +1,12 @@
 #include "BoundedRead.h"
 
-#include <functional>
-
 #include "Error.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,10 +60,6 @@ struct Descriptor
             ::close(fd);
     }
 };
-
-} // namespace
-
-namespace {
 
 // ReadRegularFile; with sink, the bytes go there a piece at a time through one small buffer
 // and result.bytes stays empty.

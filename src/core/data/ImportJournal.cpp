@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-
 namespace {
 
 QByteArray journalBytes(const QString &tableFileName, const QByteArray &hash, const ImportSettings &s)
